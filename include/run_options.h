@@ -1,0 +1,24 @@
+/*
+ * The switch settings of one run.  Filled by the command-line switches,
+ * read by the totals and the report.
+ */
+#ifndef ZAVCALC_RUN_OPTIONS_H
+#define ZAVCALC_RUN_OPTIONS_H
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr size_t NET_NAME_MAX = 49;   /* bytes of a net name, without its terminator */
+
+struct RunOptions {
+    int16_t showLastTen;        /* /l */
+    int16_t waitAtEnd;          /* /w */
+    int16_t showDailyAverage;   /* /a */
+    int16_t showNet;            /* /n */
+    int16_t useLimit;           /* /y */
+    int16_t netOnly;            /* /o */
+    int64_t limitYen;           /* /y value, whole: saturates, never wraps */
+    char netName[NET_NAME_MAX + 1];
+};
+
+#endif

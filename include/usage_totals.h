@@ -1,0 +1,26 @@
+/*
+ * The sums over the stored log lines, overall and for the chosen net.
+ * Amounts and counts are kept whole: nothing here wraps.
+ */
+#ifndef ZAVCALC_USAGE_TOTALS_H
+#define ZAVCALC_USAGE_TOTALS_H
+
+#include <cstdint>
+
+struct UsageTotals {
+    int64_t totalFee;          /* yen, summed exactly */
+    int64_t totalSeconds;
+    float projectedFee;        /* yen for the whole month; set by the report */
+    uint64_t netAccessCount;
+    int64_t netFee;            /* yen */
+    int64_t netSeconds;
+};
+
+/* A second count split for display; hours are not reduced modulo 24. */
+struct HmsTime {
+    int64_t hours;
+    int64_t minutes;
+    int64_t seconds;
+};
+
+#endif

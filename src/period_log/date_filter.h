@@ -1,0 +1,111 @@
+/*
+ * Before the period begins, most of a long log is lines of earlier months,
+ * and all that matters of each is that it lies outside the period.  This
+ * filter answers that for 64 places at once: bit i of its mask is set when a
+ * line beginning at byte i surely lies outside, because its Month field is
+ * two digits naming none of the months that could pass, with no carriage
+ * return before or just after them to move the field.  Lines it does not
+ * vouch for get the full test.
+ *
+ * The answer looks at the six bytes from each place on, which may run on
+ * into the next line when a line is short; it stays right, since a line too
+ * short for the field has month 0, and one that ends inside the field has no
+ * digit where one is asked for.
+ */
+#ifndef ZAVCALC_DATE_FILTER_H
+#define ZAVCALC_DATE_FILTER_H
+
+#include <cstdint>
+
+#include "byte_masks.h"
+
+/* The two-digit months that a line may hold and still lie in the period:
+ * the start month, the one after it (13 after 12, as the in-period test
+ * counts), and January after December. */
+struct MonthDigits {
+    char tens[3];
+    char ones[3];
+};
+
+inline MonthDigits month_digits(unsigned startMonth)
+{
+    unsigned months[3] = {startMonth, startMonth + 1, startMonth == 12 ? 1u : startMonth};
+    MonthDigits digits;
+    for (int i = 0; i < 3; i++) {
+        digits.tens[i] = static_cast<char>('0' + months[i] / 10 % 10);
+        digits.ones[i] = static_cast<char>('0' + months[i] % 10);
+    }
+    return digits;
+}
+
+inline bool surely_outside_at(const char* at, MonthDigits m)
+{
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(at);
+    auto digit = [](unsigned char c) -> unsigned { return static_cast<unsigned>(c - '0') < 10u; };
+    bool noReturn = (b[0] != '\r') & (b[1] != '\r') & (b[2] != '\r') & (b[5] != '\r');
+    bool twoDigits = digit(b[3]) & digit(b[4]) & !digit(b[5]);
+    bool named = false;
+    for (int i = 0; i < 3; i++)
+        named |= (at[3] == m.tens[i]) & (at[4] == m.ones[i]);
+    return noReturn & twoDigits & !named;
+}
+
+inline uint64_t surely_outside_plain(const char* at, MonthDigits m)
+{
+    uint64_t mask = 0;
+    for (unsigned i = 0; i < MASK_BYTES; i++)
+        mask |= static_cast<uint64_t>(surely_outside_at(at + i, m)) << i;
+    return mask;
+}
+
+#if ZAVCALC_X86
+/* The vector forms.  "digit" is (c - '0') as unsigned no greater than 9.
+ * Carriage returns are rare but for the one that ends each line of a CRLF
+ * log, which lies far from the Month field of the next line; so their
+ * places come as one mask, and the four places each start must keep clear
+ * of them (bytes 0, 1, 2 and 5) are worked out with shifts. */
+#define ZAVCALC_DATE_FILTER_BODY(V, LOAD, SET1, SUB, MAX, EQ, AND, OR, ANDNOT, MOVEMASK)                \
+    const V zero = SET1('0'), nine = SET1(9), cr = SET1('\r');                                          \
+    const V t0 = SET1(m.tens[0]), t1 = SET1(m.tens[1]), t2 = SET1(m.tens[2]);                          \
+    const V o0 = SET1(m.ones[0]), o1 = SET1(m.ones[1]), o2 = SET1(m.ones[2]);                          \
+    uint64_t good = 0, returns = 0, laterReturns = 0;                                                   \
+    for (unsigned k = 0; k < MASK_BYTES / sizeof(V); k++) {                                             \
+        const char* p = at + k * sizeof(V);                                                             \
+        V b0 = LOAD(reinterpret_cast<const V*>(p));                                                     \
+        V b3 = LOAD(reinterpret_cast<const V*>(p + 3));                                                 \
+        V b4 = LOAD(reinterpret_cast<const V*>(p + 4));                                                 \
+        V b5 = LOAD(reinterpret_cast<const V*>(p + 5));                                                 \
+        V d3 = EQ(MAX(SUB(b3, zero), nine), nine);                                                      \
+        V d4 = EQ(MAX(SUB(b4, zero), nine), nine);                                                      \
+        V d5 = EQ(MAX(SUB(b5, zero), nine), nine);                                                      \
+        V named = OR(OR(AND(EQ(b3, t0), EQ(b4, o0)), AND(EQ(b3, t1), EQ(b4, o1))),                     \
+                     AND(EQ(b3, t2), EQ(b4, o2)));                                                      \
+        V shape = ANDNOT(OR(named, d5), AND(d3, d4));                                                   \
+        unsigned shift = k * static_cast<unsigned>(sizeof(V));                                          \
+        good |= uint64_t{static_cast<uint32_t>(MOVEMASK(shape))} << shift;                             \
+        returns |= uint64_t{static_cast<uint32_t>(MOVEMASK(EQ(b0, cr)))} << shift;                     \
+        laterReturns |= uint64_t{static_cast<uint32_t>(MOVEMASK(EQ(b5, cr)))} << shift;                \
+    }                                                                                                   \
+    if ((returns | laterReturns) == 0)                                                                  \
+        return good;                                                                                    \
+    /* bit i of laterReturns is byte i + 5, so its top five bits are bytes 64 to 68 */                 \
+    uint64_t spill = laterReturns >> 59;                                                                \
+    uint64_t near = returns | (returns >> 1 | spill << 63) | (returns >> 2 | spill << 62) | laterReturns; \
+    return good & ~near;
+
+__attribute__((target("sse2"))) inline uint64_t surely_outside_sse2(const char* at, MonthDigits m)
+{
+    ZAVCALC_DATE_FILTER_BODY(__m128i, _mm_loadu_si128, _mm_set1_epi8, _mm_sub_epi8, _mm_max_epu8,
+                             _mm_cmpeq_epi8, _mm_and_si128, _mm_or_si128, _mm_andnot_si128, _mm_movemask_epi8)
+}
+
+__attribute__((target("avx2"))) inline uint64_t surely_outside_avx2(const char* at, MonthDigits m)
+{
+    ZAVCALC_DATE_FILTER_BODY(__m256i, _mm256_loadu_si256, _mm256_set1_epi8, _mm256_sub_epi8, _mm256_max_epu8,
+                             _mm256_cmpeq_epi8, _mm256_and_si256, _mm256_or_si256, _mm256_andnot_si256,
+                             _mm256_movemask_epi8)
+}
+#undef ZAVCALC_DATE_FILTER_BODY
+#endif
+
+#endif

@@ -1,0 +1,322 @@
+/*
+ * Loading the log.  The file is read as text: every carriage return is
+ * dropped and a Ctrl-Z (byte 26) ends the file.  Lines are found in large
+ * blocks read straight from the file.  Until the first line of the period
+ * has been seen, a line is tested where it lies in the block and dropped;
+ * from then on every line is copied once, into the slot at recordCount, and
+ * stays, whatever it holds.
+ *
+ * A line longer than a record keeps its first 78 bytes and its line feed;
+ * the rest is read and discarded, so a long line is always one record.
+ */
+#include "log_load.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "byte_masks.h"
+#include "date_filter.h"
+#include "load_texts.h"
+#include "log_line.h"
+#include "output.h"
+
+namespace {
+
+constexpr size_t READ_BLOCK_SIZE = size_t{128} << 10;   /* stays in the cache while it is scanned */
+constexpr size_t READ_PADDING = 128;   /* room to read whole masks and records past the end */
+
+alignas(64) char read_buffer[READ_BLOCK_SIZE + READ_PADDING];
+
+struct LineLoader {
+    const AccountingPeriod* period;
+    LogTable* table;
+    char* slot;          /* the record at recordCount */
+    uint64_t slotsLeft;  /* slots from slot to the end of its block */
+    size_t stored;       /* bytes of the current line in slot, carriage returns dropped */
+    bool inPeriod;
+};
+
+/* Adds the bytes [from, to) of the current line, carriage returns left out,
+ * up to the record's limit. */
+void take_line_bytes(LineLoader* loader, const char* from, const char* to)
+{
+    while (from < to && loader->stored < LOG_TEXT_MAX) {
+        const char* cr = static_cast<const char*>(memchr(from, '\r', static_cast<size_t>(to - from)));
+        const char* stop = cr ? cr : to;
+        size_t room = LOG_TEXT_MAX - loader->stored;
+        size_t count = static_cast<size_t>(stop - from);
+        if (count > room)
+            count = room;
+        memcpy(loader->slot + loader->stored, from, count);
+        loader->stored += count;
+        from = cr ? cr + 1 : to;
+    }
+}
+
+/* Moves on to the next slot once a line has been kept. */
+bool keep_line(LineLoader* loader)
+{
+    LogTable* table = loader->table;
+    table->recordCount++;
+    if (--loader->slotsLeft > 0) {
+        loader->slot += LOG_RECORD_SIZE;
+        return true;
+    }
+    if (!log_table_reserve(table, table->recordCount))
+        return false;
+    BlockPlace place = log_block_place(table->recordCount);
+    loader->slot = table->blocks[place.block][place.offset].text;
+    loader->slotsLeft = log_block_size(place.block) - place.offset;
+    return true;
+}
+
+/* Ends the line gathered in the slot; false when the next slot could not be had. */
+bool end_line(LineLoader* loader, bool lineFeed)
+{
+    size_t end = loader->stored;
+    if (lineFeed)
+        loader->slot[end++] = '\n';
+    loader->slot[end] = '\0';
+
+    if (!loader->inPeriod) {
+        LineDate date = read_line_date(loader->slot, loader->stored);
+        loader->inPeriod = is_in_period(loader->period, date.month, date.day);
+    }
+    loader->stored = 0;
+    return loader->inPeriod ? keep_line(loader) : true;
+}
+
+/* One whole line [from, to) of a block, its line feed at to.  A line with
+ * no carriage return, not continued from the block before, is tested where
+ * it lies and copied only when it is kept. */
+bool take_line(LineLoader* loader, const char* from, const char* to, bool hasReturn)
+{
+    if (hasReturn || loader->stored > 0) {
+        take_line_bytes(loader, from, to);
+        return end_line(loader, true);
+    }
+    size_t length = static_cast<size_t>(to - from);
+    if (!loader->inPeriod) {
+        LineDate date = read_line_date(from, length);
+        if (!is_in_period(loader->period, date.month, date.day))
+            return true;
+        loader->inPeriod = true;
+    }
+    if (length > LOG_TEXT_MAX)
+        length = LOG_TEXT_MAX;
+    /* A whole record's worth is copied at once: the block has room to read
+     * past its end, and what lies beyond the zero byte is never read. */
+    memcpy(loader->slot, from, LOG_RECORD_SIZE);
+    loader->slot[length] = '\n';
+    loader->slot[length + 1] = '\0';
+    return keep_line(loader);
+}
+
+enum BlockOutcome { BLOCK_TAKEN, BLOCK_ENDS_FILE, BLOCK_NO_MEMORY, BLOCK_GOES_ON };
+
+/* Before the period: passes over the lines from offset at that plainly lie
+ * outside it, 64 bytes at a time, without looking at each line.  Gives the
+ * offset of the first line that needs a closer look (one in the period, one
+ * of another shape, or one near a Ctrl-Z), or of the part line at the end. */
+template <ByteMasks (*FIND_FEEDS)(const char*), uint64_t (*OUTSIDE)(const char*, MonthDigits)>
+inline size_t skip_dropped_lines(const AccountingPeriod* period, const char* block, size_t size, size_t at)
+{
+    const MonthDigits months = month_digits(static_cast<uint16_t>(period->startMonth));
+    size_t lineStart = at;        /* where the line holding byte base begins */
+    uint64_t nextStarts = 1;      /* a line begins at `at` */
+    for (size_t base = at; base < size; base += MASK_BYTES) {
+        ByteMasks masks = FIND_FEEDS(block + base);
+        if (masks.endMarks != 0)   /* a Ctrl-Z here or in the padding: look closer */
+            return lineStart;
+        size_t left = size - base;
+        uint64_t inside = left < MASK_BYTES ? (uint64_t{1} << left) - 1 : ~uint64_t{0};
+        uint64_t lineFeeds = masks.lineFeeds & inside;
+        uint64_t starts = ((lineFeeds << 1) | nextStarts) & inside;
+        nextStarts = lineFeeds >> (MASK_BYTES - 1);
+        for (uint64_t doubtful = starts & ~OUTSIDE(block + base, months); doubtful != 0;
+             doubtful &= doubtful - 1) {
+            size_t start = base + static_cast<size_t>(__builtin_ctzll(doubtful));
+            const char* line = block + start;
+            const char* end = static_cast<const char*>(memchr(line, '\n', size - start));
+            LineDate date;
+            if (end == nullptr || !read_plain_line_date(line, static_cast<size_t>(end - line), &date) ||
+                is_in_period(period, date.month, date.day))
+                return start;
+        }
+        if (lineFeeds != 0)
+            lineStart = base + static_cast<size_t>(63 - __builtin_clzll(lineFeeds)) + 1;
+    }
+    return lineStart;
+}
+
+/* Takes the one line that begins at *at the plain way, with no masks. */
+BlockOutcome take_one_line(LineLoader* loader, const char* block, size_t size, size_t* at)
+{
+    const char* from = block + *at;
+    const char* end = block + size;
+    const char* lf = static_cast<const char*>(memchr(from, '\n', static_cast<size_t>(end - from)));
+    const char* stop = lf ? lf : end;
+    const char* mark = static_cast<const char*>(memchr(from, END_OF_FILE_MARK, static_cast<size_t>(stop - from)));
+    if (mark != nullptr) {
+        take_line_bytes(loader, from, mark);
+        return BLOCK_ENDS_FILE;
+    }
+    take_line_bytes(loader, from, stop);
+    if (lf == nullptr) {
+        *at = size;
+        return BLOCK_TAKEN;
+    }
+    *at = static_cast<size_t>(lf + 1 - block);
+    return end_line(loader, true) ? BLOCK_GOES_ON : BLOCK_NO_MEMORY;
+}
+
+/* From the period on: every line from offset at is kept. */
+template <ByteMasks (*FIND)(const char*)>
+inline BlockOutcome keep_lines(LineLoader* loader, const char* block, size_t size, size_t at)
+{
+    size_t lineStart = at;
+    bool lineHasReturn = false;
+    for (size_t base = at; base < size; base += MASK_BYTES) {
+        ByteMasks masks = FIND(block + base);
+        uint64_t inside = size - base < MASK_BYTES ? (uint64_t{1} << (size - base)) - 1 : ~uint64_t{0};
+        bool endsHere = (masks.endMarks & inside) != 0;
+        if (endsHere)
+            inside = (uint64_t{1} << __builtin_ctzll(masks.endMarks & inside)) - 1;
+        masks.lineFeeds &= inside;
+        masks.returns &= inside;
+        while (masks.lineFeeds != 0) {
+            unsigned bit = static_cast<unsigned>(__builtin_ctzll(masks.lineFeeds));
+            uint64_t before = (uint64_t{1} << bit) - 1;
+            bool hasReturn = lineHasReturn || (masks.returns & before) != 0;
+            if (!take_line(loader, block + lineStart, block + base + bit, hasReturn))
+                return BLOCK_NO_MEMORY;
+            lineStart = base + bit + 1;
+            lineHasReturn = false;
+            masks.returns &= ~before;
+            masks.lineFeeds &= masks.lineFeeds - 1;
+        }
+        lineHasReturn = lineHasReturn || masks.returns != 0;
+        if (endsHere) {
+            size = base + static_cast<size_t>(__builtin_popcountll(inside));
+            take_line_bytes(loader, block + lineStart, block + size);
+            return BLOCK_ENDS_FILE;
+        }
+    }
+    take_line_bytes(loader, block + lineStart, block + size);
+    return BLOCK_TAKEN;
+}
+
+/* Takes the lines of one block of size bytes, readable up to READ_PADDING
+ * bytes past its end; a line that runs on past the end is continued by the
+ * next block.  A Ctrl-Z ends the file where it stands. */
+template <ByteMasks (*FIND)(const char*), ByteMasks (*FIND_FEEDS)(const char*),
+          uint64_t (*OUTSIDE)(const char*, MonthDigits)>
+inline BlockOutcome take_block_with(LineLoader* loader, const char* block, size_t size)
+{
+    size_t at = 0;
+    while (!loader->inPeriod) {
+        if (loader->stored == 0)
+            at = skip_dropped_lines<FIND_FEEDS, OUTSIDE>(loader->period, block, size, at);
+        if (at >= size)
+            return BLOCK_TAKEN;
+        BlockOutcome outcome = take_one_line(loader, block, size, &at);
+        if (outcome != BLOCK_GOES_ON)
+            return outcome;
+    }
+    return keep_lines<FIND>(loader, block, size, at);
+}
+
+#if ZAVCALC_X86
+__attribute__((target("avx2"), flatten)) BlockOutcome take_block_avx2(LineLoader* loader, const char* block,
+                                                                      size_t size)
+{
+    return take_block_with<find_line_bytes_avx2, find_line_feeds_avx2, surely_outside_avx2>(loader, block, size);
+}
+
+__attribute__((flatten)) BlockOutcome take_block_sse2(LineLoader* loader, const char* block, size_t size)
+{
+    return take_block_with<find_line_bytes_sse2, find_line_feeds_sse2, surely_outside_sse2>(loader, block, size);
+}
+
+BlockOutcome take_block(LineLoader* loader, const char* block, size_t size)
+{
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    return hasAvx2 ? take_block_avx2(loader, block, size) : take_block_sse2(loader, block, size);
+}
+#else
+BlockOutcome take_block(LineLoader* loader, const char* block, size_t size)
+{
+    return take_block_with<find_line_bytes_plain, find_line_feeds_plain, surely_outside_plain>(loader, block, size);
+}
+#endif
+
+enum ReadOutcome { READ_DONE, READ_FAILED, READ_NO_MEMORY };
+
+ReadOutcome read_lines(int fd, LineLoader* loader)
+{
+    for (;;) {
+        ssize_t got = read(fd, read_buffer, READ_BLOCK_SIZE);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return READ_FAILED;
+        }
+        if (got == 0)
+            break;
+        BlockOutcome outcome = take_block(loader, read_buffer, static_cast<size_t>(got));
+        if (outcome == BLOCK_NO_MEMORY)
+            return READ_NO_MEMORY;
+        if (outcome == BLOCK_ENDS_FILE)
+            break;
+    }
+    /* A last line without a line feed is a line all the same. */
+    if (loader->stored > 0 && !end_line(loader, false))
+        return READ_NO_MEMORY;
+    return READ_DONE;
+}
+
+int open_log(const char* path)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool load_log(const char* path, const AccountingPeriod* period, LogTable* table)
+{
+    int fd = open_log(path);
+    if (fd < 0) {
+        write_text(TEXT_LOG_MISSING);
+        return false;
+    }
+    ReadOutcome outcome = READ_NO_MEMORY;
+    if (log_table_reserve(table, table->recordCount)) {
+        BlockPlace place = log_block_place(table->recordCount);
+        LineLoader loader{period, table, table->blocks[place.block][place.offset].text,
+                          log_block_size(place.block) - place.offset, 0, false};
+        outcome = read_lines(fd, &loader);
+    }
+    close(fd);
+
+    if (outcome == READ_FAILED)
+        write_text(TEXT_LOG_READ_FAILED);
+    else if (outcome == READ_NO_MEMORY)
+        write_out_of_memory();
+    return outcome == READ_DONE;
+}
+
+void write_out_of_memory()
+{
+    write_text(TEXT_OUT_OF_MEMORY);
+}

@@ -1,0 +1,18 @@
+/*
+ * Loading the log: every line from the first one dated in the period to the
+ * end of the file goes into the table.
+ */
+#ifndef ZAVCALC_LOG_LOAD_H
+#define ZAVCALC_LOG_LOAD_H
+
+#include "accounting_period.h"
+#include "log_table.h"
+
+/* Loads the log at path into table.  When the file cannot be opened or read,
+ * or memory runs out, writes the error line and gives false: the run ends. */
+bool load_log(const char* path, const AccountingPeriod* period, LogTable* table);
+
+/* The error line for memory that ran out. */
+void write_out_of_memory();
+
+#endif

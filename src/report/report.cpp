@@ -1,0 +1,136 @@
+/*
+ * The summary report: one boxed screen with the period, the access count,
+ * the projected month's fee, the totals and the blocks the switches ask for.
+ * The figure lines are laid out for a console that shows a double-byte
+ * character two columns wide: each "：" and "|" stands at a fixed column as
+ * long as the figures fit their minimum widths.
+ */
+#include "report.h"
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+
+#include "output.h"
+#include "platform.h"
+#include "report_texts.h"
+#include "saturate.h"
+#include "totals.h"
+
+namespace {
+
+enum { LINE_BUFFER_SIZE = 512 };   /* the longest line: a 49-byte net name */
+
+__attribute__((format(printf, 1, 2))) void write_format(const char* format, ...)
+{
+    char line[LINE_BUFFER_SIZE];
+    va_list arguments;
+    va_start(arguments, format);
+    int length = vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    if (length > 0)
+        platform_write(line, static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length)
+                                                                       : sizeof line - 1);
+}
+
+void refresh_today(AccountingPeriod* period)
+{
+    CalendarDay today = platform_today();
+    period->todayMonth = static_cast<uint8_t>(today.month);
+    period->todayDay = static_cast<uint8_t>(today.day);
+}
+
+/* The fee for the whole month at the period's pace, rounded once. */
+float project_fee(const AccountingPeriod* period, int64_t totalFee)
+{
+    uint16_t monthLength =
+        period->todayMonth == period->startMonth ? period->daysThisMonth : period->daysPrevMonth;
+    return static_cast<float>(static_cast<double>(totalFee) / period->dayCount * monthLength);
+}
+
+void print_title(const AccountingPeriod* period)
+{
+    write_text(TEXT_TOP_BORDER);
+    write_text(TEXT_TITLE);
+    write_text(TEXT_PERIOD_LEAD);
+    write_text(TEXT_PERIOD_CREDIT);
+    write_format(FORMAT_PERIOD, period->startMonth, period->startDay, period->todayMonth,
+                 period->todayDay);
+    write_text(TEXT_SEPARATOR);
+}
+
+void print_totals(const LogTable* table, const UsageTotals* totals)
+{
+    HmsTime time = split_seconds(totals->totalSeconds);
+    write_format(FORMAT_ACCESS_AND_PROJECTION, table->recordCount,
+                 static_cast<double>(totals->projectedFee));
+    write_format(FORMAT_TOTAL_FEE_AND_TIME, totals->totalFee, time.hours, time.minutes,
+                 time.seconds);
+}
+
+void print_limit(const RunOptions* options, const UsageTotals* totals)
+{
+    int64_t available = saturating_sub(options->limitYen, totals->totalFee);
+    write_text(TEXT_SEPARATOR);
+    write_format(FORMAT_LIMIT, options->limitYen, available);
+    if (available < 0) {
+        write_text(TEXT_SEPARATOR);
+        write_text(TEXT_LIMIT_WARNING);
+    }
+}
+
+void print_daily_average(const AccountingPeriod* period, const LogTable* table,
+                         const UsageTotals* totals)
+{
+    float feePerDay = static_cast<float>(static_cast<double>(totals->totalFee) / period->dayCount);
+    double accessesPerDay = static_cast<double>(table->recordCount) / period->dayCount;
+    write_text(TEXT_SEPARATOR);
+    write_text(TEXT_DAILY_HEADING);
+    write_format(FORMAT_DAILY_AVERAGE, accessesPerDay, static_cast<double>(feePerDay));
+}
+
+void print_net(const RunOptions* options, const UsageTotals* totals)
+{
+    HmsTime time = split_seconds(totals->netSeconds);
+    write_text(TEXT_SEPARATOR);
+    write_format(FORMAT_NET_HEADING, options->netName);
+    write_format(FORMAT_NET_ACCESS_AND_FEE, totals->netAccessCount, totals->netFee);
+    write_format(FORMAT_NET_TIME, time.hours, time.minutes, time.seconds);
+}
+
+void print_comment_line(const UsageTotals* totals)
+{
+    write_text(TEXT_COMMENT_OPEN);
+    print_comment(saturating_truncate(totals->projectedFee));
+    write_text(TEXT_COMMENT_CLOSE);
+}
+
+}  // namespace
+
+void print_report(AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+                  UsageTotals* totals)
+{
+    if (!options->netOnly) {
+        write_text(TEXT_CLEAR_SCREEN);
+        if (options->showLastTen) {
+            print_last_ten(table);
+            wait_for_return();
+            write_text(TEXT_CLEAR_SCREEN);
+        }
+        refresh_today(period);
+        totals->projectedFee = project_fee(period, totals->totalFee);
+        print_title(period);
+        print_totals(table, totals);
+        if (options->useLimit)
+            print_limit(options, totals);
+        if (options->showDailyAverage)
+            print_daily_average(period, table, totals);
+    }
+    if (options->showNet)
+        print_net(options, totals);
+    write_text(TEXT_BOTTOM_BORDER);
+    if (!options->netOnly)
+        print_comment_line(totals);
+    if (options->waitAtEnd)
+        wait_for_return();
+}

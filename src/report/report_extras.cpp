@@ -1,0 +1,52 @@
+/*
+ * The last-ten list, the RETURN prompt and the comment line.
+ */
+#include <cstring>
+
+#include "output.h"
+#include "platform.h"
+#include "report.h"
+#include "report_texts.h"
+
+namespace {
+
+struct CommentBand {
+    int64_t below;     /* the band holds fees under this bound */
+    const char* text;
+};
+
+const CommentBand COMMENT_BANDS[] = {
+    {1000, TEXT_COMMENT_BAND_1},
+    {2000, TEXT_COMMENT_BAND_2},
+    {5000, TEXT_COMMENT_BAND_3},
+    {10000, TEXT_COMMENT_BAND_4},
+    {INT64_MAX, TEXT_COMMENT_BAND_5},
+};
+
+enum { LAST_TEN = 10 };
+
+}  // namespace
+
+void print_last_ten(const LogTable* table)
+{
+    uint64_t first = table->recordCount > LAST_TEN ? table->recordCount - LAST_TEN : 0;
+    write_text(TEXT_LAST_TEN_HEADER);
+    for (uint64_t i = first; i < table->recordCount; i++)
+        write_text(log_record(table, i)->text);
+    write_text("\n");
+}
+
+int wait_for_return()
+{
+    write_text(TEXT_RETURN_PROMPT);
+    return platform_read_char();
+}
+
+void print_comment(int64_t fee)
+{
+    write_text(TEXT_COMMENT_LEAD);
+    const CommentBand* band = COMMENT_BANDS;
+    while (fee >= band->below && band->below != INT64_MAX)
+        band++;
+    write_text(band->text);
+}

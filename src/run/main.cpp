@@ -1,0 +1,10 @@
+/*
+ * zavcalc: the usage and charges report for a ZAV access log.
+ */
+#include "driver.h"
+#include "platform.h"
+
+int main(int argc, char** argv)
+{
+    platform_exit(zavcalc_main(argc, argv));
+}

@@ -1,0 +1,117 @@
+/*
+ * Switches: "/" or "-", one lower-case letter, and a value written straight
+ * after the letter.  A switch given again replaces what the earlier one set;
+ * a flag, once set, stays set.
+ */
+#include "switches.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "log_line.h"
+#include "period.h"
+#include "output.h"
+#include "platform.h"
+#include "usage_texts.h"
+
+namespace {
+
+bool is_cp932_lead_byte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+/* /d: the digits from the start of value in unsigned 16-bit arithmetic. */
+bool set_start_day(const char* value, AccountingPeriod* period)
+{
+    uint16_t day = 0;
+    for (const char* p = value; is_digit(static_cast<unsigned char>(*p)); p++)
+        day = static_cast<uint16_t>(day * 10u + static_cast<unsigned>(*p - '0'));   /* wraps mod 65536 */
+    if (!start_day_allowed(period, day)) {
+        write_text(TEXT_BAD_START_DAY);
+        return false;
+    }
+    period->startDay = day;
+    return true;
+}
+
+/* /n: a name longer than the field is cut at a character boundary, walking
+ * from its start, so that it never ends on half a double-byte character. */
+void set_net_name(const char* value, RunOptions* options)
+{
+    size_t length = strlen(value);
+    if (length > NET_NAME_MAX) {
+        size_t cut = 0;
+        while (cut < length) {
+            size_t width = is_cp932_lead_byte(static_cast<unsigned char>(value[cut])) ? 2 : 1;
+            if (cut + width > NET_NAME_MAX)
+                break;
+            cut += width;
+        }
+        length = cut;
+    }
+    memcpy(options->netName, value, length);
+    options->netName[length] = '\0';
+    options->showNet = 1;
+}
+
+/* /y: white space, one sign, digits up to the first non-digit, held at the
+ * ends of the 64-bit range rather than wrapped. */
+int64_t read_limit(const char* value)
+{
+    const char* p = value;
+    while (is_white_space(static_cast<unsigned char>(*p)))
+        p++;
+    bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        p++;
+    /* The magnitude stops at the largest one its sign allows. */
+    const uint64_t cap = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+    uint64_t magnitude = 0;
+    for (; is_digit(static_cast<unsigned char>(*p)); p++) {
+        uint64_t digit = static_cast<uint64_t>(*p - '0');
+        magnitude = magnitude > (cap - digit) / 10 ? cap : magnitude * 10 + digit;
+    }
+    if (!negative)
+        return static_cast<int64_t>(magnitude);
+    return magnitude == cap ? INT64_MIN : -static_cast<int64_t>(magnitude);
+}
+
+}  // namespace
+
+bool parse_switch(const char* argument, RunOptions* options, AccountingPeriod* period)
+{
+    char letter = argument[1];
+    const char* value = letter != '\0' ? argument + 2 : argument + 1;
+    switch (letter) {
+    case 'a':
+        options->showDailyAverage = 1;
+        return true;
+    case 'l':
+        options->showLastTen = 1;
+        return true;
+    case 'o':
+        options->netOnly = 1;
+        return true;
+    case 'w':
+        options->waitAtEnd = 1;
+        return true;
+    case 'd':
+        return set_start_day(value, period);
+    case 'n':
+        set_net_name(value, options);
+        return true;
+    case 'y':
+        options->useLimit = 1;
+        options->limitYen = read_limit(value);
+        return true;
+    default:
+        write_text(TEXT_BAD_SWITCH);
+        return false;
+    }
+}
+
+void print_usage()
+{
+    write_text(TEXT_USAGE);
+}

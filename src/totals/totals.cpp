@@ -1,0 +1,106 @@
+/*
+ * Usage totals.  Every stored record counts, also one dated outside the
+ * period after the first one inside it.  Fees, counts and second sums are
+ * kept whole: a month's bill that no longer fits 16 bits must still be
+ * printed right, not wrapped into a plausible wrong number.
+ */
+#include "totals.h"
+
+#include "log_line.h"
+#include "saturate.h"
+
+namespace {
+
+/* One two-character connection field: white space, one sign, digits. */
+int32_t parse_time_field(LineText text, size_t column)
+{
+    size_t end = column + TIME_FIELD_WIDTH;
+    if (end > text.length)
+        end = text.length;
+    size_t i = column;
+    while (i < end && is_white_space(static_cast<unsigned char>(text.bytes[i])))
+        i++;
+    bool negative = false;
+    if (i < end && (text.bytes[i] == '+' || text.bytes[i] == '-')) {
+        negative = text.bytes[i] == '-';
+        i++;
+    }
+    int32_t value = 0;
+    for (; i < end && is_digit(static_cast<unsigned char>(text.bytes[i])); i++)
+        value = value * 10 + (text.bytes[i] - '0');   /* two digits at most */
+    return negative ? -value : value;
+}
+
+/* The first record at which summing begins: the first that lies in the
+ * period or falls on the start day.  Loading keeps lines only from the first
+ * one in the period on, so this is record 0 whenever there is one. */
+uint64_t first_summed_record(const LogTable* table, const AccountingPeriod* period)
+{
+    for (uint64_t i = 0; i < table->recordCount; i++) {
+        LineText text = record_text(log_record(table, i));
+        LineDate date = read_line_date(text.bytes, text.length);
+        if (is_in_period(period, date.month, date.day) || date.day == period->startDay)
+            return i;
+    }
+    return table->recordCount;
+}
+
+}  // namespace
+
+int64_t parse_fee(LineText text)
+{
+    size_t i = COLUMN_FEE;
+    while (i < text.length && is_white_space(static_cast<unsigned char>(text.bytes[i])))
+        i++;
+    int64_t fee = 0;
+    for (; i < text.length && is_digit(static_cast<unsigned char>(text.bytes[i])); i++)
+        fee = saturating_append_digit(fee, text.bytes[i] - '0');
+    return fee;
+}
+
+int32_t parse_duration(LineText text)
+{
+    return parse_time_field(text, COLUMN_HOURS) * 3600 + parse_time_field(text, COLUMN_MINUTES) * 60 +
+           parse_time_field(text, COLUMN_SECONDS);
+}
+
+HmsTime split_seconds(int64_t seconds)
+{
+    int64_t rest = seconds % 3600;
+    return HmsTime{seconds / 3600, rest / 60, rest % 60};
+}
+
+bool net_matches(LineText text, const char* netName)
+{
+    if (netName[0] == '\0')
+        return false;
+    /* The record's name runs from its column to the first space, which
+     * belongs to the name; so a netName ending in a space matches only a
+     * whole field. */
+    size_t i = COLUMN_NET_NAME;
+    for (size_t k = 0; netName[k] != '\0'; k++, i++) {
+        if (i >= text.length || text.bytes[i] != netName[k])
+            return false;
+        if (text.bytes[i] == ' ')
+            return netName[k + 1] == '\0';
+    }
+    return true;
+}
+
+int64_t sum_usage(const LogTable* table, const AccountingPeriod* period,
+                  const RunOptions* options, UsageTotals* totals)
+{
+    for (uint64_t i = first_summed_record(table, period); i < table->recordCount; i++) {
+        LineText text = record_text(log_record(table, i));
+        int64_t fee = parse_fee(text);
+        int64_t seconds = parse_duration(text);
+        totals->totalFee = saturating_add(totals->totalFee, fee);
+        totals->totalSeconds = saturating_add(totals->totalSeconds, seconds);
+        if (net_matches(text, options->netName)) {
+            totals->netAccessCount++;
+            totals->netFee = saturating_add(totals->netFee, fee);
+            totals->netSeconds = saturating_add(totals->netSeconds, seconds);
+        }
+    }
+    return totals->totalFee;
+}

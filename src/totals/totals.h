@@ -1,0 +1,31 @@
+/*
+ * The sums over the stored log lines: the total fee and connection time, and
+ * the accesses, fee and time of the net chosen with /n.
+ */
+#ifndef ZAVCALC_TOTALS_H
+#define ZAVCALC_TOTALS_H
+
+#include "accounting_period.h"
+#include "log_line.h"
+#include "log_table.h"
+#include "run_options.h"
+#include "usage_totals.h"
+
+/* The fee of a line in yen: white space skipped from the fee column, then
+ * digits, without a sign.  Never wraps: absurd digit runs saturate. */
+int64_t parse_fee(LineText text);
+
+/* The connection time of a line in seconds. */
+int32_t parse_duration(LineText text);
+
+/* A second count as hours, minutes and seconds, truncating toward zero. */
+HmsTime split_seconds(int64_t seconds);
+
+/* Whether the line's net name begins with netName (never for an empty one). */
+bool net_matches(LineText text, const char* netName);
+
+/* Fills totals from the stored records; gives the total fee in whole yen. */
+int64_t sum_usage(const LogTable* table, const AccountingPeriod* period,
+                  const RunOptions* options, UsageTotals* totals);
+
+#endif

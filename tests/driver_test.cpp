@@ -1,0 +1,147 @@
+/* The program end to end: which log it reads, the order of the run, the
+ * exit status.  Runs the test build of the program as a child process. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+
+#include "test_support.h"
+
+namespace {
+
+const std::string USAGE_TITLE = "ZAVaduv ver 1.03 料金計算プログラム for ZAV\n";
+const std::string LOG_MISSING = "error:ログファイルが存在しません。\n";
+const std::string BAD_SWITCH = "error:オプションスイッチの指定が不良です。\n";
+
+/* A log of n accesses on 14 December. */
+std::string log_of(int n)
+{
+    std::string log;
+    for (int i = 0; i < n; i++)
+        log += log_line("12/14", "00:01:00", "10", "NET");
+    return log;
+}
+
+std::string access_count(int n)
+{
+    std::string padded = std::to_string(n);
+    padded.resize(5, ' ');
+    return cp932("全 ア ク セ ス 回 数   ： \x1b[35m" + padded + "\x1b[0m回");
+}
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = temporary_directory();
+        put("ZAV.LOG", log_of(2));
+        put("other.log", log_of(5));
+        put("prefixZAV.LOG", log_of(3));
+        put("LOG.TXT", log_of(4));
+    }
+    void put(const std::string& name, const std::string& bytes)
+    {
+        FILE* file = fopen((dir + "/" + name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+    }
+    ProgramRun run(std::vector<std::string> arguments, std::vector<std::string> environment = {})
+    {
+        ProgramSetup setup;
+        setup.arguments = arguments;
+        setup.environment = environment;
+        setup.workingDirectory = dir;
+        return run_program(setup);
+    }
+    std::string dir;
+};
+
+TEST_F(DriverTest, NoArgumentsGivesTheUsageText)
+{
+    for (auto environment : {std::vector<std::string>{}, std::vector<std::string>{"ZAVADUV=" + dir + "/"}}) {
+        ProgramRun r = run({}, environment);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output.substr(0, cp932(USAGE_TITLE).size()), cp932(USAGE_TITLE));
+    }
+}
+
+TEST_F(DriverTest, WhichLogIsRead)
+{
+    struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        int accesses;   /* 0: the log is missing */
+    } cases[] = {
+        {"last argument", {"other.log"}, {}, 5},
+        {"only the last of two names", {"LOG.TXT", "other.log"}, {}, 5},
+        {"variable beats the argument", {"other.log"}, {"ZAVADUV=" + dir + "/"}, 2},
+        {"value and name joined without separator", {"other.log"}, {"ZAVADUV=" + dir + "/prefix"}, 3},
+        {"empty value is the current directory", {"other.log"}, {"ZAVADUV="}, 2},
+        {"relative directory", {}, {"ZAVADUV=./"}, 2},
+        {"names that are not the variable", {"other.log"},
+         {"ZAV=" + dir + "/", "ZAVPATH=" + dir + "/", "zavaduv=" + dir + "/", "ZAVADUVX=" + dir + "/",
+          "zavcalc=x"}, 5},
+        {"search goes on past ZAVPATH", {"other.log"}, {"ZAVPATH=/nowhere/", "ZAVADUV=" + dir + "/"}, 2},
+        {"first entry wins", {"other.log"}, {"ZAVADUV=" + dir + "/", "ZAVADUV=/nowhere/"}, 2},
+        {"switch before the name applies", {"/a", "LOG.TXT"}, {}, 4},
+        {"a switch in last place is the path", {"LOG.TXT", "/a"}, {}, 0},
+        {"single switch argument", {"/l"}, {}, 0},
+        {"directory missing", {"other.log"}, {"ZAVADUV=/nowhere/"}, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        if (arguments.empty())
+            arguments.push_back("ignored");
+        ProgramRun r = run(arguments, c.environment);
+        EXPECT_EQ(r.status, 0) << c.what;
+        if (c.accesses == 0) {
+            EXPECT_EQ(r.output, cp932(LOG_MISSING)) << c.what;
+        } else {
+            EXPECT_NE(r.output.find(access_count(c.accesses)), std::string::npos) << c.what;
+        }
+    }
+}
+
+TEST_F(DriverTest, ABadSwitchEndsTheRunBeforeTheLog)
+{
+    for (auto arguments : {std::vector<std::string>{"/a", "/x", "/l", "missing.log"},
+                           std::vector<std::string>{"/x", "ZAV.LOG"},
+                           std::vector<std::string>{"ZAV.LOG", "/a", "/Q"}}) {
+        ProgramRun r = run(arguments);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output, cp932(BAD_SWITCH));
+    }
+    ProgramRun day = run({"/d31", "ZAV.LOG"});   /* November has 30 days */
+    EXPECT_EQ(day.output, cp932("error:日にち指定エラー\n"));
+    EXPECT_EQ(day.status, 0);
+}
+
+TEST_F(DriverTest, ReportStatusTellsWhetherItWasWritten)
+{
+    ProgramRun ok = run({"ZAV.LOG"});
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_NE(ok.output.find(access_count(2)), std::string::npos);
+
+    ProgramSetup full;
+    full.arguments = {"ZAV.LOG"};
+    full.workingDirectory = dir;
+    full.outputPath = "/dev/full";
+    ProgramRun lost = run_program(full);
+    EXPECT_FALSE(lost.crashed);
+    EXPECT_NE(lost.status, 0);
+    EXPECT_NE(lost.status, -1);
+}
+
+TEST_F(DriverTest, AbsolutePathThroughTheVariable)
+{
+    /* An argument beginning with "/" is a switch, so an absolute path is
+     * given through the variable. */
+    ProgramRun asSwitch = run({dir + "/ZAV.LOG"});
+    EXPECT_EQ(asSwitch.output, cp932(BAD_SWITCH));
+    ProgramRun viaVariable = run({"x"}, {"ZAVADUV=" + dir + "/"});
+    EXPECT_NE(viaVariable.output.find(access_count(2)), std::string::npos);
+}
+
+}  // namespace

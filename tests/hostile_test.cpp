@@ -1,0 +1,213 @@
+/* Hostile input end to end: whatever the log, the arguments, the environment
+ * or the standard streams hold, the program ends cleanly, in time, with the
+ * output it owes. */
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+const std::string CLEAR = "\x1b[2J";
+const std::string TOP_BORDER = "+" + std::string(75, '-') + "+\n";
+
+/* A report begins by clearing the screen and draws its top border. */
+void expect_report(const ProgramRun& r)
+{
+    EXPECT_EQ(r.output.compare(0, CLEAR.size(), CLEAR), 0);
+    EXPECT_NE(r.output.find(TOP_BORDER), std::string::npos);
+}
+
+std::string access_count(uint64_t n)
+{
+    std::string padded = std::to_string(n);
+    if (padded.size() < 5)
+        padded.resize(5, ' ');
+    return cp932("全 ア ク セ ス 回 数   ： \x1b[35m" + padded + "\x1b[0m回");
+}
+
+std::string noise(size_t size, uint64_t seed)
+{
+    std::string bytes(size, '\0');
+    for (char& b : bytes) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        b = static_cast<char>(seed >> 56);
+    }
+    return bytes;
+}
+
+std::string lines_of(size_t count, const std::string& line)
+{
+    std::string log;
+    log.reserve(count * line.size());
+    for (size_t i = 0; i < count; i++)
+        log += line;
+    return log;
+}
+
+/* A line dated in the period, exactly length characters long before its line feed. */
+std::string line_of_length(size_t length)
+{
+    std::string line = log_line("12/14", "00:01:00", "10", "NET", "");
+    line.resize(length, 'x');
+    return line + "\n";
+}
+
+struct HostileCase {
+    const char* what;
+    std::function<void(ProgramSetup*)> prepare;
+    std::function<void(const ProgramRun&)> check;
+    double seconds;
+};
+
+void with_log(ProgramSetup* setup, const std::string& bytes, std::vector<std::string> switches = {})
+{
+    std::string path = write_temporary_file("ZAV.LOG", bytes);
+    setup->workingDirectory = path.substr(0, path.rfind('/'));
+    setup->arguments = switches;
+    setup->arguments.push_back("ZAV.LOG");
+}
+
+auto reports(uint64_t accesses)
+{
+    return [accesses](const ProgramRun& r) {
+        EXPECT_EQ(r.status, 0);
+        expect_report(r);
+        EXPECT_NE(r.output.find(access_count(accesses)), std::string::npos);
+    };
+}
+
+auto prints_exactly(const std::string& utf8)
+{
+    return [utf8](const ProgramRun& r) {
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output, cp932(utf8));
+    };
+}
+
+auto ends_cleanly()
+{
+    return [](const ProgramRun& r) {
+        EXPECT_EQ(r.status, 0);
+        expect_report(r);
+    };
+}
+
+uint16_t wrapped_day(const std::string& digits)
+{
+    uint16_t day = 0;
+    for (char c : digits)
+        day = static_cast<uint16_t>(day * 10u + static_cast<unsigned>(c - '0'));
+    return day;
+}
+
+TEST(HostileInputTest, EndsCleanlyInTime)
+{
+    const std::string nul(1, '\0');
+    const std::string hundredDigits(100, '7');
+    std::string cutLines;
+    for (size_t length : {77, 78, 79, 80, 254, 255})
+        cutLines += line_of_length(length).substr(0, length < 78 ? length : 78) + "\n";
+
+    std::vector<HostileCase> cases = {
+        {"empty file", [](ProgramSetup* s) { with_log(s, ""); }, reports(0), 5},
+        {"only carriage returns", [](ProgramSetup* s) { with_log(s, std::string(100000, '\r')); }, reports(0), 5},
+        {"only Ctrl-Z", [](ProgramSetup* s) { with_log(s, std::string(1000, '\x1a')); }, reports(0), 5},
+        {"binary noise", [](ProgramSetup* s) { with_log(s, noise(4 << 20, 7), {"/l", "/a", "/y", "/n"}); },
+         ends_cleanly(), 10},
+        {"zero bytes inside lines",
+         [nul](ProgramSetup* s) {
+             with_log(s, log_line("12/14", "00:01:00", "10", "A" + nul + "B") + nul + nul + "\n" +
+                             "26/1" + nul + "2/14\n");
+         },
+         reports(3), 5},
+        {"one line of 10 MB",
+         [](ProgramSetup* s) { with_log(s, log_line("12/14", "00:01:00", "10", std::string(10 << 20, 'N'))); },
+         reports(1), 10},
+        {"a million short lines, all kept",
+         [](ProgramSetup* s) { with_log(s, lines_of(1000000, "26/12/14\n")); }, reports(1000000), 20},
+        {"lines of 77 to 255 characters",
+         [](ProgramSetup* s) {
+             std::string log;
+             for (size_t length : {77, 78, 79, 80, 254, 255})
+                 log += line_of_length(length);
+             with_log(s, log, {"/l"});
+         },
+         [cutLines](const ProgramRun& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_NE(r.output.find(cutLines + "\n"), std::string::npos);
+             EXPECT_NE(r.output.find(access_count(6)), std::string::npos);
+         },
+         5},
+        {"log path is a directory",
+         [](ProgramSetup* s) { s->arguments = {"."}; }, prints_exactly("error:ログファイルが存在しません。\n"), 5},
+        {"read error after open",
+         [](ProgramSetup* s) { s->workingDirectory = "/proc/self"; s->arguments = {"mem"}; },
+         prints_exactly("error:ログファイルの読み込みに失敗しました。\n"), 5},
+        {"ZAVADUV of 100 KB",
+         [](ProgramSetup* s) { s->environment = {"ZAVADUV=" + std::string(100 << 10, 'd') + "/"}; s->arguments = {"x"}; },
+         prints_exactly("error:ログファイルが存在しません。\n"), 5},
+        {"a thousand arguments",
+         [](ProgramSetup* s) {
+             with_log(s, line_of_length(60));
+             std::vector<std::string> many(999, "/a");
+             many.push_back("ZAV.LOG");
+             s->arguments = many;
+         },
+         reports(1), 5},
+        {"an argument of 100 KB",
+         [](ProgramSetup* s) { s->arguments = {std::string(100 << 10, 'f')}; },
+         prints_exactly("error:ログファイルが存在しません。\n"), 5},
+        {"a /n of 1000 bytes",
+         [](ProgramSetup* s) { with_log(s, line_of_length(60), {"/o", "/n" + std::string(1000, 'n')}); },
+         [](const ProgramRun& r) {
+             EXPECT_EQ(r.status, 0);
+             std::string heading = " ----------------------------------------------------------------------------\n   " +
+                                   std::string(49, 'n') + " ";
+             EXPECT_EQ(r.output.substr(0, heading.size()), heading);
+         },
+         5},
+        {"/d with 100 digits",
+         [hundredDigits](ProgramSetup* s) { with_log(s, line_of_length(60), {"/d" + hundredDigits}); },
+         [hundredDigits](const ProgramRun& r) {
+             EXPECT_EQ(r.status, 0);
+             if (wrapped_day(hundredDigits) > 30) {
+                 EXPECT_EQ(r.output, cp932("error:日にち指定エラー\n"));
+             } else {
+                 expect_report(r);
+             }
+         },
+         5},
+        {"/y with 100 digits",
+         [hundredDigits](ProgramSetup* s) { with_log(s, line_of_length(60), {"/y" + hundredDigits}); },
+         [](const ProgramRun& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_NE(r.output.find("\x1b[34m9223372036854775807\x1b[0m"), std::string::npos);
+             EXPECT_NE(r.output.find("\x1b[31m9223372036854775797\x1b[0m"), std::string::npos);
+         },
+         5},
+        {"standard input closed",
+         [](ProgramSetup* s) { with_log(s, line_of_length(60), {"/l", "/w"}); s->closeInput = true; },
+         reports(1), 5},
+        {"standard output to /dev/full",
+         [](ProgramSetup* s) { with_log(s, line_of_length(60), {"/l"}); s->outputPath = "/dev/full"; },
+         [](const ProgramRun& r) { EXPECT_NE(r.status, 0); EXPECT_NE(r.status, -1); },
+         5},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramSetup setup;
+        c.prepare(&setup);
+        setup.timeoutSeconds = c.seconds;
+        ProgramRun r = run_program(setup);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_FALSE(r.crashed);
+        c.check(r);
+    }
+}
+
+}  // namespace

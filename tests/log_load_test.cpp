@@ -1,0 +1,164 @@
+/* Loading the log: what is kept, how it is stored, and how loading fails. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "capture_platform.h"
+#include "log_load.h"
+#include "test_support.h"
+
+namespace {
+
+struct Loaded {
+    bool ok;
+    std::vector<std::string> records;
+    std::string output;
+};
+
+/* Loads bytes as a log for a period that starts on startDay of startMonth. */
+Loaded load(const std::string& bytes, int startMonth = 12, int startDay = 1)
+{
+    capture_reset();
+    std::string path = write_temporary_file("ZAV.LOG", bytes);
+    AccountingPeriod period{};
+    period.startMonth = static_cast<int16_t>(startMonth);
+    period.startDay = static_cast<uint16_t>(startDay);
+    LogTable table{};
+    Loaded loaded;
+    loaded.ok = load_log(path.c_str(), &period, &table);
+    for (uint64_t i = 0; i < table.recordCount; i++)
+        loaded.records.push_back(log_record(&table, i)->text);
+    log_table_release(&table);
+    loaded.output = capture_output();
+    return loaded;
+}
+
+using Records = std::vector<std::string>;
+
+TEST(LoadTest, KeepsEveryLineFromTheFirstOneInThePeriod)
+{
+    struct {
+        const char* what;
+        std::string log;
+        Records kept;
+    } cases[] = {
+        {"empty file", "", {}},
+        {"nothing in the period", "26/11/03 a\n26/10/04 b\n", {}},
+        {"earlier lines dropped", "26/11/03 a\n26/12/01 b\n26/12/02 c\n",
+         {"26/12/01 b\n", "26/12/02 c\n"}},
+        {"later lines kept whatever they hold", "26/12/05 a\n26/01/09 b\n\nxyz\n",
+         {"26/12/05 a\n", "26/01/09 b\n", "\n", "xyz\n"}},
+        {"carriage returns dropped", "26/12/05 a\r\n26/1\r2/06 b\r\r\n",
+         {"26/12/05 a\n", "26/12/06 b\n"}},
+        {"a return before the date shifts it into place", "26/\r12/01 a\n", {"26/12/01 a\n"}},
+        {"Ctrl-Z ends the file", std::string("26/12/05 a\n26/12/06 b\x1a") + "26/12/07 c\n",
+         {"26/12/05 a\n", "26/12/06 b"}},
+        {"Ctrl-Z at a line start", "26/12/05 a\n\x1a\n26/12/07 c\n", {"26/12/05 a\n"}},
+        {"last line without line feed", "26/12/05 a\n26/12/06 b", {"26/12/05 a\n", "26/12/06 b"}},
+        {"only carriage returns", "\r\r\r", {}},
+        {"blank month column never starts the period", "26/ 12/01 a\n26/12/01 b\n",
+         {"26/12/01 b\n"}},
+    };
+    for (const auto& c : cases) {
+        Loaded loaded = load(c.log);
+        EXPECT_TRUE(loaded.ok) << c.what;
+        EXPECT_EQ(loaded.records, c.kept) << c.what;
+        EXPECT_EQ(loaded.output, "") << c.what;
+    }
+}
+
+TEST(LoadTest, LongLinesKeepTheirFirst78Bytes)
+{
+    std::string head = "26/12/05 " + std::string(69, 'x');   /* 78 characters */
+    struct {
+        std::string line;
+        std::string stored;
+    } cases[] = {
+        {head + "\n", head + "\n"},
+        {head + "y\n", head + "\n"},
+        {head + std::string(300, 'z') + "\n", head + "\n"},
+        {head.substr(0, 77) + "\n", head.substr(0, 77) + "\n"},
+        {head + std::string(5000, '\r') + "q\r\n", head + "\n"},
+    };
+    for (const auto& c : cases) {
+        Loaded loaded = load(c.line + "26/12/06 next\n");
+        ASSERT_EQ(loaded.records.size(), 2u) << c.line.size();
+        EXPECT_EQ(loaded.records[0], c.stored);
+        EXPECT_EQ(loaded.records[1], "26/12/06 next\n");
+    }
+    Loaded last = load(head + std::string(300, 'z'));   /* no line feed at the end */
+    EXPECT_EQ(last.records, Records{head});
+}
+
+TEST(LoadTest, DateOfALongLineIsReadFromWhatIsStored)
+{
+    /* The day's digits run on past the record: only the stored zeros count,
+     * so the day is 0 and the line lies before the period. */
+    Loaded loaded = load("26/12/" + std::string(72, '0') + "5\n", 12, 1);
+    EXPECT_TRUE(loaded.records.empty());
+}
+
+TEST(LogTableTest, BlocksFollowEachOtherWithoutGapOrOverlap)
+{
+    BlockPlace previous = log_block_place(0);
+    EXPECT_EQ(previous.block, 0u);
+    EXPECT_EQ(previous.offset, 0u);
+    for (uint64_t i = 1; i < LOG_GROWING_RECORDS + 3 * LOG_LARGEST_BLOCK; i++) {
+        BlockPlace place = log_block_place(i);
+        bool next = place.block == previous.block && place.offset == previous.offset + 1;
+        bool turn = place.block == previous.block + 1 && place.offset == 0 &&
+                    previous.offset == log_block_size(previous.block) - 1;
+        ASSERT_TRUE(next || turn) << "index " << i;
+        previous = place;
+    }
+}
+
+TEST(LoadTest, TableGrowsPastFiveHundredAndAcrossBlocks)
+{
+    const size_t count = LOG_GROWING_RECORDS + 700;
+    std::string log;
+    for (size_t i = 0; i < count; i++)
+        log += "26/12/0" + std::to_string(1 + i % 9) + " line " + std::to_string(i) + "\n";
+    Loaded loaded = load(log);
+    ASSERT_EQ(loaded.records.size(), count);
+    EXPECT_EQ(loaded.records[499], "26/12/05 line 499\n");
+    EXPECT_EQ(loaded.records[500], "26/12/06 line 500\n");
+    EXPECT_EQ(loaded.records[count - 1],
+              "26/12/0" + std::to_string(1 + (count - 1) % 9) + " line " + std::to_string(count - 1) + "\n");
+}
+
+TEST(LoadTest, ZeroBytesStayInTheirRecord)
+{
+    const std::string zero(1, '\0');
+    std::string log = "26/12/05 a" + zero + "b\n26/" + zero + "12/06\n26/12/07 c\n";
+    Loaded loaded = load(log);
+    ASSERT_EQ(loaded.records.size(), 3u);
+    EXPECT_EQ(loaded.records[0], "26/12/05 a");   /* as a text, the zero byte ends it */
+    EXPECT_EQ(loaded.records[1], "26/");
+}
+
+TEST(LoadTest, FailuresWriteTheirLine)
+{
+    struct {
+        const char* path;
+        std::string message;
+    } cases[] = {
+        {"/nonexistent/ZAV.LOG", cp932("error:ログファイルが存在しません。\n")},
+        {"/tmp", cp932("error:ログファイルが存在しません。\n")},
+        {"", cp932("error:ログファイルが存在しません。\n")},
+        {"/proc/self/mem", cp932("error:ログファイルの読み込みに失敗しました。\n")},
+    };
+    for (const auto& c : cases) {
+        capture_reset();
+        AccountingPeriod period{};
+        period.startMonth = 12;
+        period.startDay = 1;
+        LogTable table{};
+        EXPECT_FALSE(load_log(c.path, &period, &table)) << c.path;
+        EXPECT_EQ(capture_output(), c.message) << c.path;
+        log_table_release(&table);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+/* The accounting period and the bound on a start day. */
+#include <gtest/gtest.h>
+
+#include "capture_platform.h"
+#include "period.h"
+
+namespace {
+
+struct PeriodCase {
+    int month, day;          /* today */
+    uint16_t startDay;       /* as the switch left it; 0 = not given */
+    int startMonth;
+    uint16_t fixedStartDay;
+    uint16_t dayCount;
+};
+
+class PeriodTest : public ::testing::TestWithParam<PeriodCase> {};
+
+TEST_P(PeriodTest, FixesStartAndLength)
+{
+    const PeriodCase& c = GetParam();
+    capture_reset();
+    capture_set_dates({{c.month, c.day}});
+    AccountingPeriod period{};
+    read_today(&period);
+    period.startDay = c.startDay;
+    EXPECT_EQ(compute_period(&period), c.dayCount);
+    EXPECT_EQ(period.dayCount, c.dayCount);
+    EXPECT_EQ(period.startMonth, c.startMonth);
+    EXPECT_EQ(period.startDay, c.fixedStartDay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calendar, PeriodTest,
+                         ::testing::Values(PeriodCase{5, 14, 0, 5, 1, 14},
+                                           PeriodCase{5, 14, 14, 5, 14, 1},
+                                           PeriodCase{5, 14, 15, 4, 15, 30},
+                                           PeriodCase{1, 5, 20, 12, 20, 17},     /* year boundary */
+                                           PeriodCase{3, 10, 28, 2, 28, 11},     /* after February */
+                                           PeriodCase{1, 1, 0, 1, 1, 1},
+                                           PeriodCase{12, 31, 30, 12, 30, 2},
+                                           PeriodCase{3, 1, 2, 2, 2, 28}));
+
+TEST(PeriodTest, MonthLengthsComeFromTheTable)
+{
+    struct {
+        int month;
+        uint16_t thisMonth, previous;
+    } cases[] = {{1, 31, 31}, {3, 31, 28}, {2, 28, 31}, {5, 31, 30}, {12, 31, 30}};
+    for (const auto& c : cases) {
+        capture_reset();
+        capture_set_dates({{c.month, 1}});
+        AccountingPeriod period{};
+        read_today(&period);
+        EXPECT_EQ(period.daysThisMonth, c.thisMonth) << "month " << c.month;
+        EXPECT_EQ(period.daysPrevMonth, c.previous) << "month " << c.month;
+    }
+}
+
+TEST(PeriodTest, StartDayBoundIsThePreviousMonthsLength)
+{
+    struct {
+        int month, day;
+        uint16_t startDay;
+        bool allowed;
+    } cases[] = {{3, 10, 28, true},  {3, 10, 29, false}, {3, 31, 30, false}, {12, 31, 31, false},
+                 {12, 31, 30, true}, {5, 14, 31, false}, {1, 5, 31, true},   {6, 1, 32, false},
+                 {6, 1, 0, true}};
+    for (const auto& c : cases) {
+        capture_reset();
+        capture_set_dates({{c.month, c.day}});
+        AccountingPeriod period{};
+        read_today(&period);
+        EXPECT_EQ(start_day_allowed(&period, c.startDay), c.allowed)
+            << c.month << "/" << c.day << " start " << c.startDay;
+    }
+}
+
+TEST(PeriodTest, ComputeReadsTheDateAfresh)
+{
+    capture_reset();
+    capture_set_dates({{4, 30}, {5, 1}});
+    AccountingPeriod period{};
+    read_today(&period);
+    EXPECT_EQ(compute_period(&period), 1);
+    EXPECT_EQ(period.startMonth, 5);
+    EXPECT_EQ(period.daysThisMonth, 30);   /* from the first reading */
+}
+
+}  // namespace

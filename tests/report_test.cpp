@@ -1,0 +1,295 @@
+/* Whole reports, byte for byte, and the report's extras. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "capture_platform.h"
+#include "driver.h"
+#include "report.h"
+#include "test_support.h"
+
+namespace {
+
+/* The report's texts, written as they appear on the console (UTF-8 here,
+ * code page 932 when compared).  Figures are given as they are to appear,
+ * already padded to their field widths. */
+const std::string CLEAR = "\x1b[2J";
+const std::string TOP = "+" + std::string(75, '-') + "+\n";
+const std::string BOTTOM = "+" + std::string(76, '-') + "+\n";
+const std::string SEPARATOR = " " + std::string(76, '-') + "\n";
+const std::string TITLE =
+    "    \x1b[7;37mZAVaduv ver1.02      \x1b[0m                       計測開始日　計測目的日\n";
+const std::string CREDIT = " zavcalc developers  ";
+const std::string WARNING = "\x1b[20C\x1b[31;5;4m警告！：設定限度額を超えています！！\x1b[0m\n";
+const std::string PROMPT =
+    "\x1b[7;5;32m>>>>>>>>>>>>>>[RETURN]キーを押して下さい。<<<<<<<<<<<<<\x1b[0m\n";
+const std::string LAST_TEN_HEADER =
+    "\x1b[33m////////////////////　ラスト「１０」ログイン　////////////////////\x1b[0m\n";
+const std::string BAND_1 = "まだまだだね。もっとネットに貢献しなきゃ。";
+const std::string BAND_2 = "もっと通信しようよ。";
+const std::string BAND_3 = "まぁ、普通じゃない？";
+const std::string BAND_4 = "そろそろ、やめた方が身の為だよ。";
+const std::string BAND_5 = "もう、やばいっす。封印をお進めします。";
+
+std::string period_line(const std::string& period)
+{
+    return "    \x1b[7;37m" + CREDIT + "\x1b[0m                         " + period + "\n";
+}
+
+std::string head(const std::string& period)
+{
+    return TOP + TITLE + period_line(period) + SEPARATOR;
+}
+
+std::string access_line(const std::string& count, const std::string& projected)
+{
+    return "  全 ア ク セ ス 回 数   ： \x1b[35m" + count + "\x1b[0m回 | 予 想 金 額           ： \x1b[32m" +
+           projected + "\x1b[0m￥\n";
+}
+
+std::string total_line(const std::string& fee, const std::string& h, const std::string& m,
+                       const std::string& s)
+{
+    return "  利 用 合 計 金 額      ： \x1b[36m" + fee + "\x1b[0m￥ | 総 ア ク セ ス 時 間  ： \x1b[33m" + h +
+           "\x1b[0m時間\x1b[33m" + m + "\x1b[0m分\x1b[33m" + s + "\x1b[0m秒\n";
+}
+
+std::string limit_line(const std::string& limit, const std::string& available)
+{
+    return "  利 用 限 度 額         ： \x1b[34m" + limit + "\x1b[0m￥ | 利 用 可 能 金 額     ： \x1b[31m" +
+           available + "\x1b[0m￥\n";
+}
+
+std::string daily_block(const std::string& accesses, const std::string& fee)
+{
+    return SEPARATOR + "   一 日 の 平 均\n" + "  ア ク セ ス 回 数      ：  \x1b[36m" + accesses +
+           "\x1b[0m 回 | 使 用 金 額     　　　： \x1b[33m" + fee + "\x1b[0m ￥\n";
+}
+
+std::string net_block(const std::string& name, const std::string& count, const std::string& fee,
+                      const std::string& h, const std::string& m, const std::string& s)
+{
+    return SEPARATOR + "   " + name + " へ の\n" + "  ア ク セ ス 回 数      ：   \x1b[35m" + count +
+           "\x1b[0m回 | 合 計 金 額           ： \x1b[32m" + fee + "\x1b[0m￥\n" +
+           "  ア ク セ ス 時 間      ：   \x1b[31m" + h + "\x1b[0m時間\x1b[31m" + m + "\x1b[0m分\x1b[31m" + s +
+           "\x1b[0m秒\n";
+}
+
+std::string comment(const std::string& band)
+{
+    return "\n★★★★Comment:\x1b[34;5m" + band + "\x1b[0m★★★★\n";
+}
+
+/* Runs the program in-process on log with the given switches; the log is
+ * named through ZAVADUV, since an absolute path would read as a switch. */
+InProcessRun report(const std::string& log, std::vector<std::string> switches,
+                    std::vector<CalendarDay> dates, const std::string& input = "")
+{
+    std::string path = write_temporary_file("ZAV.LOG", log);
+    std::string directory = path.substr(0, path.size() - 7);
+    switches.push_back("ZAV.LOG");   /* ignored: the variable names the log */
+    capture_reset();
+    capture_set_dates(dates);
+    capture_set_input(input);
+    capture_set_environment({"ZAVADUV=" + directory});
+    std::vector<std::string> texts{"zavcalc"};
+    texts.insert(texts.end(), switches.begin(), switches.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts)
+        argv.push_back(&text[0]);
+    argv.push_back(nullptr);
+    int status = zavcalc_main(static_cast<int>(texts.size()), argv.data());
+    return InProcessRun{capture_output(), status};
+}
+
+/* Three accesses in December: 160 yen, 1 hour 10 minutes 30 seconds. */
+const std::string DECEMBER_LOG = log_line("11/30", "00:20:00", "999", "OLD") +
+                                 log_line("12/01", "00:10:00", "120", "ABC") +
+                                 log_line("12/03", "01:00:00", "30", "KITA") +
+                                 log_line("12/09", "00:00:30", "10", "AB", "");
+
+TEST(ReportTest, PlainReport)
+{
+    InProcessRun run = report(DECEMBER_LOG, {}, {{12, 14}});
+    /* 160 / 14 * 31 = 354.29 */
+    std::string expected = CLEAR + head("12月 1日～12月14日") + access_line("3    ", "354  ") +
+                           total_line("160  ", "1", "10", "30") + BOTTOM + comment(BAND_1);
+    EXPECT_EQ(run.output, cp932(expected));
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(ReportTest, EmptyPeriod)
+{
+    InProcessRun run = report(log_line("11/30", "00:20:00", "999", "OLD"), {}, {{12, 1}});
+    std::string expected = CLEAR + head("12月 1日～12月 1日") + access_line("0    ", "0    ") +
+                           total_line("0    ", "0", "0", "0") + BOTTOM + comment(BAND_1);
+    EXPECT_EQ(run.output, cp932(expected));
+}
+
+TEST(ReportTest, LimitAtZeroAndBelow)
+{
+    struct {
+        const char* limitSwitch;
+        std::string block;
+    } cases[] = {
+        {"/y160", SEPARATOR + limit_line("160  ", "0    ")},
+        {"/y159", SEPARATOR + limit_line("159  ", "-1   ") + SEPARATOR + WARNING},
+        {"/y", SEPARATOR + limit_line("0    ", "-160 ") + SEPARATOR + WARNING},
+        {"/y-32768", SEPARATOR + limit_line("-32768", "-32928") + SEPARATOR + WARNING},
+        {"/y40000", SEPARATOR + limit_line("40000", "39840")},
+    };
+    for (const auto& c : cases) {
+        InProcessRun run = report(DECEMBER_LOG, {c.limitSwitch}, {{12, 14}});
+        std::string expected = CLEAR + head("12月 1日～12月14日") + access_line("3    ", "354  ") +
+                               total_line("160  ", "1", "10", "30") + c.block + BOTTOM + comment(BAND_1);
+        EXPECT_EQ(run.output, cp932(expected)) << c.limitSwitch;
+    }
+}
+
+TEST(ReportTest, DailyAverages)
+{
+    std::string log;
+    for (int i = 0; i < 10; i++)
+        log += log_line("12/0" + std::to_string(1 + i % 3), "00:01:00", "100", "N");
+    InProcessRun run = report(log, {"/a"}, {{12, 3}});
+    /* 1000 / 3 * 31 = 10333.3: the top band */
+    std::string expected = CLEAR + head("12月 1日～12月 3日") + access_line("10   ", "10333") +
+                           total_line("1000 ", "0", "10", "0") + daily_block("3.3", "333 ") + BOTTOM +
+                           comment(BAND_5);
+    EXPECT_EQ(run.output, cp932(expected));
+}
+
+TEST(ReportTest, NetBlockWithAndWithoutNetOnly)
+{
+    std::string net = net_block("AB", "2  ", "130  ", "0", "10", "30");
+    struct {
+        std::vector<std::string> switches;
+        std::string expected;
+    } cases[] = {
+        {{"/nAB", "/a", "/y100"},
+         CLEAR + head("12月 1日～12月14日") + access_line("3    ", "354  ") +
+             total_line("160  ", "1", "10", "30") + SEPARATOR + limit_line("100  ", "-60  ") + SEPARATOR +
+             WARNING + daily_block("0.2", "11  ") + net + BOTTOM + comment(BAND_1)},
+        {{"/nAB", "/o"}, net + BOTTOM},
+        {{"/o"}, BOTTOM},
+        {{"/o", "/w"}, BOTTOM + PROMPT},
+        {{"/n"}, CLEAR + head("12月 1日～12月14日") + access_line("3    ", "354  ") +
+                     total_line("160  ", "1", "10", "30") + net_block("", "0  ", "0    ", "0", "0", "0") +
+                     BOTTOM + comment(BAND_1)},
+    };
+    for (const auto& c : cases) {
+        InProcessRun run = report(DECEMBER_LOG, c.switches, {{12, 14}});
+        EXPECT_EQ(run.output, cp932(c.expected)) << c.switches[0] << " " << c.switches.size();
+    }
+}
+
+TEST(ReportTest, PeriodFromThePreviousMonth)
+{
+    std::string log = log_line("04/20", "00:00:10", "110", "N") + log_line("05/10", "00:00:10", "100", "N");
+    InProcessRun run = report(log, {"/d20"}, {{5, 10}});
+    /* 21 days of a 30-day April pace: 210 / 21 * 30 = 300 */
+    std::string expected = CLEAR + head(" 4月20日～ 5月10日") + access_line("2    ", "300  ") +
+                           total_line("210  ", "0", "0", "20") + BOTTOM + comment(BAND_1);
+    EXPECT_EQ(run.output, cp932(expected));
+}
+
+TEST(ReportTest, DateIsReadAfreshForTheReport)
+{
+    /* The day turns between loading and the report: the period line shows
+     * the new day, while the projection keeps the period's 14 days. */
+    InProcessRun run = report(DECEMBER_LOG, {}, {{12, 14}, {12, 14}, {12, 15}});
+    std::string expected = CLEAR + head("12月 1日～12月15日") + access_line("3    ", "354  ") +
+                           total_line("160  ", "1", "10", "30") + BOTTOM + comment(BAND_1);
+    EXPECT_EQ(run.output, cp932(expected));
+}
+
+TEST(ReportTest, FiguresPastSixteenBits)
+{
+    std::string log;
+    for (int i = 0; i < 4; i++)
+        log += log_line("12/01", "10:00:00", "10000", "BIG");
+    InProcessRun run = report(log, {"/nBIG"}, {{12, 31}});
+    /* 40000 yen over 31 days projects to 40000: the top band, not a wrapped one */
+    std::string expected = CLEAR + head("12月 1日～12月31日") + access_line("4    ", "40000") +
+                           total_line("40000", "40", "0", "0") +
+                           net_block("BIG", "4  ", "40000", "40", "0", "0") + BOTTOM + comment(BAND_5);
+    EXPECT_EQ(run.output, cp932(expected));
+}
+
+std::string numbered_log(int lines, bool lastLineFeed = true)
+{
+    std::string log;
+    for (int i = 0; i < lines; i++)
+        log += log_line("12/01", "00:00:01", "1", "L" + std::to_string(i),
+                        i + 1 < lines || lastLineFeed ? "\n" : "");
+    return log;
+}
+
+std::string lines_of(int first, int end, bool lastLineFeed = true)
+{
+    std::string text;
+    for (int i = first; i < end; i++)
+        text += log_line("12/01", "00:00:01", "1", "L" + std::to_string(i),
+                         i + 1 < end || lastLineFeed ? "\n" : "");
+    return text;
+}
+
+TEST(LastTenTest, ListsTheLastTenStoredLines)
+{
+    struct {
+        int lines;
+        bool lastLineFeed;
+        int first;
+    } cases[] = {{0, true, 0}, {10, true, 0}, {11, true, 1}, {25, true, 15}, {3, false, 0}, {600, true, 590}};
+    for (const auto& c : cases) {
+        InProcessRun run = report(numbered_log(c.lines, c.lastLineFeed), {"/l"}, {{12, 1}});
+        std::string list = LAST_TEN_HEADER + lines_of(c.first, c.lines, c.lastLineFeed) + "\n";
+        std::string expected = CLEAR + list + PROMPT + CLEAR;
+        ASSERT_GE(run.output.size(), cp932(expected).size());
+        EXPECT_EQ(run.output.substr(0, cp932(expected).size()), cp932(expected)) << c.lines;
+    }
+}
+
+TEST(WaitTest, PromptsTakeOneCharacterEach)
+{
+    /* "ab\n": the first prompt takes "a", the second "b" at once. */
+    struct {
+        std::string input;
+        std::vector<CalendarDay> dates;
+    } cases[] = {{"ab\n", {{12, 14}}}, {"", {{12, 14}}}};
+    for (const auto& c : cases) {
+        InProcessRun run = report(DECEMBER_LOG, {"/l", "/w"}, c.dates, c.input);
+        std::string expected = CLEAR + LAST_TEN_HEADER + log_line("12/01", "00:10:00", "120", "ABC") +
+                               log_line("12/03", "01:00:00", "30", "KITA") +
+                               log_line("12/09", "00:00:30", "10", "AB", "") + "\n" + PROMPT + CLEAR +
+                               head("12月 1日～12月14日") + access_line("3    ", "354  ") +
+                               total_line("160  ", "1", "10", "30") + BOTTOM + comment(BAND_1) + PROMPT;
+        EXPECT_EQ(run.output, cp932(expected)) << "[" << c.input << "]";
+    }
+    capture_reset();
+    capture_set_input("ab\n");
+    EXPECT_EQ(wait_for_return(), 'a');
+    EXPECT_EQ(wait_for_return(), 'b');
+    EXPECT_EQ(wait_for_return(), '\n');
+    EXPECT_EQ(wait_for_return(), -1);
+}
+
+TEST(CommentTest, BandsAtTheirEdges)
+{
+    struct {
+        int64_t fee;
+        const std::string& band;
+    } cases[] = {
+        {INT64_MIN, BAND_1}, {-1, BAND_1},   {0, BAND_1},       {999, BAND_1},   {1000, BAND_2},
+        {1999, BAND_2},      {2000, BAND_3}, {4999, BAND_3},    {5000, BAND_4},  {9999, BAND_4},
+        {10000, BAND_5},     {32767, BAND_5}, {40000, BAND_5},  {INT64_MAX, BAND_5},
+    };
+    for (const auto& c : cases) {
+        capture_reset();
+        print_comment(c.fee);
+        EXPECT_EQ(capture_output(), cp932("Comment:\x1b[34;5m" + c.band)) << c.fee;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+/*
+ * Helpers shared by the tests: code page 932 conversion of expectations
+ * written in UTF-8, log lines in the ZAV layout, temporary files, and
+ * running the test build of the program as a child process.
+ */
+#ifndef ZAVCALC_TEST_SUPPORT_H
+#define ZAVCALC_TEST_SUPPORT_H
+
+#include <string>
+#include <vector>
+
+/* utf8 converted to code page 932 by the C library's iconv. */
+std::string cp932(const std::string& utf8);
+
+/* One log line: date "MM/DD", connection time "HH:MM:SS", the fee as it is
+ * to stand right-aligned in columns 30 to 36, the net name from column 42. */
+std::string log_line(const std::string& date, const std::string& time, const std::string& fee,
+                     const std::string& net, const std::string& ending = "\n");
+
+/* A fresh temporary directory, removed at exit. */
+std::string temporary_directory();
+
+/* Writes bytes to a new file in a temporary directory; gives its path. */
+std::string write_temporary_file(const std::string& name, const std::string& bytes);
+
+struct ProgramRun {
+    std::string output;
+    int status = -1;        /* exit status, or -1 when it did not exit */
+    bool timedOut = false;
+    bool crashed = false;   /* ended by a signal */
+};
+
+struct ProgramSetup {
+    std::vector<std::string> arguments;     /* without the program's name */
+    std::vector<std::string> environment;   /* NAME=value texts */
+    std::string today = "12/14";            /* ZAVCALC_TEST_TODAY */
+    std::string input;                      /* standard input */
+    bool closeInput = false;                /* run with standard input closed */
+    std::string outputPath;                 /* write standard output here instead */
+    std::string workingDirectory;
+    double timeoutSeconds = 20;
+};
+
+/* Runs the test build of zavcalc with exactly the given environment (plus
+ * the date setting) and captures its standard output. */
+ProgramRun run_program(const ProgramSetup& setup);
+
+/* The result of an in-process run of the driver on the capture platform. */
+struct InProcessRun {
+    std::string output;
+    int status;
+};
+InProcessRun run_in_process(const std::vector<std::string>& arguments, int month, int day,
+                            const std::vector<std::string>& environment = {},
+                            const std::string& input = "");
+
+#endif

@@ -1,0 +1,188 @@
+/* The command-line switches and the usage text. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "capture_platform.h"
+#include "period.h"
+#include "switches.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string BAD_SWITCH = "error:オプションスイッチの指定が不良です。\n";
+const std::string BAD_START_DAY = "error:日にち指定エラー\n";
+
+struct Parsed {
+    bool goesOn;
+    RunOptions options;
+    AccountingPeriod period;
+    std::string output;
+};
+
+/* Applies the switches in order, today being month/day, as the driver does. */
+Parsed parse(std::initializer_list<const char*> arguments, int month = 5, int day = 14)
+{
+    capture_reset();
+    capture_set_dates({{month, day}});
+    Parsed parsed{true, RunOptions{}, AccountingPeriod{}, ""};
+    read_today(&parsed.period);
+    for (const char* argument : arguments) {
+        parsed.goesOn = parse_switch(argument, &parsed.options, &parsed.period);
+        if (!parsed.goesOn)
+            break;
+    }
+    parsed.output = capture_output();
+    return parsed;
+}
+
+TEST(SwitchTest, FlagsAndValues)
+{
+    Parsed p = parse({"/a", "-l", "/wxyz", "/o"});
+    EXPECT_TRUE(p.goesOn);
+    EXPECT_EQ(p.options.showDailyAverage, 1);
+    EXPECT_EQ(p.options.showLastTen, 1);
+    EXPECT_EQ(p.options.waitAtEnd, 1);
+    EXPECT_EQ(p.options.netOnly, 1);
+    EXPECT_EQ(p.options.showNet, 0);
+    EXPECT_EQ(p.options.useLimit, 0);
+    EXPECT_EQ(p.output, "");
+
+    Parsed o = parse({"/o"});
+    EXPECT_EQ(o.options.netOnly, 1);
+    EXPECT_EQ(o.options.showDailyAverage + o.options.showLastTen + o.options.waitAtEnd +
+                  o.options.showNet + o.options.useLimit,
+              0);
+}
+
+TEST(SwitchTest, UnrecognisedLettersEndTheRun)
+{
+    for (const char* argument : {"/D15", "/x", "/", "-", "/A", "-Y300", "/ a"}) {
+        Parsed p = parse({"/a", argument, "/l"});
+        EXPECT_FALSE(p.goesOn) << argument;
+        EXPECT_EQ(p.output, cp932(BAD_SWITCH)) << argument;
+        EXPECT_EQ(p.options.showLastTen, 0) << "switches after a bad one are not applied";
+    }
+}
+
+TEST(SwitchTest, StartDay)
+{
+    struct {
+        const char* argument;
+        int month, day;
+        bool accepted;
+        uint16_t startDay;
+    } cases[] = {
+        {"/d15", 5, 14, true, 15},   {"-d15", 5, 14, true, 15},   {"/d", 5, 14, true, 0},
+        {"/d:15", 5, 14, true, 0},   {"/d15x", 5, 14, true, 15},  {"/d0", 5, 14, true, 0},
+        {"/d32", 1, 10, false, 0},   {"/d31", 5, 14, false, 0},   {"/d30", 5, 14, true, 30},
+        {"/d29", 3, 31, false, 0},   {"/d28", 3, 10, true, 28},   {"/d31", 1, 5, true, 31},
+        {"/d65537", 5, 14, true, 1}, {"/d65566", 5, 14, true, 30}, {"/d65567", 5, 14, false, 0},
+        {"/d0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000015",
+         5, 14, true, 15},
+    };
+    for (const auto& c : cases) {
+        Parsed p = parse({c.argument}, c.month, c.day);
+        EXPECT_EQ(p.goesOn, c.accepted) << c.argument << " on " << c.month << "/" << c.day;
+        EXPECT_EQ(p.output, c.accepted ? "" : cp932(BAD_START_DAY)) << c.argument;
+        if (c.accepted) {
+            EXPECT_EQ(p.period.startDay, c.startDay) << c.argument;
+        }
+    }
+    EXPECT_EQ(parse({"/d10", "/d3"}).period.startDay, 3);
+}
+
+TEST(SwitchTest, Limit)
+{
+    struct {
+        const char* argument;
+        int64_t limit;
+    } cases[] = {
+        {"/y", 0},
+        {"/y3000", 3000},
+        {"/y-500", -500},
+        {"/y+300", 300},
+        {"/y12abc", 12},
+        {"/y \t\n42", 42},
+        {"/y--5", 0},
+        {"/yabc", 0},
+        {"/y32767", 32767},
+        {"/y-32768", -32768},
+        {"/y40000", 40000},
+        {"/y9223372036854775807", INT64_MAX},
+        {"/y9223372036854775808", INT64_MAX},
+        {"/y-9223372036854775808", INT64_MIN},
+        {"/y-99999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999", INT64_MIN},
+        {"/y99999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999", INT64_MAX},
+    };
+    for (const auto& c : cases) {
+        Parsed p = parse({c.argument});
+        EXPECT_TRUE(p.goesOn);
+        EXPECT_EQ(p.options.useLimit, 1) << c.argument;
+        EXPECT_EQ(p.options.limitYen, c.limit) << c.argument;
+    }
+    EXPECT_EQ(parse({"/y100", "/y7"}).options.limitYen, 7);
+}
+
+TEST(SwitchTest, NetName)
+{
+    const std::string sjisKa = "\x82\xa9";   /* a double-byte character */
+    struct {
+        std::string argument;
+        std::string name;
+    } cases[] = {
+        {"/n", ""},
+        {"/nNET", "NET"},
+        {"/nAB ", "AB "},
+        {"/n" + std::string(49, 'x'), std::string(49, 'x')},
+        {"/n" + std::string(50, 'x'), std::string(49, 'x')},
+        {"/n" + std::string(1000, 'x'), std::string(49, 'x')},
+        /* 48 single bytes and a double-byte character: the character would
+         * end at byte 50, so it goes whole */
+        {"/n" + std::string(48, 'x') + sjisKa, std::string(48, 'x')},
+        {"/n" + std::string(47, 'x') + sjisKa + "y", std::string(47, 'x') + sjisKa},
+        {"/n" + sjisKa + sjisKa + std::string(60, 'z'), sjisKa + sjisKa + std::string(45, 'z')},
+        /* a trail byte that looks like a lead byte is still a trail byte */
+        {"/n" + std::string(60, '\x88'), std::string(48, '\x88')},
+        {"/na" + std::string(60, '\x88'), "a" + std::string(48, '\x88')},
+        {"/n" + std::string(60, '\xa0'), std::string(49, '\xa0')},
+    };
+    for (const auto& c : cases) {
+        capture_reset();
+        RunOptions options{};
+        AccountingPeriod period{};
+        EXPECT_TRUE(parse_switch(c.argument.c_str(), &options, &period));
+        EXPECT_EQ(options.showNet, 1);
+        EXPECT_EQ(std::string(options.netName), c.name) << c.argument.size();
+    }
+    EXPECT_STREQ(parse({"/nA", "/nB"}).options.netName, "B");
+}
+
+TEST(UsageTest, ThirteenLinesByteForByte)
+{
+    capture_reset();
+    print_usage();
+    const std::string expected =
+        "ZAVaduv ver 1.03 料金計算プログラム for ZAV\n"
+        "                       by the zavcalc developers\n"
+        "Usage:\n"
+        "      zavcalc [/dnn][/l][/w][/a][/nstr][/ynn][/o] [LOGFILE]\n"
+        "\t\t/d:nn日より計算をする。\n"
+        "\t\t/l:ラスト１０ログインを表示する。\n"
+        "\t\t/w:表示後キー入力を待つ。\n"
+        "\t\t/a:一日平均金額を表示する。\n"
+        "\t\t/n:strネットの総ログイン回数を表示する。\n"
+        "\t\t/y:利用限度額をnn円に設定いする\n"
+        "\t\t/o:/nｵﾌﾟｼｮﾝで指定したﾈｯﾄのﾃﾞｰﾀのみ出力する。\n"
+        "\t\tLOGFILEは環境変数(ZAVADUV=)で定義してある\n"
+        "\t\t場合には必要ありません。\n";
+    EXPECT_EQ(capture_output(), cp932(expected));
+    const std::string& out = capture_output();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 13);
+    /* the half-width katakana are single bytes */
+    EXPECT_NE(out.find("/n\xb5\xcc\xdf\xbc\xae\xdd"), std::string::npos);
+}
+
+}  // namespace

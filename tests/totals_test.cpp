@@ -1,0 +1,189 @@
+/* The field parsers, the split of second counts, the net match and the sums. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "totals.h"
+
+namespace {
+
+LineText text_of(const std::string& line)
+{
+    return LineText{line.data(), line.size()};
+}
+
+/* A line whose columns from 30 on hold tail. */
+std::string fee_line(const std::string& tail)
+{
+    return "26/12/05 21:00:00     00:01:00" + tail;
+}
+
+TEST(FeeTest, WhiteSpaceThenDigits)
+{
+    struct {
+        std::string tail;
+        int64_t fee;
+    } cases[] = {
+        {"   120 yen NET", 120},
+        {"\t45", 45},
+        {"12a", 12},
+        {"-120", 0},
+        {"       yen NET", 0},
+        {"            12345 rest", 12345},   /* blanks, then a net name of digits */
+        {"", 0},
+        {"   ", 0},
+        {"  40000", 40000},
+        {"  32767", 32767},
+        {"\xb1" "99", 0},
+        {" " + std::string(40, '9'), INT64_MAX},
+    };
+    for (const auto& c : cases) {
+        std::string line = fee_line(c.tail);
+        EXPECT_EQ(parse_fee(text_of(line)), c.fee) << "[" << c.tail << "]";
+    }
+    EXPECT_EQ(parse_fee(text_of("short")), 0);
+}
+
+TEST(DurationTest, ThreeTwoCharacterFields)
+{
+    struct {
+        std::string time;   /* columns 22 to 29 */
+        int32_t seconds;
+    } cases[] = {
+        {"01:02:03", 3723}, {" 1: 2: 3", 3723}, {"00:75:00", 4500}, {"-1:00:00", -3600},
+        {"+2:00:00", 7200}, {"99:99:99", 99 * 3600 + 99 * 60 + 99},  {"ab:cd:ef", 0},
+        {"1a:00:00", 3600}, {"- :00:00", 0},    {"\t3:00:00", 10800},
+    };
+    for (const auto& c : cases) {
+        std::string line = "26/12/05 21:00:00     " + c.time + "   120";
+        EXPECT_EQ(parse_duration(text_of(line)), c.seconds) << c.time;
+    }
+    struct {
+        std::string line;
+        int32_t seconds;
+    } cut[] = {
+        {"26/12/05 21:00:00     01:02:0", 3720},
+        {"26/12/05 21:00:00     01:0", 3600},
+        {"26/12/05 21:00:00     1", 3600},
+        {"26/12/05", 0},
+    };
+    for (const auto& c : cut)
+        EXPECT_EQ(parse_duration(text_of(c.line)), c.seconds) << c.line;
+}
+
+TEST(SplitSecondsTest, TruncatesTowardZero)
+{
+    struct {
+        int64_t seconds;
+        HmsTime time;
+    } cases[] = {
+        {3723, {1, 2, 3}},        {59, {0, 0, 59}},           {25 * 3600, {25, 0, 0}},
+        {0, {0, 0, 0}},           {-3723, {-1, -2, -3}},      {5000000000, {1388888, 53, 20}},
+    };
+    for (const auto& c : cases) {
+        HmsTime t = split_seconds(c.seconds);
+        EXPECT_EQ(t.hours, c.time.hours) << c.seconds;
+        EXPECT_EQ(t.minutes, c.time.minutes) << c.seconds;
+        EXPECT_EQ(t.seconds, c.time.seconds) << c.seconds;
+    }
+}
+
+TEST(NetMatchTest, BeginningOfTheName)
+{
+    struct {
+        std::string net;      /* from column 42 to the end of the line */
+        const char* netName;
+        bool matches;
+    } cases[] = {
+        {"AB x", "AB", true},      {"ABC x", "AB", true},     {"ABXY", "AB", true},
+        {"A x", "AB", false},      {"ab x", "AB", false},     {"XAB x", "AB", false},
+        {"AB", "AB", true},        {"AB x", "", false},       {"", "AB", false},
+        {"AB x", "AB ", true},     {"ABC x", "AB ", false},   {"AB", "AB ", false},
+        {"AB  x", "AB  ", false},  {"\x82\xa9\x82\xa9 x", "\x82\xa9", true},
+    };
+    for (const auto& c : cases) {
+        std::string line = fee_line("    120 yen " + c.net);
+        EXPECT_EQ(net_matches(text_of(line), c.netName), c.matches)
+            << "[" << c.net << "] against [" << c.netName << "]";
+    }
+    std::string shortLine = fee_line("   120");   /* ends before column 42 */
+    EXPECT_FALSE(net_matches(text_of(shortLine), "A"));
+}
+
+struct Summed {
+    UsageTotals totals;
+    int64_t result;
+};
+
+Summed sum(const std::vector<std::string>& lines, const char* netName)
+{
+    LogTable table{};
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(log_table_reserve(&table, table.recordCount));
+        strncpy(log_record(&table, table.recordCount)->text, line.c_str(), LOG_RECORD_SIZE - 1);
+        table.recordCount++;
+    }
+    AccountingPeriod period{};
+    period.startMonth = 12;
+    period.startDay = 1;
+    RunOptions options{};
+    strncpy(options.netName, netName, NET_NAME_MAX);
+    Summed summed{UsageTotals{}, 0};
+    summed.result = sum_usage(&table, &period, &options, &summed.totals);
+    log_table_release(&table);
+    return summed;
+}
+
+TEST(SumTest, EveryStoredRecordCountsAndTheNetToo)
+{
+    Summed s = sum({log_line("12/01", "00:10:00", "120", "ABC"),
+                    log_line("12/02", "01:00:00", "30", "A"),
+                    log_line("11/20", "00:00:30", "5", "AB"),   /* dated outside, still counted */
+                    "26/12/03 21:00:00     00:00:10",           /* ends before the fee */
+                    "\n"},
+                   "AB");
+    EXPECT_EQ(s.result, 155);
+    EXPECT_EQ(s.totals.totalFee, 155);
+    EXPECT_EQ(s.totals.totalSeconds, 600 + 3600 + 30 + 10);
+    EXPECT_EQ(s.totals.netAccessCount, 2u);
+    EXPECT_EQ(s.totals.netFee, 125);
+    EXPECT_EQ(s.totals.netSeconds, 630);
+}
+
+TEST(SumTest, NothingStoredOrNoNet)
+{
+    Summed none = sum({}, "AB");
+    EXPECT_EQ(none.result, 0);
+    EXPECT_EQ(none.totals.totalSeconds, 0);
+    EXPECT_EQ(none.totals.netAccessCount, 0u);
+
+    Summed noNet = sum({log_line("12/01", "00:10:00", "120", "AB")}, "");
+    EXPECT_EQ(noNet.result, 120);
+    EXPECT_EQ(noNet.totals.netAccessCount, 0u);
+    EXPECT_EQ(noNet.totals.netFee, 0);
+}
+
+TEST(SumTest, AmountsPastSixteenBitsStayWhole)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3; i++)
+        lines.push_back(log_line("12/01", "00:10:00", "40000", "AB"));
+    Summed big = sum(lines, "AB");
+    EXPECT_EQ(big.result, 120000);
+    EXPECT_EQ(big.totals.netFee, 120000);
+    EXPECT_EQ(big.totals.netAccessCount, 3u);
+
+    Summed edge = sum({log_line("12/01", "00:10:00", "32000", "X"),
+                       log_line("12/01", "00:10:00", "767", "X")},
+                      "X");
+    EXPECT_EQ(edge.result, 32767);
+
+    std::string huge = "26/12/01 21:00:00     00:10:00 " + std::string(40, '9');
+    Summed saturated = sum({huge, huge}, "");
+    EXPECT_EQ(saturated.result, INT64_MAX);
+}
+
+}  // namespace
