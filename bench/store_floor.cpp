@@ -2,7 +2,8 @@
  * store_floor: the least work a stored-record loader can do.  Reads a file
  * once in large blocks and copies every line into its own 80-byte slot of
  * fresh memory, allocated in large blocks the way zavcalc allocates its
- * table.  Prints the line count so the work cannot be optimised away.
+ * table (blocks that double up to 80 MiB, huge pages asked for).  Prints the
+ * line count so the work cannot be optimised away.
  *
  * usage: store_floor FILE
  */
@@ -11,23 +12,41 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 const size_t SLOT = 80;
-const size_t BLOCK_SLOTS = size_t{1} << 16;
-const size_t READ_SIZE = size_t{1} << 20;
+const size_t FIRST_BLOCK_SLOTS = 512;
+const size_t LARGEST_BLOCK_SLOTS = size_t{1} << 20;
+const size_t HUGE_PAGE = size_t{2} << 20;
+const size_t READ_SIZE = size_t{128} << 10;
+
+char* allocate(size_t bytes)
+{
+    if (bytes < HUGE_PAGE)
+        return static_cast<char*>(malloc(bytes));
+    void* block = nullptr;
+    if (posix_memalign(&block, HUGE_PAGE, bytes) != 0)
+        abort();
+    madvise(block, bytes, MADV_HUGEPAGE);
+    return static_cast<char*>(block);
+}
 
 struct Store {
     std::vector<char*> blocks;
-    size_t count = 0;
+    size_t blockSlots = 0, used = 0, count = 0;
     char* slot()
     {
-        if (count % BLOCK_SLOTS == 0)
-            blocks.push_back(static_cast<char*>(malloc(BLOCK_SLOTS * SLOT)));
-        return blocks.back() + count % BLOCK_SLOTS * SLOT;
+        if (used == blockSlots) {
+            blockSlots = blockSlots == 0 ? FIRST_BLOCK_SLOTS
+                                         : (blockSlots * 2 > LARGEST_BLOCK_SLOTS ? LARGEST_BLOCK_SLOTS : blockSlots * 2);
+            blocks.push_back(allocate(blockSlots * SLOT));
+            used = 0;
+        }
+        return blocks.back() + used++ * SLOT;
     }
 };
 

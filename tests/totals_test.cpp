@@ -41,8 +41,11 @@ TEST(FeeTest, WhiteSpaceThenDigits)
         {" " + std::string(40, '9'), INT64_MAX},
     };
     for (const auto& c : cases) {
-        std::string line = fee_line(c.tail);
-        EXPECT_EQ(parse_fee(text_of(line)), c.fee) << "[" << c.tail << "]";
+        /* each as it stands, and again with a long rest of line after it */
+        for (const std::string& rest : {std::string(), std::string(" yen SAKURA-NET download")}) {
+            std::string line = fee_line(c.tail + rest);
+            EXPECT_EQ(parse_fee(text_of(line)), c.fee) << "[" << c.tail + rest << "]";
+        }
     }
     EXPECT_EQ(parse_fee(text_of("short")), 0);
 }
@@ -55,6 +58,7 @@ TEST(DurationTest, ThreeTwoCharacterFields)
     } cases[] = {
         {"01:02:03", 3723}, {" 1: 2: 3", 3723}, {"00:75:00", 4500}, {"-1:00:00", -3600},
         {"+2:00:00", 7200}, {"99:99:99", 99 * 3600 + 99 * 60 + 99},  {"ab:cd:ef", 0},
+        {"12x34y56", 12 * 3600 + 34 * 60 + 56}, {"0\x80:00:00", 0},
         {"1a:00:00", 3600}, {"- :00:00", 0},    {"\t3:00:00", 10800},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,5 @@
 /*
- * Where the line feeds, carriage returns and Ctrl-Z bytes lie in 64 bytes,
+ * Where the line feeds, carriage returns, zero bytes and Ctrl-Z bytes lie in 64 bytes,
  * as bit masks (bit n for byte n).  Finding line ends this way costs a
  * fraction of a cycle a byte, which is what lets a years-long log be read at
  * close to the speed of the disk cache.  x86-64 always has SSE2, and AVX2 is
@@ -21,18 +21,16 @@ constexpr char END_OF_FILE_MARK = 26;   /* Ctrl-Z */
 
 struct ByteMasks {
     uint64_t lineFeeds;
-    uint64_t returns;
+    uint64_t oddBytes;   /* carriage returns and zero bytes: their lines take the careful path */
     uint64_t endMarks;
 };
 
-/* The masks of 64 bytes with no return or end mark among them need only the
- * line feeds: the other two are computed when the quick test finds one. */
 inline ByteMasks find_line_bytes_plain(const char* at)
 {
     ByteMasks masks{0, 0, 0};
     for (unsigned i = 0; i < MASK_BYTES; i++) {
         masks.lineFeeds |= static_cast<uint64_t>(at[i] == '\n') << i;
-        masks.returns |= static_cast<uint64_t>(at[i] == '\r') << i;
+        masks.oddBytes |= static_cast<uint64_t>(at[i] == '\r' || at[i] == '\0') << i;
         masks.endMarks |= static_cast<uint64_t>(at[i] == END_OF_FILE_MARK) << i;
     }
     return masks;
@@ -43,7 +41,7 @@ inline ByteMasks find_line_bytes_plain(const char* at)
 inline ByteMasks find_line_feeds_plain(const char* at)
 {
     ByteMasks masks = find_line_bytes_plain(at);
-    masks.returns = 0;
+    masks.oddBytes = 0;
     return masks;
 }
 
@@ -81,20 +79,15 @@ __attribute__((target("sse2"))) inline ByteMasks find_line_bytes_sse2(const char
 {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i nul = _mm_setzero_si128();
     const __m128i end = _mm_set1_epi8(END_OF_FILE_MARK);
-    __m128i v[4];
-    __m128i special = _mm_setzero_si128();
     ByteMasks masks{0, 0, 0};
     for (unsigned i = 0; i < 4; i++) {
-        v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-        masks.lineFeeds |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], lf)))} << (16 * i);
-        special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(v[i], cr), _mm_cmpeq_epi8(v[i], end)));
-    }
-    if (_mm_movemask_epi8(special) != 0) {
-        for (unsigned i = 0; i < 4; i++) {
-            masks.returns |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], cr)))} << (16 * i);
-            masks.endMarks |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], end)))} << (16 * i);
-        }
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+        __m128i odd = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, nul));
+        masks.lineFeeds |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))} << (16 * i);
+        masks.oddBytes |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(odd))} << (16 * i);
+        masks.endMarks |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, end)))} << (16 * i);
     }
     return masks;
 }
@@ -103,20 +96,15 @@ __attribute__((target("avx2"))) inline ByteMasks find_line_bytes_avx2(const char
 {
     const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i nul = _mm256_setzero_si256();
     const __m256i end = _mm256_set1_epi8(END_OF_FILE_MARK);
-    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
     ByteMasks masks{0, 0, 0};
-    masks.lineFeeds = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))} |
-                      uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
-    __m256i crLow = _mm256_cmpeq_epi8(low, cr), crHigh = _mm256_cmpeq_epi8(high, cr);
-    __m256i endLow = _mm256_cmpeq_epi8(low, end), endHigh = _mm256_cmpeq_epi8(high, end);
-    __m256i special = _mm256_or_si256(_mm256_or_si256(crLow, crHigh), _mm256_or_si256(endLow, endHigh));
-    if (!_mm256_testz_si256(special, special)) {
-        masks.returns = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(crLow))} |
-                        uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(crHigh))} << 32;
-        masks.endMarks = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(endLow))} |
-                         uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(endHigh))} << 32;
+    for (unsigned i = 0; i < 2; i++) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * i));
+        __m256i odd = _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, nul));
+        masks.lineFeeds |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)))} << (32 * i);
+        masks.oddBytes |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(odd))} << (32 * i);
+        masks.endMarks |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, end)))} << (32 * i);
     }
     return masks;
 }

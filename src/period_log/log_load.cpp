@@ -37,6 +37,7 @@ struct LineLoader {
     uint64_t slotsLeft;  /* slots from slot to the end of its block */
     size_t stored;       /* bytes of the current line in slot, carriage returns dropped */
     bool inPeriod;
+    KeptLineSink sink;
 };
 
 /* Adds the bytes [from, to) of the current line, carriage returns left out,
@@ -86,15 +87,19 @@ bool end_line(LineLoader* loader, bool lineFeed)
         loader->inPeriod = is_in_period(loader->period, date.month, date.day);
     }
     loader->stored = 0;
-    return loader->inPeriod ? keep_line(loader) : true;
+    if (!loader->inPeriod)
+        return true;
+    if (loader->sink.take != nullptr)
+        loader->sink.take(loader->sink.context, record_text(reinterpret_cast<const LogRecord*>(loader->slot)));
+    return keep_line(loader);
 }
 
 /* One whole line [from, to) of a block, its line feed at to.  A line with
- * no carriage return, not continued from the block before, is tested where
- * it lies and copied only when it is kept. */
-bool take_line(LineLoader* loader, const char* from, const char* to, bool hasReturn)
+ * no carriage return or zero byte, not continued from the block before, is
+ * tested where it lies and copied only when it is kept. */
+bool take_line(LineLoader* loader, const char* from, const char* to, bool odd)
 {
-    if (hasReturn || loader->stored > 0) {
+    if (odd || loader->stored > 0) {
         take_line_bytes(loader, from, to);
         return end_line(loader, true);
     }
@@ -112,6 +117,10 @@ bool take_line(LineLoader* loader, const char* from, const char* to, bool hasRet
     memcpy(loader->slot, from, LOG_RECORD_SIZE);
     loader->slot[length] = '\n';
     loader->slot[length + 1] = '\0';
+    /* The sink reads the line where it came from: reading back the bytes
+     * just stored would wait on the stores. */
+    if (loader->sink.take != nullptr)
+        loader->sink.take(loader->sink.context, LineText{from, length});
     return keep_line(loader);
 }
 
@@ -178,7 +187,7 @@ template <ByteMasks (*FIND)(const char*)>
 inline BlockOutcome keep_lines(LineLoader* loader, const char* block, size_t size, size_t at)
 {
     size_t lineStart = at;
-    bool lineHasReturn = false;
+    bool lineIsOdd = false;
     for (size_t base = at; base < size; base += MASK_BYTES) {
         ByteMasks masks = FIND(block + base);
         uint64_t inside = size - base < MASK_BYTES ? (uint64_t{1} << (size - base)) - 1 : ~uint64_t{0};
@@ -186,19 +195,27 @@ inline BlockOutcome keep_lines(LineLoader* loader, const char* block, size_t siz
         if (endsHere)
             inside = (uint64_t{1} << __builtin_ctzll(masks.endMarks & inside)) - 1;
         masks.lineFeeds &= inside;
-        masks.returns &= inside;
+        masks.oddBytes &= inside;
         while (masks.lineFeeds != 0) {
             unsigned bit = static_cast<unsigned>(__builtin_ctzll(masks.lineFeeds));
             uint64_t before = (uint64_t{1} << bit) - 1;
-            bool hasReturn = lineHasReturn || (masks.returns & before) != 0;
-            if (!take_line(loader, block + lineStart, block + base + bit, hasReturn))
+            uint64_t oddHere = masks.oddBytes & before;
+            const char* end = block + base + bit;
+            /* A CRLF line end is the one odd byte most lines of such a log
+             * hold: the line is then the plain one before it. */
+            if (!lineIsOdd && oddHere != 0 && oddHere == (uint64_t{1} << (bit - 1)) && end[-1] == '\r') {
+                oddHere = 0;
+                end--;
+            }
+            bool odd = lineIsOdd || oddHere != 0;
+            if (!take_line(loader, block + lineStart, end, odd))
                 return BLOCK_NO_MEMORY;
             lineStart = base + bit + 1;
-            lineHasReturn = false;
-            masks.returns &= ~before;
+            lineIsOdd = false;
+            masks.oddBytes &= ~before;
             masks.lineFeeds &= masks.lineFeeds - 1;
         }
-        lineHasReturn = lineHasReturn || masks.returns != 0;
+        lineIsOdd = lineIsOdd || masks.oddBytes != 0;
         if (endsHere) {
             size = base + static_cast<size_t>(__builtin_popcountll(inside));
             take_line_bytes(loader, block + lineStart, block + size);
@@ -293,7 +310,7 @@ int open_log(const char* path)
 
 }  // namespace
 
-bool load_log(const char* path, const AccountingPeriod* period, LogTable* table)
+bool load_log(const char* path, const AccountingPeriod* period, LogTable* table, KeptLineSink sink)
 {
     int fd = open_log(path);
     if (fd < 0) {
@@ -304,7 +321,7 @@ bool load_log(const char* path, const AccountingPeriod* period, LogTable* table)
     if (log_table_reserve(table, table->recordCount)) {
         BlockPlace place = log_block_place(table->recordCount);
         LineLoader loader{period, table, table->blocks[place.block][place.offset].text,
-                          log_block_size(place.block) - place.offset, 0, false};
+                          log_block_size(place.block) - place.offset, 0, false, sink};
         outcome = read_lines(fd, &loader);
     }
     close(fd);

@@ -6,11 +6,21 @@
 #define ZAVCALC_LOG_LOAD_H
 
 #include "accounting_period.h"
+#include "log_line.h"
 #include "log_table.h"
+
+/* Told of each line that loading keeps, with its text, in file order, while
+ * the line is still in the cache: summing it then costs no second trip
+ * through memory. */
+struct KeptLineSink {
+    void (*take)(void* context, LineText text);   /* may be null */
+    void* context;
+};
 
 /* Loads the log at path into table.  When the file cannot be opened or read,
  * or memory runs out, writes the error line and gives false: the run ends. */
-bool load_log(const char* path, const AccountingPeriod* period, LogTable* table);
+bool load_log(const char* path, const AccountingPeriod* period, LogTable* table,
+              KeptLineSink sink = KeptLineSink{nullptr, nullptr});
 
 /* The error line for memory that ran out. */
 void write_out_of_memory();

@@ -90,14 +90,16 @@ int zavcalc_main(int argc, char** argv)
         }
         path = joined;
     }
-    bool loaded = load_log(path, &period, &table);
+    /* The totals are summed as the lines are stored, each while it is still
+     * in the cache; this is the sum sum_usage makes over the stored table. */
+    RunningTotals running{options.netName, &totals};
+    bool loaded = load_log(path, &period, &table, KeptLineSink{add_kept_line, &running});
     free(joined);
     if (!loaded) {
         log_table_release(&table);
         return end_quietly();
     }
 
-    totals.totalFee = sum_usage(&table, &period, &options, &totals);
     print_report(&period, &options, &table, &totals);
     log_table_release(&table);
     return platform_flush() ? 0 : EXIT_WRITE_FAILED;

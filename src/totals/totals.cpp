@@ -6,6 +6,8 @@
  */
 #include "totals.h"
 
+#include <cstring>
+
 #include "log_line.h"
 #include "saturate.h"
 
@@ -45,10 +47,53 @@ uint64_t first_summed_record(const LogTable* table, const AccountingPeriod* peri
     return table->recordCount;
 }
 
+/* Eight bytes from p, the first in the lowest byte. */
+uint64_t load_eight(const char* p)
+{
+    uint64_t word;
+    memcpy(&word, p, sizeof word);
+    return word;
+}
+
+constexpr uint64_t EVERY_BYTE = 0x0101010101010101ull;
+constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+
+/* The fee of the common shape, a few blanks and at most seven digits well
+ * inside the line, read eight bytes at a time; false for any other. */
+bool parse_plain_fee(LineText text, int64_t* fee)
+{
+    constexpr size_t WORD = 8;
+    if (text.length < COLUMN_FEE + 2 * WORD)
+        return false;
+    uint64_t blanks = load_eight(text.bytes + COLUMN_FEE) ^ (' ' * EVERY_BYTE);
+    if (blanks == 0)
+        return false;
+    size_t start = COLUMN_FEE + (static_cast<unsigned>(__builtin_ctzll(blanks)) >> 3);
+    /* each byte less '0', and a high bit where that is not 0 to 9 */
+    uint64_t digits = load_eight(text.bytes + start) - '0' * EVERY_BYTE;
+    uint64_t notDigits = (((digits & ~HIGH_BITS) + (0x76 * EVERY_BYTE)) | digits) & HIGH_BITS;
+    if (notDigits == 0)
+        return false;
+    unsigned count = static_cast<unsigned>(__builtin_ctzll(notDigits)) >> 3;
+    if (count == 0)   /* a tab or other white space, or no digit: the careful way */
+        return false;
+    /* the digits moved to the top with zeros before them, then joined in
+     * pairs, fours and eights */
+    uint64_t value = digits << (8 * (WORD - count));
+    value = (value * 10) + (value >> 8);
+    value = ((value & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+    value = ((value & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+    *fee = static_cast<int64_t>(value);
+    return true;
+}
+
 }  // namespace
 
 int64_t parse_fee(LineText text)
 {
+    int64_t plain;
+    if (parse_plain_fee(text, &plain))
+        return plain;
     size_t i = COLUMN_FEE;
     while (i < text.length && is_white_space(static_cast<unsigned char>(text.bytes[i])))
         i++;
@@ -60,6 +105,19 @@ int64_t parse_fee(LineText text)
 
 int32_t parse_duration(LineText text)
 {
+    /* The common shape, "HH:MM:SS" all digits, read as one word. */
+    if (text.length >= COLUMN_SECONDS + TIME_FIELD_WIDTH) {
+        constexpr uint64_t DIGIT_PLACES = 0x8080008080008080ull;   /* bytes 0, 1, 3, 4, 6, 7 */
+        uint64_t digits = load_eight(text.bytes + COLUMN_HOURS) - '0' * EVERY_BYTE;
+        uint64_t notDigits = (((digits & ~HIGH_BITS) + (0x76 * EVERY_BYTE)) | digits) & HIGH_BITS;
+        if ((notDigits & DIGIT_PLACES) == 0) {
+            auto two = [&](unsigned at) {
+                return static_cast<int32_t>((digits >> (8 * at)) & 0xFF) * 10 +
+                       static_cast<int32_t>((digits >> (8 * at + 8)) & 0xFF);
+            };
+            return two(0) * 3600 + two(3) * 60 + two(6);
+        }
+    }
     return parse_time_field(text, COLUMN_HOURS) * 3600 + parse_time_field(text, COLUMN_MINUTES) * 60 +
            parse_time_field(text, COLUMN_SECONDS);
 }
@@ -87,20 +145,29 @@ bool net_matches(LineText text, const char* netName)
     return true;
 }
 
+void add_to_totals(LineText text, const char* netName, UsageTotals* totals)
+{
+    int64_t fee = parse_fee(text);
+    int64_t seconds = parse_duration(text);
+    totals->totalFee = saturating_add(totals->totalFee, fee);
+    totals->totalSeconds = saturating_add(totals->totalSeconds, seconds);
+    if (net_matches(text, netName)) {
+        totals->netAccessCount++;
+        totals->netFee = saturating_add(totals->netFee, fee);
+        totals->netSeconds = saturating_add(totals->netSeconds, seconds);
+    }
+}
+
+void add_kept_line(void* runningTotals, LineText text)
+{
+    RunningTotals* running = static_cast<RunningTotals*>(runningTotals);
+    add_to_totals(text, running->netName, running->totals);
+}
+
 int64_t sum_usage(const LogTable* table, const AccountingPeriod* period,
                   const RunOptions* options, UsageTotals* totals)
 {
-    for (uint64_t i = first_summed_record(table, period); i < table->recordCount; i++) {
-        LineText text = record_text(log_record(table, i));
-        int64_t fee = parse_fee(text);
-        int64_t seconds = parse_duration(text);
-        totals->totalFee = saturating_add(totals->totalFee, fee);
-        totals->totalSeconds = saturating_add(totals->totalSeconds, seconds);
-        if (net_matches(text, options->netName)) {
-            totals->netAccessCount++;
-            totals->netFee = saturating_add(totals->netFee, fee);
-            totals->netSeconds = saturating_add(totals->netSeconds, seconds);
-        }
-    }
+    for (uint64_t i = first_summed_record(table, period); i < table->recordCount; i++)
+        add_to_totals(record_text(log_record(table, i)), options->netName, totals);
     return totals->totalFee;
 }

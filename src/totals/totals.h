@@ -24,6 +24,19 @@ HmsTime split_seconds(int64_t seconds);
 /* Whether the line's net name begins with netName (never for an empty one). */
 bool net_matches(LineText text, const char* netName);
 
+/* Adds one summed line to the totals: its fee and time, and to the net's
+ * figures when it belongs to netName. */
+void add_to_totals(LineText text, const char* netName, UsageTotals* totals);
+
+/* The same as a sink for loading, so that each kept line is summed as it is
+ * stored.  Summing always begins at the first kept line, so this gives the
+ * sums that sum_usage makes over the table afterwards. */
+struct RunningTotals {
+    const char* netName;
+    UsageTotals* totals;
+};
+void add_kept_line(void* runningTotals, LineText text);
+
 /* Fills totals from the stored records; gives the total fee in whole yen. */
 int64_t sum_usage(const LogTable* table, const AccountingPeriod* period,
                   const RunOptions* options, UsageTotals* totals);
