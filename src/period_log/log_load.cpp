@@ -192,8 +192,9 @@ inline BlockOutcome keep_lines(LineLoader* loader, const char* block, size_t siz
         ByteMasks masks = FIND(block + base);
         uint64_t inside = size - base < MASK_BYTES ? (uint64_t{1} << (size - base)) - 1 : ~uint64_t{0};
         bool endsHere = (masks.endMarks & inside) != 0;
+        size_t cut = endsHere ? static_cast<size_t>(__builtin_ctzll(masks.endMarks & inside)) : 0;
         if (endsHere)
-            inside = (uint64_t{1} << __builtin_ctzll(masks.endMarks & inside)) - 1;
+            inside = (uint64_t{1} << cut) - 1;
         masks.lineFeeds &= inside;
         masks.oddBytes &= inside;
         while (masks.lineFeeds != 0) {
@@ -217,7 +218,7 @@ inline BlockOutcome keep_lines(LineLoader* loader, const char* block, size_t siz
         }
         lineIsOdd = lineIsOdd || masks.oddBytes != 0;
         if (endsHere) {
-            size = base + static_cast<size_t>(__builtin_popcountll(inside));
+            size = base + cut;
             take_line_bytes(loader, block + lineStart, block + size);
             return BLOCK_ENDS_FILE;
         }
@@ -258,10 +259,14 @@ __attribute__((flatten)) BlockOutcome take_block_sse2(LineLoader* loader, const 
     return take_block_with<find_line_bytes_sse2, find_line_feeds_sse2, surely_outside_sse2>(loader, block, size);
 }
 
+/* Whether the processor has AVX2: -1 until asked. */
+int has_avx2 = -1;
+
 BlockOutcome take_block(LineLoader* loader, const char* block, size_t size)
 {
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    return hasAvx2 ? take_block_avx2(loader, block, size) : take_block_sse2(loader, block, size);
+    if (has_avx2 < 0)
+        has_avx2 = __builtin_cpu_supports("avx2") ? 1 : 0;
+    return has_avx2 ? take_block_avx2(loader, block, size) : take_block_sse2(loader, block, size);
 }
 #else
 BlockOutcome take_block(LineLoader* loader, const char* block, size_t size)
