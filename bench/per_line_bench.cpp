@@ -51,7 +51,7 @@ void load(benchmark::State& state, bool inPeriod, bool crlf)
         LogTable table{};
         UsageTotals totals{};
         RunningTotals running{"", &totals};
-        load_log(path.c_str(), &period, &table, KeptLineSink{add_kept_line, &running});
+        load_log(path.c_str(), &period, &table, KeptLineSink{add_kept_lines, &running});
         benchmark::DoNotOptimize(table.recordCount);
         log_table_release(&table);
     }
@@ -120,7 +120,7 @@ void BM_AddToTotals(benchmark::State& state)
     UsageTotals totals{};
     for (auto _ : state) {
         benchmark::DoNotOptimize(text);
-        add_to_totals(text, "SAKURA", &totals);
+        add_to_totals(text, "", &totals);
     }
     benchmark::DoNotOptimize(totals);
     per_line(state);

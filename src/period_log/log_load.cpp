@@ -28,6 +28,8 @@ namespace {
 constexpr size_t READ_BLOCK_SIZE = size_t{128} << 10;   /* stays in the cache while it is scanned */
 constexpr size_t READ_PADDING = 128;   /* room to read whole masks and records past the end */
 
+constexpr size_t SINK_BATCH = 256;   /* kept lines handed to the sink at once */
+
 alignas(64) char read_buffer[READ_BLOCK_SIZE + READ_PADDING];
 
 struct LineLoader {
@@ -38,7 +40,25 @@ struct LineLoader {
     size_t stored;       /* bytes of the current line in slot, carriage returns dropped */
     bool inPeriod;
     KeptLineSink sink;
+    size_t pendingCount;             /* lines waiting for the sink */
+    LineText pending[SINK_BATCH];    /* in the read buffer or in their records */
 };
+
+/* Hands the waiting lines to the sink; done before the read buffer that
+ * some of them lie in is filled again. */
+void flush_kept_lines(LineLoader* loader)
+{
+    if (loader->pendingCount > 0 && loader->sink.take != nullptr)
+        loader->sink.take(loader->sink.context, loader->pending, loader->pendingCount);
+    loader->pendingCount = 0;
+}
+
+inline void tell_kept_line(LineLoader* loader, LineText text)
+{
+    loader->pending[loader->pendingCount++] = text;
+    if (loader->pendingCount == SINK_BATCH)
+        flush_kept_lines(loader);
+}
 
 /* Adds the bytes [from, to) of the current line, carriage returns left out,
  * up to the record's limit. */
@@ -89,8 +109,7 @@ bool end_line(LineLoader* loader, bool lineFeed)
     loader->stored = 0;
     if (!loader->inPeriod)
         return true;
-    if (loader->sink.take != nullptr)
-        loader->sink.take(loader->sink.context, record_text(reinterpret_cast<const LogRecord*>(loader->slot)));
+    tell_kept_line(loader, record_text(reinterpret_cast<const LogRecord*>(loader->slot)));
     return keep_line(loader);
 }
 
@@ -119,8 +138,7 @@ bool take_line(LineLoader* loader, const char* from, const char* to, bool odd)
     loader->slot[length + 1] = '\0';
     /* The sink reads the line where it came from: reading back the bytes
      * just stored would wait on the stores. */
-    if (loader->sink.take != nullptr)
-        loader->sink.take(loader->sink.context, LineText{from, length});
+    tell_kept_line(loader, LineText{from, length});
     return keep_line(loader);
 }
 
@@ -289,6 +307,7 @@ ReadOutcome read_lines(int fd, LineLoader* loader)
         if (got == 0)
             break;
         BlockOutcome outcome = take_block(loader, read_buffer, static_cast<size_t>(got));
+        flush_kept_lines(loader);
         if (outcome == BLOCK_NO_MEMORY)
             return READ_NO_MEMORY;
         if (outcome == BLOCK_ENDS_FILE)
@@ -297,6 +316,7 @@ ReadOutcome read_lines(int fd, LineLoader* loader)
     /* A last line without a line feed is a line all the same. */
     if (loader->stored > 0 && !end_line(loader, false))
         return READ_NO_MEMORY;
+    flush_kept_lines(loader);
     return READ_DONE;
 }
 
@@ -322,11 +342,20 @@ bool load_log(const char* path, const AccountingPeriod* period, LogTable* table,
         write_text(TEXT_LOG_MISSING);
         return false;
     }
+    /* Held in static storage: the batch of waiting lines is too large for
+     * the stack of a small thread, and one load runs at a time. */
+    static LineLoader loader;
     ReadOutcome outcome = READ_NO_MEMORY;
     if (log_table_reserve(table, table->recordCount)) {
         BlockPlace place = log_block_place(table->recordCount);
-        LineLoader loader{period, table, table->blocks[place.block][place.offset].text,
-                          log_block_size(place.block) - place.offset, 0, false, sink};
+        loader.period = period;
+        loader.table = table;
+        loader.slot = table->blocks[place.block][place.offset].text;
+        loader.slotsLeft = log_block_size(place.block) - place.offset;
+        loader.stored = 0;
+        loader.inPeriod = false;
+        loader.sink = sink;
+        loader.pendingCount = 0;
         outcome = read_lines(fd, &loader);
     }
     close(fd);

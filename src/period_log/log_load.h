@@ -9,11 +9,11 @@
 #include "log_line.h"
 #include "log_table.h"
 
-/* Told of each line that loading keeps, with its text, in file order, while
- * the line is still in the cache: summing it then costs no second trip
- * through memory. */
+/* Told of the lines that loading keeps, with their texts, in file order and
+ * in batches, while the lines are still in the cache: summing them then
+ * costs no second trip through memory, and no call for each line. */
 struct KeptLineSink {
-    void (*take)(void* context, LineText text);   /* may be null */
+    void (*take)(void* context, const LineText* lines, size_t count);   /* may be null */
     void* context;
 };
 

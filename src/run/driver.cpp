@@ -93,7 +93,7 @@ int zavcalc_main(int argc, char** argv)
     /* The totals are summed as the lines are stored, each while it is still
      * in the cache; this is the sum sum_usage makes over the stored table. */
     RunningTotals running{options.netName, &totals};
-    bool loaded = load_log(path, &period, &table, KeptLineSink{add_kept_line, &running});
+    bool loaded = load_log(path, &period, &table, KeptLineSink{add_kept_lines, &running});
     free(joined);
     if (!loaded) {
         log_table_release(&table);

@@ -158,10 +158,11 @@ void add_to_totals(LineText text, const char* netName, UsageTotals* totals)
     }
 }
 
-void add_kept_line(void* runningTotals, LineText text)
+void add_kept_lines(void* runningTotals, const LineText* lines, size_t count)
 {
     RunningTotals* running = static_cast<RunningTotals*>(runningTotals);
-    add_to_totals(text, running->netName, running->totals);
+    for (size_t i = 0; i < count; i++)
+        add_to_totals(lines[i], running->netName, running->totals);
 }
 
 int64_t sum_usage(const LogTable* table, const AccountingPeriod* period,

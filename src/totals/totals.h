@@ -35,7 +35,7 @@ struct RunningTotals {
     const char* netName;
     UsageTotals* totals;
 };
-void add_kept_line(void* runningTotals, LineText text);
+void add_kept_lines(void* runningTotals, const LineText* lines, size_t count);
 
 /* Fills totals from the stored records; gives the total fee in whole yen. */
 int64_t sum_usage(const LogTable* table, const AccountingPeriod* period,
