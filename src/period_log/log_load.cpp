@@ -45,8 +45,10 @@ struct LineLoader {
 };
 
 /* Hands the waiting lines to the sink; done before the read buffer that
- * some of them lie in is filled again. */
-void flush_kept_lines(LineLoader* loader)
+ * some of them lie in is filled again.  This and the other rare steps stay
+ * out of line, so that the loop over plain lines keeps its state in
+ * registers. */
+__attribute__((noinline)) void flush_kept_lines(LineLoader* loader)
 {
     if (loader->pendingCount > 0 && loader->sink.take != nullptr)
         loader->sink.take(loader->sink.context, loader->pending, loader->pendingCount);
@@ -77,15 +79,10 @@ void take_line_bytes(LineLoader* loader, const char* from, const char* to)
     }
 }
 
-/* Moves on to the next slot once a line has been kept. */
-bool keep_line(LineLoader* loader)
+/* Moves on to the first slot of the next block. */
+__attribute__((noinline)) bool next_block(LineLoader* loader)
 {
     LogTable* table = loader->table;
-    table->recordCount++;
-    if (--loader->slotsLeft > 0) {
-        loader->slot += LOG_RECORD_SIZE;
-        return true;
-    }
     if (!log_table_reserve(table, table->recordCount))
         return false;
     BlockPlace place = log_block_place(table->recordCount);
@@ -94,8 +91,19 @@ bool keep_line(LineLoader* loader)
     return true;
 }
 
+/* Moves on to the next slot once a line has been kept. */
+inline bool keep_line(LineLoader* loader)
+{
+    loader->table->recordCount++;
+    if (--loader->slotsLeft > 0) {
+        loader->slot += LOG_RECORD_SIZE;
+        return true;
+    }
+    return next_block(loader);
+}
+
 /* Ends the line gathered in the slot; false when the next slot could not be had. */
-bool end_line(LineLoader* loader, bool lineFeed)
+__attribute__((noinline)) bool end_line(LineLoader* loader, bool lineFeed)
 {
     size_t end = loader->stored;
     if (lineFeed)
@@ -116,12 +124,16 @@ bool end_line(LineLoader* loader, bool lineFeed)
 /* One whole line [from, to) of a block, its line feed at to.  A line with
  * no carriage return or zero byte, not continued from the block before, is
  * tested where it lies and copied only when it is kept. */
-bool take_line(LineLoader* loader, const char* from, const char* to, bool odd)
+__attribute__((noinline)) bool take_odd_line(LineLoader* loader, const char* from, const char* to)
 {
-    if (odd || loader->stored > 0) {
-        take_line_bytes(loader, from, to);
-        return end_line(loader, true);
-    }
+    take_line_bytes(loader, from, to);
+    return end_line(loader, true);
+}
+
+inline bool take_line(LineLoader* loader, const char* from, const char* to, bool odd)
+{
+    if (odd || loader->stored > 0)
+        return take_odd_line(loader, from, to);
     size_t length = static_cast<size_t>(to - from);
     if (!loader->inPeriod) {
         LineDate date = read_line_date(from, length);
@@ -131,15 +143,28 @@ bool take_line(LineLoader* loader, const char* from, const char* to, bool odd)
     }
     if (length > LOG_TEXT_MAX)
         length = LOG_TEXT_MAX;
+    /* Everything the stores below could seem to touch is read first. */
+    char* slot = loader->slot;
+    size_t pending = loader->pendingCount;
+    uint64_t slotsLeft = loader->slotsLeft;
     /* A whole record's worth is copied at once: the block has room to read
      * past its end, and what lies beyond the zero byte is never read. */
-    memcpy(loader->slot, from, LOG_RECORD_SIZE);
-    loader->slot[length] = '\n';
-    loader->slot[length + 1] = '\0';
+    memcpy(slot, from, LOG_RECORD_SIZE);
+    slot[length] = '\n';
+    slot[length + 1] = '\0';
     /* The sink reads the line where it came from: reading back the bytes
      * just stored would wait on the stores. */
-    tell_kept_line(loader, LineText{from, length});
-    return keep_line(loader);
+    loader->pending[pending] = LineText{from, length};
+    loader->pendingCount = pending + 1;
+    loader->table->recordCount++;
+    loader->slot = slot + LOG_RECORD_SIZE;
+    loader->slotsLeft = slotsLeft - 1;
+    bool goesOn = true;
+    if (pending + 1 == SINK_BATCH)
+        flush_kept_lines(loader);
+    if (slotsLeft == 1)
+        goesOn = next_block(loader);
+    return goesOn;
 }
 
 enum BlockOutcome { BLOCK_TAKEN, BLOCK_ENDS_FILE, BLOCK_NO_MEMORY, BLOCK_GOES_ON };

@@ -59,18 +59,22 @@ constexpr uint64_t EVERY_BYTE = 0x0101010101010101ull;
 constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
 
 /* The fee of the common shape, a few blanks and at most seven digits well
- * inside the line, read eight bytes at a time; false for any other. */
-bool parse_plain_fee(LineText text, int64_t* fee)
+ * inside the line, read sixteen bytes at a time; false for any other.  Both
+ * words are loaded at once and shifted, so no load waits on another. */
+inline __attribute__((always_inline)) bool parse_plain_fee(LineText text, int64_t* fee)
 {
     constexpr size_t WORD = 8;
     if (text.length < COLUMN_FEE + 2 * WORD)
         return false;
-    uint64_t blanks = load_eight(text.bytes + COLUMN_FEE) ^ (' ' * EVERY_BYTE);
+    uint64_t low = load_eight(text.bytes + COLUMN_FEE);
+    uint64_t high = load_eight(text.bytes + COLUMN_FEE + WORD);
+    uint64_t blanks = low ^ (' ' * EVERY_BYTE);
     if (blanks == 0)
         return false;
-    size_t start = COLUMN_FEE + (static_cast<unsigned>(__builtin_ctzll(blanks)) >> 3);
+    unsigned skip = static_cast<unsigned>(__builtin_ctzll(blanks)) & ~7u;   /* bits of blanks */
+    uint64_t word = skip == 0 ? low : (low >> skip) | (high << (64 - skip));
     /* each byte less '0', and a high bit where that is not 0 to 9 */
-    uint64_t digits = load_eight(text.bytes + start) - '0' * EVERY_BYTE;
+    uint64_t digits = word - '0' * EVERY_BYTE;
     uint64_t notDigits = (((digits & ~HIGH_BITS) + (0x76 * EVERY_BYTE)) | digits) & HIGH_BITS;
     if (notDigits == 0)
         return false;
@@ -87,9 +91,7 @@ bool parse_plain_fee(LineText text, int64_t* fee)
     return true;
 }
 
-}  // namespace
-
-int64_t parse_fee(LineText text)
+inline __attribute__((always_inline)) int64_t fee_of(LineText text)
 {
     int64_t plain;
     if (parse_plain_fee(text, &plain))
@@ -103,7 +105,7 @@ int64_t parse_fee(LineText text)
     return fee;
 }
 
-int32_t parse_duration(LineText text)
+inline __attribute__((always_inline)) int32_t seconds_of(LineText text)
 {
     /* The common shape, "HH:MM:SS" all digits, read as one word. */
     if (text.length >= COLUMN_SECONDS + TIME_FIELD_WIDTH) {
@@ -120,6 +122,39 @@ int32_t parse_duration(LineText text)
     }
     return parse_time_field(text, COLUMN_HOURS) * 3600 + parse_time_field(text, COLUMN_MINUTES) * 60 +
            parse_time_field(text, COLUMN_SECONDS);
+}
+
+/* The lines' figures summed in locals, then added to the totals once: the
+ * lines are independent of each other, so the processor works on several
+ * at a time. */
+void add_kept_lines_to(const LineText* lines, size_t count, const char* netName, UsageTotals* totals)
+{
+    int64_t fees = totals->totalFee, seconds = totals->totalSeconds;
+    for (size_t i = 0; i < count; i++) {
+        int64_t fee = fee_of(lines[i]);
+        int64_t time = seconds_of(lines[i]);
+        fees = saturating_add(fees, fee);
+        seconds = saturating_add(seconds, time);
+        if (netName[0] != '\0' && net_matches(lines[i], netName)) {
+            totals->netAccessCount++;
+            totals->netFee = saturating_add(totals->netFee, fee);
+            totals->netSeconds = saturating_add(totals->netSeconds, time);
+        }
+    }
+    totals->totalFee = fees;
+    totals->totalSeconds = seconds;
+}
+
+}  // namespace
+
+int64_t parse_fee(LineText text)
+{
+    return fee_of(text);
+}
+
+int32_t parse_duration(LineText text)
+{
+    return seconds_of(text);
 }
 
 HmsTime split_seconds(int64_t seconds)
@@ -147,22 +182,13 @@ bool net_matches(LineText text, const char* netName)
 
 void add_to_totals(LineText text, const char* netName, UsageTotals* totals)
 {
-    int64_t fee = parse_fee(text);
-    int64_t seconds = parse_duration(text);
-    totals->totalFee = saturating_add(totals->totalFee, fee);
-    totals->totalSeconds = saturating_add(totals->totalSeconds, seconds);
-    if (net_matches(text, netName)) {
-        totals->netAccessCount++;
-        totals->netFee = saturating_add(totals->netFee, fee);
-        totals->netSeconds = saturating_add(totals->netSeconds, seconds);
-    }
+    add_kept_lines_to(&text, 1, netName, totals);
 }
 
 void add_kept_lines(void* runningTotals, const LineText* lines, size_t count)
 {
     RunningTotals* running = static_cast<RunningTotals*>(runningTotals);
-    for (size_t i = 0; i < count; i++)
-        add_to_totals(lines[i], running->netName, running->totals);
+    add_kept_lines_to(lines, count, running->netName, running->totals);
 }
 
 int64_t sum_usage(const LogTable* table, const AccountingPeriod* period,
