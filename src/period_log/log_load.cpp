@@ -121,15 +121,16 @@ __attribute__((noinline)) bool end_line(LineLoader* loader, bool lineFeed)
     return keep_line(loader);
 }
 
-/* One whole line [from, to) of a block, its line feed at to.  A line with
- * no carriage return or zero byte, not continued from the block before, is
- * tested where it lies and copied only when it is kept. */
+/* A line that holds a carriage return or a zero byte, or goes on from the
+ * block before: gathered byte by byte, then ended. */
 __attribute__((noinline)) bool take_odd_line(LineLoader* loader, const char* from, const char* to)
 {
     take_line_bytes(loader, from, to);
     return end_line(loader, true);
 }
 
+/* One whole line [from, to) of a block, its line feed at to.  A plain line
+ * is tested where it lies and copied only when it is kept. */
 inline bool take_line(LineLoader* loader, const char* from, const char* to, bool odd)
 {
     if (odd || loader->stored > 0)
