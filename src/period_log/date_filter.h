@@ -106,6 +106,33 @@ __attribute__((target("avx2"))) inline uint64_t surely_outside_avx2(const char* 
                              _mm256_movemask_epi8)
 }
 #undef ZAVCALC_DATE_FILTER_BODY
+
+/* The same answer for eight lines at once, one in each lane, given where
+ * they begin: bit k set when the line at block + starts[k] surely lies
+ * outside.  Its six bytes come by two gathers of four bytes each. */
+__attribute__((target("avx2"))) inline unsigned surely_outside_lines_avx2(const char* block, __m256i starts,
+                                                                          MonthDigits m)
+{
+    const __m256i pair0 = _mm256_set1_epi32(m.tens[0] | m.ones[0] << 8);
+    const __m256i pair1 = _mm256_set1_epi32(m.tens[1] | m.ones[1] << 8);
+    const __m256i pair2 = _mm256_set1_epi32(m.tens[2] | m.ones[2] << 8);
+    const __m256i first = _mm256_i32gather_epi32(reinterpret_cast<const int*>(block), starts, 1);     /* bytes 0-3 */
+    const __m256i month = _mm256_i32gather_epi32(reinterpret_cast<const int*>(block + 3), starts, 1); /* bytes 3-6 */
+    const __m256i cr = _mm256_set1_epi8('\r');
+    __m256i returns = _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(first, cr), _mm256_set1_epi32(0x00FFFFFF)),
+                                      _mm256_and_si256(_mm256_cmpeq_epi8(month, cr), _mm256_set1_epi32(0x00FF0000)));
+    __m256i digits = _mm256_cmpeq_epi8(_mm256_max_epu8(_mm256_sub_epi8(month, _mm256_set1_epi8('0')),
+                                                       _mm256_set1_epi8(9)),
+                                       _mm256_set1_epi8(9));
+    /* bytes 3 and 4 digits, byte 5 not */
+    __m256i shape = _mm256_cmpeq_epi32(_mm256_and_si256(digits, _mm256_set1_epi32(0x00FFFFFF)),
+                                       _mm256_set1_epi32(0x0000FFFF));
+    __m256i field = _mm256_and_si256(month, _mm256_set1_epi32(0xFFFF));
+    __m256i named = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(field, pair0), _mm256_cmpeq_epi32(field, pair1)),
+                                    _mm256_cmpeq_epi32(field, pair2));
+    __m256i good = _mm256_andnot_si256(named, _mm256_and_si256(shape, _mm256_cmpeq_epi32(returns, _mm256_setzero_si256())));
+    return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(good)));
+}
 #endif
 
 #endif

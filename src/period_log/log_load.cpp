@@ -205,6 +205,100 @@ inline size_t skip_dropped_lines(const AccountingPeriod* period, const char* blo
     return lineStart;
 }
 
+#if ZAVCALC_X86
+/* The same pass with AVX2: the places where lines begin are first written
+ * out in a row, four a chunk without a branch, and then tested eight at a
+ * time, each line in a lane of its own. */
+constexpr size_t NOT_FOUND = ~size_t{0};
+constexpr unsigned LANES = 8;
+
+/* Tests the lines beginning at starts[0..count); gives the first that needs
+ * a closer look, or NOT_FOUND. */
+__attribute__((target("avx2"))) size_t first_doubtful_line(const AccountingPeriod* period, const char* block,
+                                                           size_t size, uint32_t* starts, size_t count,
+                                                           MonthDigits months)
+{
+    for (size_t i = count; i % LANES != 0; i++)
+        starts[i] = starts[0];   /* a real place, its answer unused */
+    for (size_t group = 0; group < count; group += LANES) {
+        __m256i places = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(starts + group));
+        unsigned lanes = count - group < LANES ? (1u << (count - group)) - 1 : 0xFFu;
+        unsigned doubtful = ~surely_outside_lines_avx2(block, places, months) & lanes;
+        for (; doubtful != 0; doubtful &= doubtful - 1) {
+            size_t start = starts[group + static_cast<unsigned>(__builtin_ctz(doubtful))];
+            const char* line = block + start;
+            const char* end = static_cast<const char*>(memchr(line, '\n', size - start));
+            LineDate date;
+            if (end == nullptr || !read_plain_line_date(line, static_cast<size_t>(end - line), &date) ||
+                is_in_period(period, date.month, date.day))
+                return start;
+        }
+    }
+    return NOT_FOUND;
+}
+
+/* Where one chunk's lines begin, written out after the ones before. */
+struct StartRow {
+    uint32_t places[256 + MASK_BYTES + LANES];
+    size_t count;
+    size_t lineStart;      /* where the line holding the next chunk's first byte begins */
+    uint64_t nextStarts;   /* bit 0: a line begins at the next chunk's first byte */
+};
+
+__attribute__((target("avx2,bmi,popcnt"), always_inline)) inline void add_starts(StartRow* row, size_t base,
+                                                                                uint64_t lineFeeds, uint64_t inside)
+{
+    uint64_t begins = ((lineFeeds << 1) | row->nextStarts) & inside;
+    row->nextStarts = lineFeeds >> (MASK_BYTES - 1);
+    /* two places written whether or not there are two (a log line is
+     * longer than 32 bytes); any more by a loop */
+    uint32_t here = static_cast<uint32_t>(base);
+    uint32_t* at = row->places + row->count;
+    row->count += static_cast<size_t>(_mm_popcnt_u64(begins));
+    at[0] = here + static_cast<uint32_t>(_tzcnt_u64(begins));
+    begins = _blsr_u64(begins);
+    at[1] = here + static_cast<uint32_t>(_tzcnt_u64(begins));
+    begins = _blsr_u64(begins);
+    for (at += 2; begins != 0; at++) {
+        *at = here + static_cast<uint32_t>(_tzcnt_u64(begins));
+        begins = _blsr_u64(begins);
+    }
+    if (lineFeeds != 0)
+        row->lineStart = base + static_cast<size_t>(63 - __builtin_clzll(lineFeeds)) + 1;
+}
+
+__attribute__((target("avx2,bmi,popcnt"))) size_t skip_dropped_lines_avx2(const AccountingPeriod* period,
+                                                                          const char* block, size_t size, size_t at)
+{
+    constexpr size_t ROW = 256;   /* places gathered before they are tested */
+    const MonthDigits months = month_digits(static_cast<uint16_t>(period->startMonth));
+    alignas(32) StartRow row;
+    row.count = 0;
+    row.lineStart = at;
+    row.nextStarts = 1;   /* a line begins at `at` */
+    size_t base = at;
+    for (; base < size; base += MASK_BYTES) {
+        ByteMasks masks = find_line_feeds_avx2(block + base);
+        size_t lineStart = row.lineStart;
+        if (masks.endMarks != 0) {   /* a Ctrl-Z here or in the padding: look closer */
+            size_t doubtful = first_doubtful_line(period, block, size, row.places, row.count, months);
+            return doubtful != NOT_FOUND ? doubtful : lineStart;
+        }
+        size_t left = size - base;
+        uint64_t inside = left < MASK_BYTES ? (uint64_t{1} << left) - 1 : ~uint64_t{0};
+        add_starts(&row, base, masks.lineFeeds & inside, inside);
+        if (row.count >= ROW) {
+            size_t doubtful = first_doubtful_line(period, block, size, row.places, row.count, months);
+            if (doubtful != NOT_FOUND)
+                return doubtful;
+            row.count = 0;
+        }
+    }
+    size_t doubtful = first_doubtful_line(period, block, size, row.places, row.count, months);
+    return doubtful != NOT_FOUND ? doubtful : row.lineStart;
+}
+#endif
+
 /* Takes the one line that begins at *at the plain way, with no masks. */
 BlockOutcome take_one_line(LineLoader* loader, const char* block, size_t size, size_t* at)
 {
@@ -274,14 +368,14 @@ inline BlockOutcome keep_lines(LineLoader* loader, const char* block, size_t siz
 /* Takes the lines of one block of size bytes, readable up to READ_PADDING
  * bytes past its end; a line that runs on past the end is continued by the
  * next block.  A Ctrl-Z ends the file where it stands. */
-template <ByteMasks (*FIND)(const char*), ByteMasks (*FIND_FEEDS)(const char*),
-          uint64_t (*OUTSIDE)(const char*, MonthDigits)>
+template <ByteMasks (*FIND)(const char*),
+          size_t (*SKIP)(const AccountingPeriod*, const char*, size_t, size_t)>
 inline BlockOutcome take_block_with(LineLoader* loader, const char* block, size_t size)
 {
     size_t at = 0;
     while (!loader->inPeriod) {
         if (loader->stored == 0)
-            at = skip_dropped_lines<FIND_FEEDS, OUTSIDE>(loader->period, block, size, at);
+            at = SKIP(loader->period, block, size, at);
         if (at >= size)
             return BLOCK_TAKEN;
         BlockOutcome outcome = take_one_line(loader, block, size, &at);
@@ -295,12 +389,12 @@ inline BlockOutcome take_block_with(LineLoader* loader, const char* block, size_
 __attribute__((target("avx2"), flatten)) BlockOutcome take_block_avx2(LineLoader* loader, const char* block,
                                                                       size_t size)
 {
-    return take_block_with<find_line_bytes_avx2, find_line_feeds_avx2, surely_outside_avx2>(loader, block, size);
+    return take_block_with<find_line_bytes_avx2, skip_dropped_lines_avx2>(loader, block, size);
 }
 
 __attribute__((flatten)) BlockOutcome take_block_sse2(LineLoader* loader, const char* block, size_t size)
 {
-    return take_block_with<find_line_bytes_sse2, find_line_feeds_sse2, surely_outside_sse2>(loader, block, size);
+    return take_block_with<find_line_bytes_sse2, skip_dropped_lines<find_line_feeds_sse2, surely_outside_sse2>>(loader, block, size);
 }
 
 /* Whether the processor has AVX2: -1 until asked. */
@@ -315,7 +409,7 @@ BlockOutcome take_block(LineLoader* loader, const char* block, size_t size)
 #else
 BlockOutcome take_block(LineLoader* loader, const char* block, size_t size)
 {
-    return take_block_with<find_line_bytes_plain, find_line_feeds_plain, surely_outside_plain>(loader, block, size);
+    return take_block_with<find_line_bytes_plain, skip_dropped_lines<find_line_feeds_plain, surely_outside_plain>>(loader, block, size);
 }
 #endif
 
