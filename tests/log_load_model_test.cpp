@@ -115,6 +115,13 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRulesKeep)
     }
 }
 
+#if ZAVCALC_X86
+__attribute__((target("avx2"))) unsigned outside_lines(const char* bytes, const uint32_t* places, MonthDigits months)
+{
+    return surely_outside_lines_avx2(bytes, _mm256_load_si256(reinterpret_cast<const __m256i*>(places)), months);
+}
+#endif
+
 TEST(DateFilterTest, VectorFormsAgreeWithThePlainOne)
 {
     std::mt19937 random(7);
@@ -130,6 +137,13 @@ TEST(DateFilterTest, VectorFormsAgreeWithThePlainOne)
         EXPECT_EQ(surely_outside_sse2(bytes, months), plain) << round;
         if (__builtin_cpu_supports("avx2")) {
             EXPECT_EQ(surely_outside_avx2(bytes, months), plain) << round;
+            alignas(32) uint32_t places[8];
+            unsigned expected = 0;
+            for (unsigned k = 0; k < 8; k++) {
+                places[k] = static_cast<uint32_t>(random() % 64);
+                expected |= static_cast<unsigned>(plain >> places[k] & 1) << k;
+            }
+            EXPECT_EQ(outside_lines(bytes, places, months), expected) << round;
         }
 #endif
         /* and it vouches only for lines that lie outside whatever the days */
