@@ -100,18 +100,23 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRulesKeep)
         if (random() % 4 == 0 && !log.empty())
             log.pop_back();   /* a last line without its line feed */
 
-        capture_reset();
         std::string path = write_temporary_file("ZAV.LOG", log);
-        AccountingPeriod period{};
-        period.startMonth = static_cast<int16_t>(startMonth);
-        period.startDay = static_cast<uint16_t>(startDay);
-        LogTable table{};
-        ASSERT_TRUE(load_log(path.c_str(), &period, &table));
-        std::vector<std::string> loaded;
-        for (uint64_t i = 0; i < table.recordCount; i++)
-            loaded.push_back(log_record(&table, i)->text);
-        log_table_release(&table);
-        ASSERT_EQ(loaded, model_load(log, startMonth, startDay)) << "round " << round;
+        std::vector<std::string> expected = model_load(log, startMonth, startDay);
+        for (bool withoutAvx2 : {false, true}) {
+            capture_reset();
+            load_log_without_avx2(withoutAvx2);
+            AccountingPeriod period{};
+            period.startMonth = static_cast<int16_t>(startMonth);
+            period.startDay = static_cast<uint16_t>(startDay);
+            LogTable table{};
+            ASSERT_TRUE(load_log(path.c_str(), &period, &table));
+            std::vector<std::string> loaded;
+            for (uint64_t i = 0; i < table.recordCount; i++)
+                loaded.push_back(log_record(&table, i)->text);
+            log_table_release(&table);
+            ASSERT_EQ(loaded, expected) << "round " << round << (withoutAvx2 ? " without AVX2" : "");
+        }
+        load_log_without_avx2(false);
     }
 }
 
@@ -136,7 +141,6 @@ TEST(DateFilterTest, VectorFormsAgreeWithThePlainOne)
 #if ZAVCALC_X86
         EXPECT_EQ(surely_outside_sse2(bytes, months), plain) << round;
         if (__builtin_cpu_supports("avx2")) {
-            EXPECT_EQ(surely_outside_avx2(bytes, months), plain) << round;
             alignas(32) uint32_t places[8];
             unsigned expected = 0;
             for (unsigned k = 0; k < 8; k++) {

@@ -59,53 +59,39 @@ inline uint64_t surely_outside_plain(const char* at, MonthDigits m)
 }
 
 #if ZAVCALC_X86
-/* The vector forms.  "digit" is (c - '0') as unsigned no greater than 9.
+/* The SSE2 form.  "digit" is (c - '0') as unsigned no greater than 9.
  * Carriage returns are rare but for the one that ends each line of a CRLF
  * log, which lies far from the Month field of the next line; so their
  * places come as one mask, and the four places each start must keep clear
  * of them (bytes 0, 1, 2 and 5) are worked out with shifts. */
-#define ZAVCALC_DATE_FILTER_BODY(V, LOAD, SET1, SUB, MAX, EQ, AND, OR, ANDNOT, MOVEMASK)                \
-    const V zero = SET1('0'), nine = SET1(9), cr = SET1('\r');                                          \
-    const V t0 = SET1(m.tens[0]), t1 = SET1(m.tens[1]), t2 = SET1(m.tens[2]);                          \
-    const V o0 = SET1(m.ones[0]), o1 = SET1(m.ones[1]), o2 = SET1(m.ones[2]);                          \
-    uint64_t good = 0, returns = 0, laterReturns = 0;                                                   \
-    for (unsigned k = 0; k < MASK_BYTES / sizeof(V); k++) {                                             \
-        const char* p = at + k * sizeof(V);                                                             \
-        V b0 = LOAD(reinterpret_cast<const V*>(p));                                                     \
-        V b3 = LOAD(reinterpret_cast<const V*>(p + 3));                                                 \
-        V b4 = LOAD(reinterpret_cast<const V*>(p + 4));                                                 \
-        V b5 = LOAD(reinterpret_cast<const V*>(p + 5));                                                 \
-        V d3 = EQ(MAX(SUB(b3, zero), nine), nine);                                                      \
-        V d4 = EQ(MAX(SUB(b4, zero), nine), nine);                                                      \
-        V d5 = EQ(MAX(SUB(b5, zero), nine), nine);                                                      \
-        V named = OR(OR(AND(EQ(b3, t0), EQ(b4, o0)), AND(EQ(b3, t1), EQ(b4, o1))),                     \
-                     AND(EQ(b3, t2), EQ(b4, o2)));                                                      \
-        V shape = ANDNOT(OR(named, d5), AND(d3, d4));                                                   \
-        unsigned shift = k * static_cast<unsigned>(sizeof(V));                                          \
-        good |= uint64_t{static_cast<uint32_t>(MOVEMASK(shape))} << shift;                             \
-        returns |= uint64_t{static_cast<uint32_t>(MOVEMASK(EQ(b0, cr)))} << shift;                     \
-        laterReturns |= uint64_t{static_cast<uint32_t>(MOVEMASK(EQ(b5, cr)))} << shift;                \
-    }                                                                                                   \
-    if ((returns | laterReturns) == 0)                                                                  \
-        return good;                                                                                    \
-    /* bit i of laterReturns is byte i + 5, so its top five bits are bytes 64 to 68 */                 \
-    uint64_t spill = laterReturns >> 59;                                                                \
-    uint64_t near = returns | (returns >> 1 | spill << 63) | (returns >> 2 | spill << 62) | laterReturns; \
-    return good & ~near;
-
 __attribute__((target("sse2"))) inline uint64_t surely_outside_sse2(const char* at, MonthDigits m)
 {
-    ZAVCALC_DATE_FILTER_BODY(__m128i, _mm_loadu_si128, _mm_set1_epi8, _mm_sub_epi8, _mm_max_epu8,
-                             _mm_cmpeq_epi8, _mm_and_si128, _mm_or_si128, _mm_andnot_si128, _mm_movemask_epi8)
+    const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9), cr = _mm_set1_epi8('\r');
+    const __m128i t0 = _mm_set1_epi8(m.tens[0]), t1 = _mm_set1_epi8(m.tens[1]), t2 = _mm_set1_epi8(m.tens[2]);
+    const __m128i o0 = _mm_set1_epi8(m.ones[0]), o1 = _mm_set1_epi8(m.ones[1]), o2 = _mm_set1_epi8(m.ones[2]);
+    auto digit = [&](__m128i v) { return _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(v, zero), nine), nine); };
+    uint64_t good = 0, returns = 0, laterReturns = 0;
+    for (unsigned k = 0; k < MASK_BYTES / 16; k++) {
+        const char* p = at + 16 * k;
+        __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i b3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3));
+        __m128i b4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
+        __m128i b5 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 5));
+        __m128i named = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(b3, t0), _mm_cmpeq_epi8(b4, o0)),
+                                                  _mm_and_si128(_mm_cmpeq_epi8(b3, t1), _mm_cmpeq_epi8(b4, o1))),
+                                     _mm_and_si128(_mm_cmpeq_epi8(b3, t2), _mm_cmpeq_epi8(b4, o2)));
+        __m128i shape = _mm_andnot_si128(_mm_or_si128(named, digit(b5)), _mm_and_si128(digit(b3), digit(b4)));
+        good |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(shape))} << (16 * k);
+        returns |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b0, cr)))} << (16 * k);
+        laterReturns |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b5, cr)))} << (16 * k);
+    }
+    if ((returns | laterReturns) == 0)
+        return good;
+    /* bit i of laterReturns is byte i + 5, so its top five bits are bytes 64 to 68 */
+    uint64_t spill = laterReturns >> 59;
+    uint64_t near = returns | (returns >> 1 | spill << 63) | (returns >> 2 | spill << 62) | laterReturns;
+    return good & ~near;
 }
-
-__attribute__((target("avx2"))) inline uint64_t surely_outside_avx2(const char* at, MonthDigits m)
-{
-    ZAVCALC_DATE_FILTER_BODY(__m256i, _mm256_loadu_si256, _mm256_set1_epi8, _mm256_sub_epi8, _mm256_max_epu8,
-                             _mm256_cmpeq_epi8, _mm256_and_si256, _mm256_or_si256, _mm256_andnot_si256,
-                             _mm256_movemask_epi8)
-}
-#undef ZAVCALC_DATE_FILTER_BODY
 
 /* The same answer for eight lines at once, one in each lane, given where
  * they begin: bit k set when the line at block + starts[k] surely lies
