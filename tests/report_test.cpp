@@ -89,18 +89,7 @@ InProcessRun report(const std::string& log, std::vector<std::string> switches,
     std::string path = write_temporary_file("ZAV.LOG", log);
     std::string directory = path.substr(0, path.size() - 7);
     switches.push_back("ZAV.LOG");   /* ignored: the variable names the log */
-    capture_reset();
-    capture_set_dates(dates);
-    capture_set_input(input);
-    capture_set_environment({"ZAVADUV=" + directory});
-    std::vector<std::string> texts{"zavcalc"};
-    texts.insert(texts.end(), switches.begin(), switches.end());
-    std::vector<char*> argv;
-    for (std::string& text : texts)
-        argv.push_back(&text[0]);
-    argv.push_back(nullptr);
-    int status = zavcalc_main(static_cast<int>(texts.size()), argv.data());
-    return InProcessRun{capture_output(), status};
+    return run_in_process(switches, dates, {"ZAVADUV=" + directory}, input);
 }
 
 /* Three accesses in December: 160 yen, 1 hour 10 minutes 30 seconds. */

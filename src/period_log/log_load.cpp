@@ -170,6 +170,18 @@ inline bool take_line(LineLoader* loader, const char* from, const char* to, bool
 
 enum BlockOutcome { BLOCK_TAKEN, BLOCK_ENDS_FILE, BLOCK_NO_MEMORY, BLOCK_GOES_ON };
 
+/* Whether the line beginning at start, which the quick test did not vouch
+ * for, needs the careful path: it has no line feed in the block, is of
+ * another shape, or lies in the period. */
+bool needs_closer_look(const AccountingPeriod* period, const char* block, size_t size, size_t start)
+{
+    const char* line = block + start;
+    const char* end = static_cast<const char*>(memchr(line, '\n', size - start));
+    LineDate date;
+    return end == nullptr || !read_plain_line_date(line, static_cast<size_t>(end - line), &date) ||
+           is_in_period(period, date.month, date.day);
+}
+
 /* Before the period: passes over the lines from offset at that plainly lie
  * outside it, 64 bytes at a time, without looking at each line.  Gives the
  * offset of the first line that needs a closer look (one in the period, one
@@ -192,11 +204,7 @@ inline size_t skip_dropped_lines(const AccountingPeriod* period, const char* blo
         for (uint64_t doubtful = starts & ~OUTSIDE(block + base, months); doubtful != 0;
              doubtful &= doubtful - 1) {
             size_t start = base + static_cast<size_t>(__builtin_ctzll(doubtful));
-            const char* line = block + start;
-            const char* end = static_cast<const char*>(memchr(line, '\n', size - start));
-            LineDate date;
-            if (end == nullptr || !read_plain_line_date(line, static_cast<size_t>(end - line), &date) ||
-                is_in_period(period, date.month, date.day))
+            if (needs_closer_look(period, block, size, start))
                 return start;
         }
         if (lineFeeds != 0)
@@ -207,7 +215,7 @@ inline size_t skip_dropped_lines(const AccountingPeriod* period, const char* blo
 
 #if ZAVCALC_X86
 /* The same pass with AVX2: the places where lines begin are first written
- * out in a row, four a chunk without a branch, and then tested eight at a
+ * out in a row, two a chunk without a branch, and then tested eight at a
  * time, each line in a lane of its own. */
 constexpr size_t NOT_FOUND = ~size_t{0};
 constexpr unsigned LANES = 8;
@@ -226,11 +234,7 @@ __attribute__((target("avx2"))) size_t first_doubtful_line(const AccountingPerio
         unsigned doubtful = ~surely_outside_lines_avx2(block, places, months) & lanes;
         for (; doubtful != 0; doubtful &= doubtful - 1) {
             size_t start = starts[group + static_cast<unsigned>(__builtin_ctz(doubtful))];
-            const char* line = block + start;
-            const char* end = static_cast<const char*>(memchr(line, '\n', size - start));
-            LineDate date;
-            if (end == nullptr || !read_plain_line_date(line, static_cast<size_t>(end - line), &date) ||
-                is_in_period(period, date.month, date.day))
+            if (needs_closer_look(period, block, size, start))
                 return start;
         }
     }

@@ -166,11 +166,11 @@ ProgramRun run_program(const ProgramSetup& setup)
     return run;
 }
 
-InProcessRun run_in_process(const std::vector<std::string>& arguments, int month, int day,
+InProcessRun run_in_process(const std::vector<std::string>& arguments, const std::vector<CalendarDay>& dates,
                             const std::vector<std::string>& environment, const std::string& input)
 {
     capture_reset();
-    capture_set_dates({{month, day}});
+    capture_set_dates(dates);
     capture_set_environment(environment);
     capture_set_input(input);
     std::vector<std::string> texts{"zavcalc"};

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform.h"
+
 /* utf8 converted to code page 932 by the C library's iconv. */
 std::string cp932(const std::string& utf8);
 
@@ -50,7 +52,7 @@ struct InProcessRun {
     std::string output;
     int status;
 };
-InProcessRun run_in_process(const std::vector<std::string>& arguments, int month, int day,
+InProcessRun run_in_process(const std::vector<std::string>& arguments, const std::vector<CalendarDay>& dates,
                             const std::vector<std::string>& environment = {},
                             const std::string& input = "");
 
