@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "capture_platform.h"
-#include "driver.h"
 #include "report.h"
 #include "test_support.h"
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ TEST(DurationTest, ThreeTwoCharacterFields)
         {"01:02:03", 3723}, {" 1: 2: 3", 3723}, {"00:75:00", 4500}, {"-1:00:00", -3600},
         {"+2:00:00", 7200}, {"99:99:99", 99 * 3600 + 99 * 60 + 99},  {"ab:cd:ef", 0},
         {"12x34y56", 12 * 3600 + 34 * 60 + 56}, {"0\x80:00:00", 0},
+        {"01 12 34", 3600 + 12 * 60 + 34},  {"01\t12\t34", 3600 + 12 * 60 + 34},
         {"1a:00:00", 3600}, {"- :00:00", 0},    {"\t3:00:00", 10800},
     };
     for (const auto& c : cases) {
@@ -76,6 +78,51 @@ TEST(DurationTest, ThreeTwoCharacterFields)
     };
     for (const auto& c : cut)
         EXPECT_EQ(parse_duration(text_of(c.line)), c.seconds) << c.line;
+}
+
+/* The plain rules for the fee and the connection time, to hold the fast
+ * readers against on lines of every shape. */
+int64_t model_fee(const std::string& line)
+{
+    size_t i = 30;
+    while (i < line.size() && ((line[i] >= 9 && line[i] <= 13) || line[i] == ' '))
+        i++;
+    int64_t fee = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; i++)
+        fee = fee > (INT64_MAX - 9) / 10 ? INT64_MAX : fee * 10 + (line[i] - '0');
+    return fee;
+}
+
+int32_t model_field(const std::string& line, size_t column)
+{
+    std::string field = column < line.size() ? line.substr(column, 2) : "";
+    size_t i = 0;
+    while (i < field.size() && ((field[i] >= 9 && field[i] <= 13) || field[i] == ' '))
+        i++;
+    int sign = 1;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-'))
+        sign = field[i++] == '-' ? -1 : 1;
+    int32_t value = 0;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; i++)
+        value = value * 10 + (field[i] - '0');
+    return sign * value;
+}
+
+TEST(FieldModelTest, FastReadersAgreeWithThePlainRules)
+{
+    std::mt19937 random(42);
+    const char alphabet[] = "0123456789012345  \t:-+/ay\x80\xff";
+    for (int round = 0; round < 200000; round++) {
+        std::string line = "26/12/05 21:00:00     ";
+        size_t length = 22 + random() % 40;
+        while (line.size() < length)
+            line += alphabet[random() % (sizeof alphabet - 1)];
+        LineText text = text_of(line);
+        ASSERT_EQ(parse_fee(text), model_fee(line)) << "[" << line << "]";
+        ASSERT_EQ(parse_duration(text),
+                  model_field(line, 22) * 3600 + model_field(line, 25) * 60 + model_field(line, 28))
+            << "[" << line << "]";
+    }
 }
 
 TEST(SplitSecondsTest, TruncatesTowardZero)

@@ -58,6 +58,16 @@ uint64_t load_eight(const char* p)
 constexpr uint64_t EVERY_BYTE = 0x0101010101010101ull;
 constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
 
+/* Each byte of word less '0', modulo 256 in its own byte.  A plain 64-bit
+ * subtraction would borrow from the next byte wherever a byte is below '0'
+ * (a blank between the time fields, say) and change the digit after it:
+ * with every high bit set first, no byte can borrow, and the high bits are
+ * put right afterwards. */
+inline uint64_t less_zero_digit(uint64_t word)
+{
+    return ((word | HIGH_BITS) - '0' * EVERY_BYTE) ^ (~word & HIGH_BITS);
+}
+
 /* The fee of the common shape, a few blanks and at most seven digits well
  * inside the line, read sixteen bytes at a time; false for any other.  Both
  * words are loaded at once and shifted, so no load waits on another. */
@@ -74,7 +84,7 @@ inline __attribute__((always_inline)) bool parse_plain_fee(LineText text, int64_
     unsigned skip = static_cast<unsigned>(__builtin_ctzll(blanks)) & ~7u;   /* bits of blanks */
     uint64_t word = skip == 0 ? low : (low >> skip) | (high << (64 - skip));
     /* each byte less '0', and a high bit where that is not 0 to 9 */
-    uint64_t digits = word - '0' * EVERY_BYTE;
+    uint64_t digits = less_zero_digit(word);
     uint64_t notDigits = (((digits & ~HIGH_BITS) + (0x76 * EVERY_BYTE)) | digits) & HIGH_BITS;
     if (notDigits == 0)
         return false;
@@ -110,7 +120,7 @@ inline __attribute__((always_inline)) int32_t seconds_of(LineText text)
     /* The common shape, "HH:MM:SS" all digits, read as one word. */
     if (text.length >= COLUMN_SECONDS + TIME_FIELD_WIDTH) {
         constexpr uint64_t DIGIT_PLACES = 0x8080008080008080ull;   /* bytes 0, 1, 3, 4, 6, 7 */
-        uint64_t digits = load_eight(text.bytes + COLUMN_HOURS) - '0' * EVERY_BYTE;
+        uint64_t digits = less_zero_digit(load_eight(text.bytes + COLUMN_HOURS));
         uint64_t notDigits = (((digits & ~HIGH_BITS) + (0x76 * EVERY_BYTE)) | digits) & HIGH_BITS;
         if ((notDigits & DIGIT_PLACES) == 0) {
             auto two = [&](unsigned at) {
