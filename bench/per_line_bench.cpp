@@ -126,6 +126,38 @@ void BM_AddToTotals(benchmark::State& state)
     per_line(state);
 }
 
+/* Summing batches of kept lines as loading hands them over: lines of
+ * varied fees and times, read where they lie. */
+void BM_SumKeptLines(benchmark::State& state)
+{
+    const size_t lines = 4096;
+    std::string text;
+    std::vector<size_t> starts;
+    srand(5);
+    for (size_t i = 0; i < lines; i++) {
+        char line[96];
+        snprintf(line, sizeof line, "26/12/%02d 21:03:15     %02d:%02d:%02d %6d yen SAKURA-NET mail\n",
+                 1 + rand() % 28, rand() % 24, rand() % 60, rand() % 60, rand() % 100000);
+        starts.push_back(text.size());
+        text += line;
+    }
+    text.append(128, '\0');
+    std::vector<LineText> batch;
+    for (size_t i = 0; i < lines; i++) {
+        size_t end = text.find('\n', starts[i]);
+        batch.push_back(LineText{text.data() + starts[i], end - starts[i]});
+    }
+    UsageTotals totals{};
+    RunningTotals running{"", &totals};
+    for (auto _ : state) {
+        for (size_t i = 0; i < lines; i += 256)
+            add_kept_lines(&running, batch.data() + i, 256);
+        benchmark::DoNotOptimize(totals);
+    }
+    state.counters["ns_per_line"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_LoadDroppedLines);
 BENCHMARK(BM_LoadDroppedCrlfLines);
 BENCHMARK(BM_LoadKeptLines);
@@ -135,6 +167,7 @@ BENCHMARK(BM_ParseFee);
 BENCHMARK(BM_ParseDuration);
 BENCHMARK(BM_NetMatch);
 BENCHMARK(BM_AddToTotals);
+BENCHMARK(BM_SumKeptLines);
 
 }  // namespace
 

@@ -104,7 +104,7 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRulesKeep)
         std::vector<std::string> expected = model_load(log, startMonth, startDay);
         for (bool withoutAvx2 : {false, true}) {
             capture_reset();
-            load_log_without_avx2(withoutAvx2);
+            avoid_avx2(withoutAvx2);
             AccountingPeriod period{};
             period.startMonth = static_cast<int16_t>(startMonth);
             period.startDay = static_cast<uint16_t>(startDay);
@@ -116,7 +116,7 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRulesKeep)
             log_table_release(&table);
             ASSERT_EQ(loaded, expected) << "round " << round << (withoutAvx2 ? " without AVX2" : "");
         }
-        load_log_without_avx2(false);
+        avoid_avx2(false);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "test_support.h"
 #include "totals.h"
+#include "vector_units.h"
 
 namespace {
 
@@ -122,6 +123,63 @@ TEST(FieldModelTest, FastReadersAgreeWithThePlainRules)
         ASSERT_EQ(parse_duration(text),
                   model_field(line, 22) * 3600 + model_field(line, 25) * 60 + model_field(line, 28))
             << "[" << line << "]";
+    }
+}
+
+/* A line near the common shape: a time field of mostly digits, then a fee
+ * field of blanks, digits and an end, the line cut anywhere. */
+std::string near_common_line(std::mt19937& random)
+{
+    const char timeBytes[] = "0123456789012345678901234567890123456789: -";
+    const char ends[] = " y\t0-\x80";
+    std::string line = "26/12/05 21:00:00     ";
+    for (int i = 0; i < 8; i++)
+        line += i == 2 || i == 5 ? ':' : timeBytes[random() % (sizeof timeBytes - 1)];
+    line += std::string(random() % 10, ' ');
+    for (unsigned i = random() % 10; i > 0; i--)
+        line += static_cast<char>('0' + random() % 10);
+    line += ends[random() % (sizeof ends - 1)];
+    line += random() % 2 ? "yen SAKURA-NET mail" : "12 yen KITANET";
+    line.resize(22 + random() % 44);
+    return line;
+}
+
+/* Summing kept lines in batches, as loading hands them over, with and
+ * without AVX2, gives the plain rules' sums, the chosen net's too. */
+TEST(FieldModelTest, BatchSumsAgreeWithThePlainRules)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; round++) {
+        std::vector<std::string> lines;
+        for (size_t i = random() % 300; i > 0; i--)
+            lines.push_back(near_common_line(random));
+        std::vector<LineText> texts;
+        UsageTotals expected{};
+        for (const std::string& line : lines) {
+            texts.push_back(text_of(line));
+            int64_t fee = model_fee(line);
+            int64_t seconds = model_field(line, 22) * 3600 + model_field(line, 25) * 60 + model_field(line, 28);
+            expected.totalFee += fee;
+            expected.totalSeconds += seconds;
+            if (line.size() > 44 && line.compare(42, 3, "SAK") == 0) {
+                expected.netAccessCount++;
+                expected.netFee += fee;
+                expected.netSeconds += seconds;
+            }
+        }
+        for (bool withoutAvx2 : {false, true}) {
+            avoid_avx2(withoutAvx2);
+            UsageTotals totals{};
+            RunningTotals running{"SAK", &totals};
+            add_kept_lines(&running, texts.data(), texts.size());
+            avoid_avx2(false);
+            const char* path = withoutAvx2 ? " without AVX2" : "";
+            ASSERT_EQ(totals.totalFee, expected.totalFee) << "round " << round << path;
+            ASSERT_EQ(totals.totalSeconds, expected.totalSeconds) << "round " << round << path;
+            ASSERT_EQ(totals.netAccessCount, expected.netAccessCount) << "round " << round << path;
+            ASSERT_EQ(totals.netFee, expected.netFee) << "round " << round << path;
+            ASSERT_EQ(totals.netSeconds, expected.netSeconds) << "round " << round << path;
+        }
     }
 }
 

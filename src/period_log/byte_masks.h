@@ -11,10 +11,7 @@
 
 #include <cstdint>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define ZAVCALC_X86 1
-#endif
+#include "vector_units.h"
 
 constexpr unsigned MASK_BYTES = 64;
 constexpr char END_OF_FILE_MARK = 26;   /* Ctrl-Z */

@@ -401,14 +401,9 @@ __attribute__((flatten)) BlockOutcome take_block_sse2(LineLoader* loader, const 
     return take_block_with<find_line_bytes_sse2, skip_dropped_lines<find_line_feeds_sse2, surely_outside_sse2>>(loader, block, size);
 }
 
-/* Whether to use AVX2: -1 until the processor has been asked. */
-int use_avx2 = -1;
-
 BlockOutcome take_block(LineLoader* loader, const char* block, size_t size)
 {
-    if (use_avx2 < 0)
-        use_avx2 = __builtin_cpu_supports("avx2") ? 1 : 0;
-    return use_avx2 ? take_block_avx2(loader, block, size) : take_block_sse2(loader, block, size);
+    return avx2_in_use() ? take_block_avx2(loader, block, size) : take_block_sse2(loader, block, size);
 }
 #else
 BlockOutcome take_block(LineLoader* loader, const char* block, size_t size)
@@ -489,15 +484,6 @@ bool load_log(const char* path, const AccountingPeriod* period, LogTable* table,
     else if (outcome == READ_NO_MEMORY)
         write_out_of_memory();
     return outcome == READ_DONE;
-}
-
-void load_log_without_avx2(bool without)
-{
-#if ZAVCALC_X86
-    use_avx2 = without ? 0 : -1;
-#else
-    (void)without;
-#endif
 }
 
 void write_out_of_memory()

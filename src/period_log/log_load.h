@@ -22,10 +22,6 @@ struct KeptLineSink {
 bool load_log(const char* path, const AccountingPeriod* period, LogTable* table,
               KeptLineSink sink = KeptLineSink{nullptr, nullptr});
 
-/* Loads with the SSE2 loops even where the processor has AVX2, so that
- * tests cover both; false goes back to asking the processor. */
-void load_log_without_avx2(bool without);
-
 /* The error line for memory that ran out. */
 void write_out_of_memory();
 

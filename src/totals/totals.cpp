@@ -10,6 +10,7 @@
 
 #include "log_line.h"
 #include "saturate.h"
+#include "vector_units.h"
 
 namespace {
 
@@ -134,25 +135,200 @@ inline __attribute__((always_inline)) int32_t seconds_of(LineText text)
            parse_time_field(text, COLUMN_SECONDS);
 }
 
+/* One line's figures added to the sums, and to the net's when it is the
+ * chosen one. */
+struct LineSums {
+    int64_t fees;
+    int64_t seconds;
+};
+
+inline __attribute__((always_inline)) void add_line(LineText text, const char* netName, LineSums* sums,
+                                                    UsageTotals* totals)
+{
+    int64_t fee = fee_of(text);
+    int64_t time = seconds_of(text);
+    sums->fees = saturating_add(sums->fees, fee);
+    sums->seconds = saturating_add(sums->seconds, time);
+    if (netName[0] != '\0' && net_matches(text, netName)) {
+        totals->netAccessCount++;
+        totals->netFee = saturating_add(totals->netFee, fee);
+        totals->netSeconds = saturating_add(totals->netSeconds, time);
+    }
+}
+
 /* The lines' figures summed in locals, then added to the totals once: the
  * lines are independent of each other, so the processor works on several
  * at a time. */
-void add_kept_lines_to(const LineText* lines, size_t count, const char* netName, UsageTotals* totals)
+void add_lines_plain(const LineText* lines, size_t count, const char* netName, LineSums* sums,
+                     UsageTotals* totals)
 {
-    int64_t fees = totals->totalFee, seconds = totals->totalSeconds;
-    for (size_t i = 0; i < count; i++) {
-        int64_t fee = fee_of(lines[i]);
-        int64_t time = seconds_of(lines[i]);
-        fees = saturating_add(fees, fee);
-        seconds = saturating_add(seconds, time);
-        if (netName[0] != '\0' && net_matches(lines[i], netName)) {
-            totals->netAccessCount++;
-            totals->netFee = saturating_add(totals->netFee, fee);
-            totals->netSeconds = saturating_add(totals->netSeconds, time);
+    for (size_t i = 0; i < count; i++)
+        add_line(lines[i], netName, sums, totals);
+}
+
+#if ZAVCALC_X86
+/* With AVX2, two lines at a time, each in one half of a register: the
+ * sixteen bytes from the time column hold the time field and, in the
+ * common shape, the whole fee field.  A shuffle chosen by where the fee's
+ * digits end moves them to fixed places, and two multiply-adds join the
+ * digits into hours, minutes, seconds and two four-digit halves of the fee.
+ * A line of any other shape is read by the plain readers, which give the
+ * same figures for every line. */
+constexpr size_t FIELD_BYTES = 16;
+constexpr size_t FAST_LINE_LENGTH = COLUMN_HOURS + FIELD_BYTES;   /* all sixteen bytes are the line's */
+constexpr size_t FEE_PLACE = COLUMN_FEE - COLUMN_HOURS;          /* 8: the fee's first byte */
+constexpr unsigned TIME_DIGITS = 0xDB;                            /* bytes 0, 1, 3, 4, 6, 7 */
+constexpr int8_t ZERO_BYTE = -128;                                /* a shuffle index that gives 0 */
+
+/* Row e moves the time digits to bytes 0 to 5 and a fee whose digits end
+ * before byte 8 + e to the right end of bytes 8 to 15, zeros before it. */
+struct FieldShuffles {
+    int8_t rows[FEE_PLACE][FIELD_BYTES];
+};
+
+constexpr FieldShuffles make_field_shuffles()
+{
+    FieldShuffles table{};
+    const int8_t timeBytes[6] = {0, 1, 3, 4, 6, 7};
+    for (size_t end = 0; end < FEE_PLACE; end++) {
+        for (size_t j = 0; j < 6; j++)
+            table.rows[end][j] = timeBytes[j];
+        table.rows[end][6] = table.rows[end][7] = ZERO_BYTE;
+        for (size_t j = FEE_PLACE; j < FIELD_BYTES; j++) {
+            size_t from = j + end;   /* j - (FEE_PLACE - end) + FEE_PLACE */
+            table.rows[end][j] = from >= 2 * FEE_PLACE ? static_cast<int8_t>(from - FEE_PLACE) : ZERO_BYTE;
         }
     }
-    totals->totalFee = fees;
-    totals->totalSeconds = seconds;
+    return table;
+}
+
+alignas(16) constexpr FieldShuffles FIELD_SHUFFLES = make_field_shuffles();
+
+/* From a line's digit and blank bits (bit i for the byte i places after
+ * the time column): where its fee's digits end, counted from the fee
+ * column, 1 to 7 for a line of the common shape and 8 or more for any
+ * other.  The common shape is six time digits, and in the fee field blanks,
+ * one to seven digits and a byte that is not a digit, all within the
+ * sixteen bytes.  For it the plain readers give just these figures: white
+ * space is skipped only up to the first digit, and the run of digits is
+ * short enough never to saturate.  Worked out without a branch, so that a
+ * pair of lines costs one test. */
+inline unsigned common_fee_end(unsigned digits, unsigned blanks)
+{
+    unsigned feeDigits = (digits >> FEE_PLACE) & 0xFFu;
+    unsigned feeBlanks = (blanks >> FEE_PLACE) & 0xFFu;
+    unsigned start = static_cast<unsigned>(__builtin_ctz(~feeBlanks));   /* 8 when all are blank */
+    unsigned count = static_cast<unsigned>(__builtin_ctz(~(feeDigits >> start)));
+    unsigned other = static_cast<unsigned>((digits & TIME_DIGITS) != TIME_DIGITS) | static_cast<unsigned>(count == 0);
+    return (start + count) | (other << 3);
+}
+
+/* Lines summed into 32-bit lanes before the lanes are added up: no lane
+ * can overflow within so many (at most 362,340 a line in the largest). */
+constexpr size_t LANE_RUN = 2048;
+
+/* One half of a pair's lanes: h*3600 + m*60, s, and the fee's top and
+ * bottom four digits. */
+__attribute__((target("avx2,bmi"))) inline int64_t half_seconds(const int32_t* parts)
+{
+    return int64_t{parts[0]} + parts[1];
+}
+
+__attribute__((target("avx2,bmi"))) inline int64_t half_fee(const int32_t* parts)
+{
+    return int64_t{parts[2]} * 10000 + parts[3];
+}
+
+/* The net's figures of the two lines of a pair, taken from the lanes. */
+__attribute__((target("avx2,bmi"), noinline)) void add_pair_to_net(const LineText* pair, __m256i parts,
+                                                                    const char* netName, UsageTotals* totals)
+{
+    alignas(32) int32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), parts);
+    for (unsigned k = 0; k < 2; k++) {
+        if (!net_matches(pair[k], netName))
+            continue;
+        totals->netAccessCount++;
+        totals->netFee = saturating_add(totals->netFee, half_fee(lanes + 4 * k));
+        totals->netSeconds = saturating_add(totals->netSeconds, half_seconds(lanes + 4 * k));
+    }
+}
+
+__attribute__((target("avx2,bmi"))) int64_t lane_total(__m256i lanes, unsigned first)
+{
+    alignas(32) int32_t values[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(values), lanes);
+    return int64_t{values[first]} + values[first + 4];
+}
+
+/* Sums up to LANE_RUN lines. */
+__attribute__((target("avx2,bmi"))) void add_lines_avx2(const LineText* lines, size_t count, const char* netName,
+                                                        LineSums* sums, UsageTotals* totals)
+{
+    const __m256i belowZero = _mm256_set1_epi8('0' - 1);
+    const __m256i aboveNine = _mm256_set1_epi8('9' + 1);
+    const __m256i zeros = _mm256_set1_epi8('0');
+    const __m256i blank = _mm256_set1_epi8(' ');
+    const __m256i tensAndOnes = _mm256_setr_epi8(10, 1, 10, 1, 10, 1, 0, 0, 10, 1, 10, 1, 10, 1, 10, 1,
+                                                 10, 1, 10, 1, 10, 1, 0, 0, 10, 1, 10, 1, 10, 1, 10, 1);
+    const __m256i places = _mm256_setr_epi16(3600, 60, 1, 0, 100, 1, 100, 1, 3600, 60, 1, 0, 100, 1, 100, 1);
+    const bool withNet = netName[0] != '\0';
+    __m256i lanes = _mm256_setzero_si256();
+    size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const LineText* pair = lines + i;
+        if ((pair[0].length < FAST_LINE_LENGTH) | (pair[1].length < FAST_LINE_LENGTH)) {
+            add_lines_plain(pair, 2, netName, sums, totals);
+            continue;
+        }
+        __m256i raw = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pair[0].bytes + COLUMN_HOURS))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair[1].bytes + COLUMN_HOURS)), 1);
+        __m256i digit = _mm256_and_si256(_mm256_cmpgt_epi8(raw, belowZero), _mm256_cmpgt_epi8(aboveNine, raw));
+        uint32_t digitBits = static_cast<uint32_t>(_mm256_movemask_epi8(digit));
+        uint32_t blankBits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(raw, blank)));
+        unsigned end0 = common_fee_end(digitBits & 0xFFFFu, blankBits & 0xFFFFu);
+        unsigned end1 = common_fee_end(digitBits >> 16, blankBits >> 16);
+        if ((end0 | end1) >= FEE_PLACE) {
+            add_lines_plain(pair, 2, netName, sums, totals);
+            continue;
+        }
+        __m256i shuffle = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(FIELD_SHUFFLES.rows[end0]))),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(FIELD_SHUFFLES.rows[end1])), 1);
+        /* blanks and the bytes after the fee become zeros */
+        __m256i values = _mm256_and_si256(_mm256_sub_epi8(raw, zeros), digit);
+        __m256i moved = _mm256_shuffle_epi8(values, shuffle);
+        __m256i parts = _mm256_madd_epi16(_mm256_maddubs_epi16(moved, tensAndOnes), places);
+        lanes = _mm256_add_epi32(lanes, parts);
+        if (withNet)
+            add_pair_to_net(pair, parts, netName, totals);
+    }
+    add_lines_plain(lines + i, count - i, netName, sums, totals);
+    /* Every figure here is at least 0, so where the fee saturates does not
+     * change the sum; the second sums cannot come near the ends of 64 bits. */
+    sums->fees = saturating_add(sums->fees, lane_total(lanes, 2) * 10000 + lane_total(lanes, 3));
+    sums->seconds = saturating_add(sums->seconds, lane_total(lanes, 0) + lane_total(lanes, 1));
+}
+#endif
+
+void add_kept_lines_to(const LineText* lines, size_t count, const char* netName, UsageTotals* totals)
+{
+    LineSums sums{totals->totalFee, totals->totalSeconds};
+#if ZAVCALC_X86
+    if (avx2_in_use()) {
+        for (size_t done = 0; done < count; done += LANE_RUN) {
+            size_t run = count - done < LANE_RUN ? count - done : LANE_RUN;
+            add_lines_avx2(lines + done, run, netName, &sums, totals);
+        }
+        totals->totalFee = sums.fees;
+        totals->totalSeconds = sums.seconds;
+        return;
+    }
+#endif
+    add_lines_plain(lines, count, netName, &sums, totals);
+    totals->totalFee = sums.fees;
+    totals->totalSeconds = sums.seconds;
 }
 
 }  // namespace
