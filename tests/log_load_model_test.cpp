@@ -60,11 +60,13 @@ std::vector<std::string> model_load(std::string bytes, int startMonth, int start
     return kept;
 }
 
-std::string random_line(std::mt19937& random, int startMonth, int startDay)
+/* A line of any shape; a history line is dated in a month that never lies
+ * in the period, though its shape may still make it one that does. */
+std::string random_line(std::mt19937& random, int startMonth, int startDay, bool history = false)
 {
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     int months[] = {startMonth - 1, startMonth, startMonth + 1, 1, 12, 13, 0, 7, startMonth + 12};
-    int month = months[pick(9)];
+    int month = history ? startMonth + 2 + pick(8) : months[pick(9)];
     int day = startDay + pick(5) - 2;
     char date[32];
     snprintf(date, sizeof date, pick(10) ? "%02d/%02d" : "%d/%d", month < 0 ? 0 : month, day < 0 ? 0 : day);
@@ -80,7 +82,7 @@ std::string random_line(std::mt19937& random, int startMonth, int startDay)
     case 7: line.replace(3, 2, pick(2) ? "012" : "1 "); break;
     default: break;
     }
-    if (pick(400) == 0)
+    if (pick(history ? 20000 : 400) == 0)
         line += '\x1a';
     if (pick(3000) == 0)
         line += std::string(140000, 'L');   /* longer than a read block */
@@ -94,6 +96,13 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRulesKeep)
         int startMonth = 1 + static_cast<int>(random() % 12);
         int startDay = 1 + static_cast<int>(random() % 28);
         std::string log;
+        /* Some logs open with years of lines before the period, which
+         * loading passes over without storing, across many read blocks. */
+        for (size_t i = round % 8 == 0 ? random() % 20000 : 0; i > 0; i--) {
+            std::string line = random_line(random, startMonth, startDay, true);
+            if (model_load(line, startMonth, startDay).empty())
+                log += line;
+        }
         size_t lines = round % 50 == 0 ? 20000 : random() % 200;
         for (size_t i = 0; i < lines; i++)
             log += random_line(random, startMonth, startDay);

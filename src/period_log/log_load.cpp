@@ -241,65 +241,55 @@ __attribute__((target("avx2"))) size_t first_doubtful_line(const AccountingPerio
     return NOT_FOUND;
 }
 
-/* Where one chunk's lines begin, written out after the ones before. */
-struct StartRow {
-    uint32_t places[256 + MASK_BYTES + LANES];
-    size_t count;
-    size_t lineStart;      /* where the line holding the next chunk's first byte begins */
-    uint64_t nextStarts;   /* bit 0: a line begins at the next chunk's first byte */
-};
-
-__attribute__((target("avx2,bmi,popcnt"), always_inline)) inline void add_starts(StartRow* row, size_t base,
-                                                                                uint64_t lineFeeds, uint64_t inside)
-{
-    uint64_t begins = ((lineFeeds << 1) | row->nextStarts) & inside;
-    row->nextStarts = lineFeeds >> (MASK_BYTES - 1);
-    /* two places written whether or not there are two (a log line is
-     * longer than 32 bytes); any more by a loop */
-    uint32_t here = static_cast<uint32_t>(base);
-    uint32_t* at = row->places + row->count;
-    row->count += static_cast<size_t>(_mm_popcnt_u64(begins));
-    at[0] = here + static_cast<uint32_t>(_tzcnt_u64(begins));
-    begins = _blsr_u64(begins);
-    at[1] = here + static_cast<uint32_t>(_tzcnt_u64(begins));
-    begins = _blsr_u64(begins);
-    for (at += 2; begins != 0; at++) {
-        *at = here + static_cast<uint32_t>(_tzcnt_u64(begins));
-        begins = _blsr_u64(begins);
-    }
-    if (lineFeeds != 0)
-        row->lineStart = base + static_cast<size_t>(63 - __builtin_clzll(lineFeeds)) + 1;
-}
-
+/* Before the period, with AVX2: where each line begins is written out in a
+ * row, two places a chunk without a branch (a log line is longer than 32
+ * bytes) and any more by a loop; a full row is tested eight lines at a
+ * time.  The row's count and the last place stay in registers. */
 __attribute__((target("avx2,bmi,popcnt"))) size_t skip_dropped_lines_avx2(const AccountingPeriod* period,
                                                                           const char* block, size_t size, size_t at)
 {
     constexpr size_t ROW = 256;   /* places gathered before they are tested */
     const MonthDigits months = month_digits(static_cast<uint16_t>(period->startMonth));
-    alignas(32) StartRow row;
-    row.count = 0;
-    row.lineStart = at;
-    row.nextStarts = 1;   /* a line begins at `at` */
-    size_t base = at;
-    for (; base < size; base += MASK_BYTES) {
+    alignas(32) uint32_t places[ROW + MASK_BYTES + LANES];
+    size_t count = 0;
+    size_t tested = at;        /* the last place of the rows tested so far */
+    uint64_t nextStarts = 1;   /* bit 0: a line begins at the next chunk's first byte */
+    /* where the line holding the byte before base begins */
+    auto line_before = [&](size_t base) { return nextStarts ? base : count > 0 ? places[count - 1] : tested; };
+    for (size_t base = at; base < size; base += MASK_BYTES) {
         ByteMasks masks = find_line_feeds_avx2(block + base);
-        size_t lineStart = row.lineStart;
         if (masks.endMarks != 0) {   /* a Ctrl-Z here or in the padding: look closer */
-            size_t doubtful = first_doubtful_line(period, block, size, row.places, row.count, months);
-            return doubtful != NOT_FOUND ? doubtful : lineStart;
+            size_t doubtful = first_doubtful_line(period, block, size, places, count, months);
+            return doubtful != NOT_FOUND ? doubtful : line_before(base);
         }
         size_t left = size - base;
         uint64_t inside = left < MASK_BYTES ? (uint64_t{1} << left) - 1 : ~uint64_t{0};
-        add_starts(&row, base, masks.lineFeeds & inside, inside);
-        if (row.count >= ROW) {
-            size_t doubtful = first_doubtful_line(period, block, size, row.places, row.count, months);
+        uint64_t lineFeeds = masks.lineFeeds & inside;
+        uint64_t begins = ((lineFeeds << 1) | nextStarts) & inside;
+        nextStarts = lineFeeds >> (MASK_BYTES - 1);
+        uint32_t here = static_cast<uint32_t>(base);
+        uint32_t* row = places + count;
+        count += static_cast<size_t>(_mm_popcnt_u64(begins));
+        row[0] = here + static_cast<uint32_t>(_tzcnt_u64(begins));
+        begins = _blsr_u64(begins);
+        row[1] = here + static_cast<uint32_t>(_tzcnt_u64(begins));
+        begins = _blsr_u64(begins);
+        for (row += 2; begins != 0; row++) {
+            *row = here + static_cast<uint32_t>(_tzcnt_u64(begins));
+            begins = _blsr_u64(begins);
+        }
+        if (count >= ROW) {
+            size_t doubtful = first_doubtful_line(period, block, size, places, count, months);
             if (doubtful != NOT_FOUND)
                 return doubtful;
-            row.count = 0;
+            tested = places[count - 1];
+            count = 0;
         }
     }
-    size_t doubtful = first_doubtful_line(period, block, size, row.places, row.count, months);
-    return doubtful != NOT_FOUND ? doubtful : row.lineStart;
+    size_t doubtful = first_doubtful_line(period, block, size, places, count, months);
+    if (doubtful != NOT_FOUND)
+        return doubtful;
+    return size > at && block[size - 1] == '\n' ? size : line_before(size);
 }
 #endif
 
