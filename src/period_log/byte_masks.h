@@ -18,16 +18,18 @@ constexpr char END_OF_FILE_MARK = 26;   /* Ctrl-Z */
 
 struct ByteMasks {
     uint64_t lineFeeds;
-    uint64_t oddBytes;   /* carriage returns and zero bytes: their lines take the careful path */
+    uint64_t returns;    /* carriage returns */
+    uint64_t zeros;      /* zero bytes */
     uint64_t endMarks;
 };
 
 inline ByteMasks find_line_bytes_plain(const char* at)
 {
-    ByteMasks masks{0, 0, 0};
+    ByteMasks masks{0, 0, 0, 0};
     for (unsigned i = 0; i < MASK_BYTES; i++) {
         masks.lineFeeds |= static_cast<uint64_t>(at[i] == '\n') << i;
-        masks.oddBytes |= static_cast<uint64_t>(at[i] == '\r' || at[i] == '\0') << i;
+        masks.returns |= static_cast<uint64_t>(at[i] == '\r') << i;
+        masks.zeros |= static_cast<uint64_t>(at[i] == '\0') << i;
         masks.endMarks |= static_cast<uint64_t>(at[i] == END_OF_FILE_MARK) << i;
     }
     return masks;
@@ -38,7 +40,7 @@ inline ByteMasks find_line_bytes_plain(const char* at)
 inline ByteMasks find_line_feeds_plain(const char* at)
 {
     ByteMasks masks = find_line_bytes_plain(at);
-    masks.oddBytes = 0;
+    masks.returns = masks.zeros = 0;
     return masks;
 }
 
@@ -47,7 +49,7 @@ __attribute__((target("sse2"))) inline ByteMasks find_line_feeds_sse2(const char
 {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i end = _mm_set1_epi8(END_OF_FILE_MARK);
-    ByteMasks masks{0, 0, 0};
+    ByteMasks masks{0, 0, 0, 0};
     __m128i marks = _mm_setzero_si128();
     for (unsigned i = 0; i < 4; i++) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
@@ -64,7 +66,7 @@ __attribute__((target("avx2"))) inline ByteMasks find_line_feeds_avx2(const char
     const __m256i end = _mm256_set1_epi8(END_OF_FILE_MARK);
     __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
-    ByteMasks masks{0, 0, 0};
+    ByteMasks masks{0, 0, 0, 0};
     masks.lineFeeds = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))} |
                       uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
     __m256i marks = _mm256_or_si256(_mm256_cmpeq_epi8(low, end), _mm256_cmpeq_epi8(high, end));
@@ -78,12 +80,12 @@ __attribute__((target("sse2"))) inline ByteMasks find_line_bytes_sse2(const char
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i nul = _mm_setzero_si128();
     const __m128i end = _mm_set1_epi8(END_OF_FILE_MARK);
-    ByteMasks masks{0, 0, 0};
+    ByteMasks masks{0, 0, 0, 0};
     for (unsigned i = 0; i < 4; i++) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-        __m128i odd = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, nul));
         masks.lineFeeds |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))} << (16 * i);
-        masks.oddBytes |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(odd))} << (16 * i);
+        masks.returns |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << (16 * i);
+        masks.zeros |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nul)))} << (16 * i);
         masks.endMarks |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, end)))} << (16 * i);
     }
     return masks;
@@ -95,12 +97,12 @@ __attribute__((target("avx2"))) inline ByteMasks find_line_bytes_avx2(const char
     const __m256i cr = _mm256_set1_epi8('\r');
     const __m256i nul = _mm256_setzero_si256();
     const __m256i end = _mm256_set1_epi8(END_OF_FILE_MARK);
-    ByteMasks masks{0, 0, 0};
+    ByteMasks masks{0, 0, 0, 0};
     for (unsigned i = 0; i < 2; i++) {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * i));
-        __m256i odd = _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, nul));
         masks.lineFeeds |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)))} << (32 * i);
-        masks.oddBytes |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(odd))} << (32 * i);
+        masks.returns |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)))} << (32 * i);
+        masks.zeros |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, nul)))} << (32 * i);
         masks.endMarks |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, end)))} << (32 * i);
     }
     return masks;

@@ -129,45 +129,6 @@ __attribute__((noinline)) bool take_odd_line(LineLoader* loader, const char* fro
     return end_line(loader, true);
 }
 
-/* One whole line [from, to) of a block, its line feed at to.  A plain line
- * is tested where it lies and copied only when it is kept. */
-inline bool take_line(LineLoader* loader, const char* from, const char* to, bool odd)
-{
-    if (odd || loader->stored > 0)
-        return take_odd_line(loader, from, to);
-    size_t length = static_cast<size_t>(to - from);
-    if (!loader->inPeriod) {
-        LineDate date = read_line_date(from, length);
-        if (!is_in_period(loader->period, date.month, date.day))
-            return true;
-        loader->inPeriod = true;
-    }
-    if (length > LOG_TEXT_MAX)
-        length = LOG_TEXT_MAX;
-    /* Everything the stores below could seem to touch is read first. */
-    char* slot = loader->slot;
-    size_t pending = loader->pendingCount;
-    uint64_t slotsLeft = loader->slotsLeft;
-    /* A whole record's worth is copied at once: the block has room to read
-     * past its end, and what lies beyond the zero byte is never read. */
-    memcpy(slot, from, LOG_RECORD_SIZE);
-    slot[length] = '\n';
-    slot[length + 1] = '\0';
-    /* The sink reads the line where it came from: reading back the bytes
-     * just stored would wait on the stores. */
-    loader->pending[pending] = LineText{from, length};
-    loader->pendingCount = pending + 1;
-    loader->table->recordCount++;
-    loader->slot = slot + LOG_RECORD_SIZE;
-    loader->slotsLeft = slotsLeft - 1;
-    bool goesOn = true;
-    if (pending + 1 == SINK_BATCH)
-        flush_kept_lines(loader);
-    if (slotsLeft == 1)
-        goesOn = next_block(loader);
-    return goesOn;
-}
-
 enum BlockOutcome { BLOCK_TAKEN, BLOCK_ENDS_FILE, BLOCK_NO_MEMORY, BLOCK_GOES_ON };
 
 /* Whether the line beginning at start, which the quick test did not vouch
@@ -314,47 +275,118 @@ BlockOutcome take_one_line(LineLoader* loader, const char* block, size_t size, s
     return end_line(loader, true) ? BLOCK_GOES_ON : BLOCK_NO_MEMORY;
 }
 
-/* From the period on: every line from offset at is kept. */
+/* The loader's place in the table and its batch, held in locals while the
+ * lines of a block are kept.  A record is filled by byte stores, which the
+ * compiler must assume may change anything in memory: held in the loader,
+ * these would be read again after every line. */
+struct KeepCursor {
+    char* slot;
+    uint64_t slotsLeft;
+    size_t pendingCount;
+    uint64_t recordCount;
+};
+
+inline KeepCursor cursor_of(const LineLoader* loader)
+{
+    return KeepCursor{loader->slot, loader->slotsLeft, loader->pendingCount, loader->table->recordCount};
+}
+
+inline void put_cursor(LineLoader* loader, KeepCursor cursor)
+{
+    loader->slot = cursor.slot;
+    loader->slotsLeft = cursor.slotsLeft;
+    loader->pendingCount = cursor.pendingCount;
+    loader->table->recordCount = cursor.recordCount;
+}
+
+/* A full batch or a full block after the last line stored. */
+__attribute__((noinline)) bool after_full_slot(LineLoader* loader)
+{
+    if (loader->pendingCount == SINK_BATCH)
+        flush_kept_lines(loader);
+    return loader->slotsLeft > 0 || next_block(loader);
+}
+
+/* From the period on: every line from offset at is kept.  A plain line,
+ * which holds no zero byte and no carriage return but one just before its
+ * line feed, is copied into its slot with one fixed-size copy (the block
+ * has room to read past its end, and what lies beyond the zero byte is
+ * never read); any other line, and one going on from the block before,
+ * takes the careful path. */
 template <ByteMasks (*FIND)(const char*)>
 inline BlockOutcome keep_lines(LineLoader* loader, const char* block, size_t size, size_t at)
 {
     size_t lineStart = at;
-    bool lineIsOdd = false;
+    bool lineIsOdd = loader->stored > 0;
+    uint64_t returnBefore = 0;   /* bit 0: the last byte before the chunk is a carriage return */
+    KeepCursor cursor = cursor_of(loader);
     for (size_t base = at; base < size; base += MASK_BYTES) {
         ByteMasks masks = FIND(block + base);
-        uint64_t inside = size - base < MASK_BYTES ? (uint64_t{1} << (size - base)) - 1 : ~uint64_t{0};
-        bool endsHere = (masks.endMarks & inside) != 0;
-        size_t cut = endsHere ? static_cast<size_t>(__builtin_ctzll(masks.endMarks & inside)) : 0;
-        if (endsHere)
-            inside = (uint64_t{1} << cut) - 1;
-        masks.lineFeeds &= inside;
-        masks.oddBytes &= inside;
-        while (masks.lineFeeds != 0) {
-            unsigned bit = static_cast<unsigned>(__builtin_ctzll(masks.lineFeeds));
-            uint64_t before = (uint64_t{1} << bit) - 1;
-            uint64_t oddHere = masks.oddBytes & before;
-            const char* end = block + base + bit;
-            /* A CRLF line end is the one odd byte most lines of such a log
-             * hold: the line is then the plain one before it. */
-            if (!lineIsOdd && oddHere != 0 && oddHere == (uint64_t{1} << (bit - 1)) && end[-1] == '\r') {
-                oddHere = 0;
-                end--;
+        bool endsHere = false;
+        size_t cut = 0;
+        if ((masks.endMarks != 0) | (size - base < MASK_BYTES)) {   /* the block's last chunk, or a Ctrl-Z */
+            uint64_t inside = size - base < MASK_BYTES ? (uint64_t{1} << (size - base)) - 1 : ~uint64_t{0};
+            endsHere = (masks.endMarks & inside) != 0;
+            if (endsHere) {
+                cut = static_cast<size_t>(__builtin_ctzll(masks.endMarks & inside));
+                inside = (uint64_t{1} << cut) - 1;
             }
-            bool odd = lineIsOdd || oddHere != 0;
-            if (!take_line(loader, block + lineStart, end, odd))
-                return BLOCK_NO_MEMORY;
+            masks.lineFeeds &= inside;
+            masks.returns &= inside;
+            masks.zeros &= inside;
+        }
+        uint64_t lineFeeds = masks.lineFeeds;
+        uint64_t returns = masks.returns;
+        /* Line feeds with a carriage return just before, and those returns.
+         * One in the chunk's last byte pairs with a line feed in the next;
+         * the byte after the block is padding, but a return at the block's
+         * end is in the part line that goes on into the next block, and is
+         * dropped there however it is marked here. */
+        uint64_t pairedFeeds = lineFeeds & ((returns << 1) | returnBefore);
+        returnBefore = (returns >> (MASK_BYTES - 1)) & static_cast<uint64_t>(block[base + MASK_BYTES] == '\n');
+        uint64_t pairedReturns = (pairedFeeds >> 1) | (returnBefore << (MASK_BYTES - 1));
+        uint64_t strays = masks.zeros | (returns & ~pairedReturns);
+        while (lineFeeds != 0) {
+            unsigned bit = static_cast<unsigned>(__builtin_ctzll(lineFeeds));
+            uint64_t before = (uint64_t{1} << bit) - 1;
+            const char* from = block + lineStart;
+            if (lineIsOdd || (strays & before) != 0) {
+                put_cursor(loader, cursor);
+                if (!take_odd_line(loader, from, block + base + bit))
+                    return BLOCK_NO_MEMORY;
+                cursor = cursor_of(loader);
+            } else {
+                size_t length = base + bit - ((pairedFeeds >> bit) & 1) - lineStart;
+                if (length > LOG_TEXT_MAX)
+                    length = LOG_TEXT_MAX;
+                memcpy(cursor.slot, from, LOG_RECORD_SIZE);
+                cursor.slot[length] = '\n';
+                cursor.slot[length + 1] = '\0';
+                /* The sink reads the line where it came from: reading back
+                 * the bytes just stored would wait on the stores. */
+                loader->pending[cursor.pendingCount++] = LineText{from, length};
+                cursor.recordCount++;
+                cursor.slot += LOG_RECORD_SIZE;
+                if ((--cursor.slotsLeft == 0) | (cursor.pendingCount == SINK_BATCH)) {
+                    put_cursor(loader, cursor);
+                    if (!after_full_slot(loader))
+                        return BLOCK_NO_MEMORY;
+                    cursor = cursor_of(loader);
+                }
+            }
             lineStart = base + bit + 1;
             lineIsOdd = false;
-            masks.oddBytes &= ~before;
-            masks.lineFeeds &= masks.lineFeeds - 1;
+            strays &= ~before;
+            lineFeeds &= lineFeeds - 1;
         }
-        lineIsOdd = lineIsOdd || masks.oddBytes != 0;
+        lineIsOdd = lineIsOdd || strays != 0;
         if (endsHere) {
-            size = base + cut;
-            take_line_bytes(loader, block + lineStart, block + size);
+            put_cursor(loader, cursor);
+            take_line_bytes(loader, block + lineStart, block + base + cut);
             return BLOCK_ENDS_FILE;
         }
     }
+    put_cursor(loader, cursor);
     take_line_bytes(loader, block + lineStart, block + size);
     return BLOCK_TAKEN;
 }
