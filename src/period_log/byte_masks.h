@@ -91,17 +91,40 @@ __attribute__((target("sse2"))) inline ByteMasks find_line_bytes_sse2(const char
     return masks;
 }
 
+/* With AVX2 the three rare bytes (zero, carriage return, Ctrl-Z) are first
+ * looked for together, by one table lookup a byte: at each low half-byte
+ * the table holds the rare byte with that low half (0x00, 0x1A, 0x0D) or a
+ * byte whose low half differs, and a byte with its high bit set looks up
+ * 0, which never equals it.  Their own masks are made only where one is. */
 __attribute__((target("avx2"))) inline ByteMasks find_line_bytes_avx2(const char* at)
 {
     const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i rareBytes = _mm256_setr_epi8(0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x1A, 0x0C,
+                                               0x0D, 0x0D, 0x0F, 0x00, 0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+                                               0x09, 0x0A, 0x1A, 0x0C, 0x0D, 0x0D, 0x0F, 0x00);
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    ByteMasks masks{0, 0, 0, 0};
+    masks.lineFeeds = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))} |
+                      uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
+    __m256i lowRare = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rareBytes, low), low);
+    __m256i highRare = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rareBytes, high), high);
+    __m256i rare = _mm256_or_si256(lowRare, highRare);
+    if (_mm256_testz_si256(rare, rare))
+        return masks;
+    /* the returns of a CRLF log are in every chunk; the other two are rare */
     const __m256i cr = _mm256_set1_epi8('\r');
+    __m256i lowReturns = _mm256_cmpeq_epi8(low, cr);
+    __m256i highReturns = _mm256_cmpeq_epi8(high, cr);
+    masks.returns = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(lowReturns))} |
+                    uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(highReturns))} << 32;
+    __m256i others = _mm256_or_si256(_mm256_andnot_si256(lowReturns, lowRare), _mm256_andnot_si256(highReturns, highRare));
+    if (_mm256_testz_si256(others, others))
+        return masks;
     const __m256i nul = _mm256_setzero_si256();
     const __m256i end = _mm256_set1_epi8(END_OF_FILE_MARK);
-    ByteMasks masks{0, 0, 0, 0};
     for (unsigned i = 0; i < 2; i++) {
-        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * i));
-        masks.lineFeeds |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)))} << (32 * i);
-        masks.returns |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)))} << (32 * i);
+        __m256i v = i == 0 ? low : high;
         masks.zeros |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, nul)))} << (32 * i);
         masks.endMarks |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, end)))} << (32 * i);
     }

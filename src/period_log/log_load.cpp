@@ -336,16 +336,21 @@ inline BlockOutcome keep_lines(LineLoader* loader, const char* block, size_t siz
             masks.zeros &= inside;
         }
         uint64_t lineFeeds = masks.lineFeeds;
-        uint64_t returns = masks.returns;
-        /* Line feeds with a carriage return just before, and those returns.
-         * One in the chunk's last byte pairs with a line feed in the next;
-         * the byte after the block is padding, but a return at the block's
-         * end is in the part line that goes on into the next block, and is
-         * dropped there however it is marked here. */
-        uint64_t pairedFeeds = lineFeeds & ((returns << 1) | returnBefore);
-        returnBefore = (returns >> (MASK_BYTES - 1)) & static_cast<uint64_t>(block[base + MASK_BYTES] == '\n');
-        uint64_t pairedReturns = (pairedFeeds >> 1) | (returnBefore << (MASK_BYTES - 1));
-        uint64_t strays = masks.zeros | (returns & ~pairedReturns);
+        uint64_t pairedFeeds = 0;
+        uint64_t strays = masks.zeros;
+        if ((masks.returns | returnBefore) != 0) {
+            /* Line feeds with a carriage return just before, and those
+             * returns.  One in the chunk's last byte pairs with a line feed
+             * in the next; the byte after the block is padding, but a
+             * return at the block's end is in the part line that goes on
+             * into the next block, and is dropped there however it is
+             * marked here. */
+            uint64_t returns = masks.returns;
+            pairedFeeds = lineFeeds & ((returns << 1) | returnBefore);
+            returnBefore = (returns >> (MASK_BYTES - 1)) & static_cast<uint64_t>(block[base + MASK_BYTES] == '\n');
+            uint64_t pairedReturns = (pairedFeeds >> 1) | (returnBefore << (MASK_BYTES - 1));
+            strays |= returns & ~pairedReturns;
+        }
         while (lineFeeds != 0) {
             unsigned bit = static_cast<unsigned>(__builtin_ctzll(lineFeeds));
             uint64_t before = (uint64_t{1} << bit) - 1;

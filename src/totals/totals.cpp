@@ -168,143 +168,153 @@ void add_lines_plain(const LineText* lines, size_t count, const char* netName, L
 
 #if ZAVCALC_X86
 /* With AVX2, two lines at a time, each in one half of a register: the
- * sixteen bytes from the time column hold the time field and, in the
- * common shape, the whole fee field.  A shuffle chosen by where the fee's
- * digits end moves them to fixed places, and two multiply-adds join the
- * digits into hours, minutes, seconds and two four-digit halves of the fee.
- * A line of any other shape is read by the plain readers, which give the
- * same figures for every line. */
+ * sixteen bytes from the time column hold the time field in their first
+ * eight and, in the common shape, the whole fee field in the other eight.
+ * Each eight is a 64-bit lane, so the fee's digits are found with 64-bit
+ * arithmetic on byte masks, shifted right up against the lane's end by a
+ * shift of each lane's own, and joined with the time's digits by two
+ * multiply-adds into hours, minutes, seconds and two four-digit halves of
+ * the fee.  A line of any other shape is read by the plain readers, which
+ * give the same figures for every line.
+ *
+ * The common shape is six time digits, and in the fee field blanks, one to
+ * seven digits and a byte that is not a digit, all within the sixteen
+ * bytes.  For it the plain readers give just these figures: white space is
+ * skipped only up to the first digit, and the run of digits is too short
+ * to saturate. */
 constexpr size_t FIELD_BYTES = 16;
 constexpr size_t FAST_LINE_LENGTH = COLUMN_HOURS + FIELD_BYTES;   /* all sixteen bytes are the line's */
-constexpr size_t FEE_PLACE = COLUMN_FEE - COLUMN_HOURS;          /* 8: the fee's first byte */
-constexpr unsigned TIME_DIGITS = 0xDB;                            /* bytes 0, 1, 3, 4, 6, 7 */
-constexpr int8_t ZERO_BYTE = -128;                                /* a shuffle index that gives 0 */
+constexpr int FEE_LANES = 0xCC;   /* for a 32-bit blend: the fee's 64-bit lanes, 1 and 3 */
+constexpr int8_t ZERO_BYTE = -128;   /* a shuffle index that gives 0 */
 
-/* Row e moves the time digits to bytes 0 to 5 and a fee whose digits end
- * before byte 8 + e to the right end of bytes 8 to 15, zeros before it. */
-struct FieldShuffles {
-    int8_t rows[FEE_PLACE][FIELD_BYTES];
+struct PairFields {
+    __m256i parts;   /* per half: h*3600 + m*60, s, the fee's top and bottom four digits */
+    bool common;     /* both lines are of the common shape */
 };
 
-constexpr FieldShuffles make_field_shuffles()
+__attribute__((target("avx2"), always_inline)) inline PairFields read_pair_fields(const char* first,
+                                                                                   const char* second)
 {
-    FieldShuffles table{};
-    const int8_t timeBytes[6] = {0, 1, 3, 4, 6, 7};
-    for (size_t end = 0; end < FEE_PLACE; end++) {
-        for (size_t j = 0; j < 6; j++)
-            table.rows[end][j] = timeBytes[j];
-        table.rows[end][6] = table.rows[end][7] = ZERO_BYTE;
-        for (size_t j = FEE_PLACE; j < FIELD_BYTES; j++) {
-            size_t from = j + end;   /* j - (FEE_PLACE - end) + FEE_PLACE */
-            table.rows[end][j] = from >= 2 * FEE_PLACE ? static_cast<int8_t>(from - FEE_PLACE) : ZERO_BYTE;
-        }
-    }
-    return table;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i allOnes = _mm256_set1_epi8(-1);
+    const __m256i one = _mm256_set1_epi64x(1);
+    const __m256i eight = _mm256_set1_epi64x(8);
+    const __m256i byteOnes = _mm256_set1_epi8(1);
+    const __m256i timeDigits = _mm256_set1_epi64x(0xFFFF00FFFF00FFFFll);   /* bytes 0, 1, 3, 4, 6, 7 */
+    /* the time's digits to bytes 0 to 5, in pairs; the fee stays */
+    const __m256i pickTime = _mm256_setr_epi8(0, 1, 3, 4, 6, 7, ZERO_BYTE, ZERO_BYTE, 8, 9, 10, 11, 12, 13, 14, 15,
+                                              0, 1, 3, 4, 6, 7, ZERO_BYTE, ZERO_BYTE, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i tensAndOnes = _mm256_setr_epi8(10, 1, 10, 1, 10, 1, 0, 0, 10, 1, 10, 1, 10, 1, 10, 1,
+                                                 10, 1, 10, 1, 10, 1, 0, 0, 10, 1, 10, 1, 10, 1, 10, 1);
+    const __m256i places = _mm256_setr_epi16(3600, 60, 1, 0, 100, 1, 100, 1, 3600, 60, 1, 0, 100, 1, 100, 1);
+
+    __m256i raw = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + COLUMN_HOURS))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + COLUMN_HOURS)), 1);
+    __m256i digit = _mm256_and_si256(_mm256_cmpgt_epi8(raw, _mm256_set1_epi8('0' - 1)),
+                                     _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), raw));
+    __m256i nonBlank = _mm256_xor_si256(_mm256_cmpeq_epi8(raw, _mm256_set1_epi8(' ')), allOnes);
+    /* x & -x keeps a lane's lowest set bit, here the first bit of a byte;
+     * -x alone sets every bit from it on */
+    __m256i firstNonBlank = _mm256_and_si256(nonBlank, _mm256_sub_epi64(zero, nonBlank));
+    __m256i fromStart = _mm256_sub_epi64(zero, firstNonBlank);
+    __m256i laterNonDigits = _mm256_andnot_si256(digit, fromStart);
+    __m256i firstNonDigit = _mm256_and_si256(laterNonDigits, _mm256_sub_epi64(zero, laterNonDigits));
+    __m256i beforeEnd = _mm256_sub_epi64(firstNonDigit, one);
+    __m256i run = _mm256_and_si256(fromStart, beforeEnd);
+
+    /* the fee starts with a digit and ends within its eight bytes */
+    __m256i feeOther = _mm256_or_si256(_mm256_cmpeq_epi64(_mm256_and_si256(firstNonBlank, digit), zero),
+                                       _mm256_cmpeq_epi64(firstNonDigit, zero));
+    __m256i timeOther = _mm256_xor_si256(_mm256_cmpeq_epi64(_mm256_and_si256(digit, timeDigits), timeDigits), allOnes);
+    __m256i other = _mm256_blend_epi32(timeOther, feeOther, FEE_LANES);
+
+    /* the fee's digits end before byte e: shifted on by 8 - e bytes */
+    __m256i end = _mm256_sad_epu8(_mm256_and_si256(beforeEnd, byteOnes), zero);
+    __m256i shift = _mm256_blend_epi32(zero, _mm256_slli_epi64(_mm256_sub_epi64(eight, end), 3), FEE_LANES);
+    __m256i keep = _mm256_blend_epi32(digit, run, FEE_LANES);
+    __m256i values = _mm256_and_si256(_mm256_sub_epi8(raw, _mm256_set1_epi8('0')), keep);
+    __m256i moved = _mm256_shuffle_epi8(_mm256_sllv_epi64(values, shift), pickTime);
+    PairFields fields;
+    fields.parts = _mm256_madd_epi16(_mm256_maddubs_epi16(moved, tensAndOnes), places);
+    fields.common = _mm256_movemask_pd(_mm256_castsi256_pd(other)) == 0;
+    return fields;
 }
 
-alignas(16) constexpr FieldShuffles FIELD_SHUFFLES = make_field_shuffles();
-
-/* From a line's digit and blank bits (bit i for the byte i places after
- * the time column): where its fee's digits end, counted from the fee
- * column, 1 to 7 for a line of the common shape and 8 or more for any
- * other.  The common shape is six time digits, and in the fee field blanks,
- * one to seven digits and a byte that is not a digit, all within the
- * sixteen bytes.  For it the plain readers give just these figures: white
- * space is skipped only up to the first digit, and the run of digits is
- * short enough never to saturate.  Worked out without a branch, so that a
- * pair of lines costs one test. */
-inline unsigned common_fee_end(unsigned digits, unsigned blanks)
-{
-    unsigned feeDigits = (digits >> FEE_PLACE) & 0xFFu;
-    unsigned feeBlanks = (blanks >> FEE_PLACE) & 0xFFu;
-    unsigned start = static_cast<unsigned>(__builtin_ctz(~feeBlanks));   /* 8 when all are blank */
-    unsigned count = static_cast<unsigned>(__builtin_ctz(~(feeDigits >> start)));
-    unsigned other = static_cast<unsigned>((digits & TIME_DIGITS) != TIME_DIGITS) | static_cast<unsigned>(count == 0);
-    return (start + count) | (other << 3);
-}
-
-/* Lines summed into 32-bit lanes before the lanes are added up: no lane
- * can overflow within so many (at most 362,340 a line in the largest). */
-constexpr size_t LANE_RUN = 2048;
+/* Lines summed at a time: into 32-bit lanes, which cannot overflow within
+ * so many (at most 362,340 a line in the largest), and few enough that the
+ * pairs' figures, kept for the net, fit in a small array. */
+constexpr size_t LANE_RUN = 256;
+constexpr size_t RUN_PAIRS = LANE_RUN / 2;
 
 /* One half of a pair's lanes: h*3600 + m*60, s, and the fee's top and
  * bottom four digits. */
-__attribute__((target("avx2,bmi"))) inline int64_t half_seconds(const int32_t* parts)
+inline int64_t half_seconds(const int32_t* parts)
 {
     return int64_t{parts[0]} + parts[1];
 }
 
-__attribute__((target("avx2,bmi"))) inline int64_t half_fee(const int32_t* parts)
+inline int64_t half_fee(const int32_t* parts)
 {
     return int64_t{parts[2]} * 10000 + parts[3];
 }
 
-/* The net's figures of the two lines of a pair, taken from the lanes. */
-__attribute__((target("avx2,bmi"), noinline)) void add_pair_to_net(const LineText* pair, __m256i parts,
-                                                                    const char* netName, UsageTotals* totals)
+/* The net's figures of the pairs read in lanes, from their lanes. */
+void add_pairs_to_net(const LineText* lines, size_t pairs, const int32_t (*pairLanes)[8],
+                      const bool* plainPairs, const char* netName, UsageTotals* totals)
 {
-    alignas(32) int32_t lanes[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), parts);
-    for (unsigned k = 0; k < 2; k++) {
-        if (!net_matches(pair[k], netName))
+    for (size_t k = 0; k < pairs; k++) {
+        if (plainPairs[k])
             continue;
-        totals->netAccessCount++;
-        totals->netFee = saturating_add(totals->netFee, half_fee(lanes + 4 * k));
-        totals->netSeconds = saturating_add(totals->netSeconds, half_seconds(lanes + 4 * k));
+        for (unsigned half = 0; half < 2; half++) {
+            if (!net_matches(lines[2 * k + half], netName))
+                continue;
+            totals->netAccessCount++;
+            totals->netFee = saturating_add(totals->netFee, half_fee(pairLanes[k] + 4 * half));
+            totals->netSeconds = saturating_add(totals->netSeconds, half_seconds(pairLanes[k] + 4 * half));
+        }
     }
 }
 
-__attribute__((target("avx2,bmi"))) int64_t lane_total(__m256i lanes, unsigned first)
+__attribute__((target("avx2"))) int64_t lane_total(__m256i lanes, unsigned first)
 {
     alignas(32) int32_t values[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(values), lanes);
     return int64_t{values[first]} + values[first + 4];
 }
 
-/* Sums up to LANE_RUN lines. */
-__attribute__((target("avx2,bmi"))) void add_lines_avx2(const LineText* lines, size_t count, const char* netName,
-                                                        LineSums* sums, UsageTotals* totals)
+/* Sums up to LANE_RUN lines.  The loop over pairs calls nothing, so that
+ * its constants stay in registers: a pair of another shape is only marked,
+ * and read the plain way afterwards, and so is the net's share.  The order
+ * of the lines does not change a sum (see below). */
+__attribute__((target("avx2"))) void add_lines_avx2(const LineText* lines, size_t count, const char* netName,
+                                                    LineSums* sums, UsageTotals* totals)
 {
-    const __m256i belowZero = _mm256_set1_epi8('0' - 1);
-    const __m256i aboveNine = _mm256_set1_epi8('9' + 1);
-    const __m256i zeros = _mm256_set1_epi8('0');
-    const __m256i blank = _mm256_set1_epi8(' ');
-    const __m256i tensAndOnes = _mm256_setr_epi8(10, 1, 10, 1, 10, 1, 0, 0, 10, 1, 10, 1, 10, 1, 10, 1,
-                                                 10, 1, 10, 1, 10, 1, 0, 0, 10, 1, 10, 1, 10, 1, 10, 1);
-    const __m256i places = _mm256_setr_epi16(3600, 60, 1, 0, 100, 1, 100, 1, 3600, 60, 1, 0, 100, 1, 100, 1);
-    const bool withNet = netName[0] != '\0';
+    alignas(32) int32_t pairLanes[RUN_PAIRS][8];
+    bool plainPairs[RUN_PAIRS];
+    bool anyPlain = false;
     __m256i lanes = _mm256_setzero_si256();
-    size_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-        const LineText* pair = lines + i;
-        if ((pair[0].length < FAST_LINE_LENGTH) | (pair[1].length < FAST_LINE_LENGTH)) {
-            add_lines_plain(pair, 2, netName, sums, totals);
-            continue;
+    size_t pairs = count / 2;
+    for (size_t k = 0; k < pairs; k++) {
+        const LineText* pair = lines + 2 * k;
+        bool plain = (pair[0].length < FAST_LINE_LENGTH) | (pair[1].length < FAST_LINE_LENGTH);
+        if (!plain) {
+            PairFields fields = read_pair_fields(pair[0].bytes, pair[1].bytes);
+            plain = !fields.common;
+            /* a pair of another shape adds nothing here */
+            lanes = _mm256_add_epi32(lanes, _mm256_andnot_si256(_mm256_set1_epi32(-static_cast<int>(plain)), fields.parts));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(pairLanes[k]), fields.parts);
         }
-        __m256i raw = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pair[0].bytes + COLUMN_HOURS))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair[1].bytes + COLUMN_HOURS)), 1);
-        __m256i digit = _mm256_and_si256(_mm256_cmpgt_epi8(raw, belowZero), _mm256_cmpgt_epi8(aboveNine, raw));
-        uint32_t digitBits = static_cast<uint32_t>(_mm256_movemask_epi8(digit));
-        uint32_t blankBits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(raw, blank)));
-        unsigned end0 = common_fee_end(digitBits & 0xFFFFu, blankBits & 0xFFFFu);
-        unsigned end1 = common_fee_end(digitBits >> 16, blankBits >> 16);
-        if ((end0 | end1) >= FEE_PLACE) {
-            add_lines_plain(pair, 2, netName, sums, totals);
-            continue;
-        }
-        __m256i shuffle = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(FIELD_SHUFFLES.rows[end0]))),
-            _mm_load_si128(reinterpret_cast<const __m128i*>(FIELD_SHUFFLES.rows[end1])), 1);
-        /* blanks and the bytes after the fee become zeros */
-        __m256i values = _mm256_and_si256(_mm256_sub_epi8(raw, zeros), digit);
-        __m256i moved = _mm256_shuffle_epi8(values, shuffle);
-        __m256i parts = _mm256_madd_epi16(_mm256_maddubs_epi16(moved, tensAndOnes), places);
-        lanes = _mm256_add_epi32(lanes, parts);
-        if (withNet)
-            add_pair_to_net(pair, parts, netName, totals);
+        plainPairs[k] = plain;
+        anyPlain |= plain;
     }
-    add_lines_plain(lines + i, count - i, netName, sums, totals);
+    if (anyPlain)
+        for (size_t k = 0; k < pairs; k++)
+            if (plainPairs[k])
+                add_lines_plain(lines + 2 * k, 2, netName, sums, totals);
+    add_lines_plain(lines + 2 * pairs, count - 2 * pairs, netName, sums, totals);
+    if (netName[0] != '\0')
+        add_pairs_to_net(lines, pairs, pairLanes, plainPairs, netName, totals);
     /* Every figure here is at least 0, so where the fee saturates does not
      * change the sum; the second sums cannot come near the ends of 64 bits. */
     sums->fees = saturating_add(sums->fees, lane_total(lanes, 2) * 10000 + lane_total(lanes, 3));
