@@ -326,7 +326,7 @@ void add_kept_lines_to(const LineText* lines, size_t count, const char* netName,
 {
     LineSums sums{totals->totalFee, totals->totalSeconds};
 #if ZAVCALC_X86
-    if (avx2_in_use()) {
+    if (count > 1 && avx2_in_use()) {
         for (size_t done = 0; done < count; done += LANE_RUN) {
             size_t run = count - done < LANE_RUN ? count - done : LANE_RUN;
             add_lines_avx2(lines + done, run, netName, &sums, totals);
