@@ -81,12 +81,20 @@ __attribute__((target("sse2"))) inline ByteMasks find_line_bytes_sse2(const char
     const __m128i nul = _mm_setzero_si128();
     const __m128i end = _mm_set1_epi8(END_OF_FILE_MARK);
     ByteMasks masks{0, 0, 0, 0};
+    __m128i v[4];
+    __m128i rare = _mm_setzero_si128();
     for (unsigned i = 0; i < 4; i++) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-        masks.lineFeeds |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))} << (16 * i);
-        masks.returns |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << (16 * i);
-        masks.zeros |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nul)))} << (16 * i);
-        masks.endMarks |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, end)))} << (16 * i);
+        v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+        masks.lineFeeds |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], lf)))} << (16 * i);
+        rare = _mm_or_si128(rare, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v[i], cr), _mm_cmpeq_epi8(v[i], nul)),
+                                               _mm_cmpeq_epi8(v[i], end)));
+    }
+    if (_mm_movemask_epi8(rare) == 0)   /* none of the rare bytes: their masks stay 0 */
+        return masks;
+    for (unsigned i = 0; i < 4; i++) {
+        masks.returns |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], cr)))} << (16 * i);
+        masks.zeros |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], nul)))} << (16 * i);
+        masks.endMarks |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], end)))} << (16 * i);
     }
     return masks;
 }

@@ -156,9 +156,6 @@ inline __attribute__((always_inline)) void add_line(LineText text, const char* n
     }
 }
 
-/* The lines' figures summed in locals, then added to the totals once: the
- * lines are independent of each other, so the processor works on several
- * at a time. */
 void add_lines_plain(const LineText* lines, size_t count, const char* netName, LineSums* sums,
                      UsageTotals* totals)
 {
@@ -292,7 +289,6 @@ __attribute__((target("avx2"))) void add_lines_avx2(const LineText* lines, size_
 {
     alignas(32) int32_t pairLanes[RUN_PAIRS][8];
     bool plainPairs[RUN_PAIRS];
-    bool anyPlain = false;
     __m256i lanes = _mm256_setzero_si256();
     size_t pairs = count / 2;
     for (size_t k = 0; k < pairs; k++) {
@@ -306,12 +302,10 @@ __attribute__((target("avx2"))) void add_lines_avx2(const LineText* lines, size_
             _mm256_store_si256(reinterpret_cast<__m256i*>(pairLanes[k]), fields.parts);
         }
         plainPairs[k] = plain;
-        anyPlain |= plain;
     }
-    if (anyPlain)
-        for (size_t k = 0; k < pairs; k++)
-            if (plainPairs[k])
-                add_lines_plain(lines + 2 * k, 2, netName, sums, totals);
+    for (size_t k = 0; k < pairs; k++)
+        if (plainPairs[k])
+            add_lines_plain(lines + 2 * k, 2, netName, sums, totals);
     add_lines_plain(lines + 2 * pairs, count - 2 * pairs, netName, sums, totals);
     if (netName[0] != '\0')
         add_pairs_to_net(lines, pairs, pairLanes, plainPairs, netName, totals);
@@ -322,6 +316,9 @@ __attribute__((target("avx2"))) void add_lines_avx2(const LineText* lines, size_
 }
 #endif
 
+/* The lines' figures summed in locals, then added to the totals once: the
+ * lines are independent of each other, so the processor works on several
+ * at a time. */
 void add_kept_lines_to(const LineText* lines, size_t count, const char* netName, UsageTotals* totals)
 {
     LineSums sums{totals->totalFee, totals->totalSeconds};
@@ -331,12 +328,9 @@ void add_kept_lines_to(const LineText* lines, size_t count, const char* netName,
             size_t run = count - done < LANE_RUN ? count - done : LANE_RUN;
             add_lines_avx2(lines + done, run, netName, &sums, totals);
         }
-        totals->totalFee = sums.fees;
-        totals->totalSeconds = sums.seconds;
-        return;
-    }
+    } else
 #endif
-    add_lines_plain(lines, count, netName, &sums, totals);
+        add_lines_plain(lines, count, netName, &sums, totals);
     totals->totalFee = sums.fees;
     totals->totalSeconds = sums.seconds;
 }
