@@ -14,6 +14,13 @@ struct CalendarDay {
     int day;     /* 1 to 31 */
 };
 
+/* Prepares the run and gives the arguments as the program is to read them.
+ * Learns what standard output is: a terminal gets the text in its own
+ * character set, and NO_COLOR leaves out colours wherever the text goes.
+ * A /n value typed in the locale's character set comes back in code page
+ * 932, the program's own text, so that it can match the log's names. */
+char** platform_start(int argc, char** argv);
+
 /* Today's month and day of the month. */
 CalendarDay platform_today();
 
@@ -22,6 +29,18 @@ char** platform_environment();
 
 /* Standard output, buffered.  Errors are remembered, not reported here. */
 void platform_write(const char* bytes, size_t count);
+
+/* From now on the program's text goes out in UTF-8, to a terminal or not:
+ * the form for scripts, whose figures are written in UTF-8 themselves. */
+void platform_use_utf8();
+
+/* UTF-8 text, written as it stands. */
+void platform_write_utf8(const char* bytes, size_t count);
+
+/* Code page 932 text as UTF-8, into out, which has room for three bytes a
+ * byte of text; a byte that is no character becomes U+FFFD.  Gives the
+ * length written. */
+size_t platform_text_to_utf8(const char* text, size_t length, char* out);
 
 /* Writes out what is buffered; false when any write so far has failed. */
 bool platform_flush();

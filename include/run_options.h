@@ -17,6 +17,7 @@ struct RunOptions {
     int16_t showNet;            /* /n */
     int16_t useLimit;           /* /y */
     int16_t netOnly;            /* /o */
+    int16_t jsonOutput;         /* --json: the figures for scripts */
     int64_t limitYen;           /* /y value, whole: saturates, never wraps */
     char netName[NET_NAME_MAX + 1];
 };

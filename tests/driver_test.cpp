@@ -95,7 +95,7 @@ TEST_F(DriverTest, WhichLogIsRead)
         if (arguments.empty())
             arguments.push_back("ignored");
         ProgramRun r = run(arguments, c.environment);
-        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(r.status, c.accesses == 0 ? 1 : 0) << c.what;
         if (c.accesses == 0) {
             EXPECT_EQ(r.output, cp932(LOG_MISSING)) << c.what;
         } else {
@@ -110,12 +110,12 @@ TEST_F(DriverTest, ABadSwitchEndsTheRunBeforeTheLog)
                            std::vector<std::string>{"/x", "ZAV.LOG"},
                            std::vector<std::string>{"ZAV.LOG", "/a", "/Q"}}) {
         ProgramRun r = run(arguments);
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.output, cp932(BAD_SWITCH));
     }
     ProgramRun day = run({"/d31", "ZAV.LOG"});   /* November has 30 days */
     EXPECT_EQ(day.output, cp932("error:日にち指定エラー\n"));
-    EXPECT_EQ(day.status, 0);
+    EXPECT_EQ(day.status, 2);
 }
 
 TEST_F(DriverTest, ReportStatusTellsWhetherItWasWritten)
@@ -137,11 +137,99 @@ TEST_F(DriverTest, ReportStatusTellsWhetherItWasWritten)
 TEST_F(DriverTest, AbsolutePathThroughTheVariable)
 {
     /* An argument beginning with "/" is a switch, so an absolute path is
-     * given through the variable. */
+     * given through the variable, or after "--". */
     ProgramRun asSwitch = run({dir + "/ZAV.LOG"});
     EXPECT_EQ(asSwitch.output, cp932(BAD_SWITCH));
     ProgramRun viaVariable = run({"x"}, {"ZAVADUV=" + dir + "/"});
     EXPECT_NE(viaVariable.output.find(access_count(2)), std::string::npos);
+}
+
+/* What a run ends with: the usage text, the version, an error line or a
+ * report of some number of accesses, and the exit status. */
+enum class Ends { Usage, Version, BadSwitch, BadDay, LogMissing, Report };
+
+struct CommandLineCase {
+    const char* what;
+    std::vector<std::string> arguments;
+    bool withVariable;   /* ZAVADUV names the folder, whose ZAV.LOG has 2 accesses */
+    Ends ends;
+    int accesses;        /* for a report */
+    int status;
+};
+
+std::string expected_output(Ends ends)
+{
+    switch (ends) {
+    case Ends::Usage: return cp932(USAGE_TEXT);
+    case Ends::Version: return "zavcalc " ZAVCALC_VERSION "\n";
+    case Ends::BadSwitch: return cp932(BAD_SWITCH);
+    case Ends::BadDay: return cp932("error:日にち指定エラー\n");
+    case Ends::LogMissing: return cp932(LOG_MISSING);
+    case Ends::Report: break;
+    }
+    return "";
+}
+
+TEST_F(DriverTest, HelpVersionEndOfSwitchesAndExitStatus)
+{
+    put("-dash.log", log_of(6));
+    const std::string absolute = dir + "/other.log";   /* 5 accesses */
+    const CommandLineCase cases[] = {
+        {"/? alone", {"/?"}, false, Ends::Usage, 0, 0},
+        {"-? alone", {"-?"}, false, Ends::Usage, 0, 0},
+        {"/h alone", {"/h"}, false, Ends::Usage, 0, 0},
+        {"-h with more after the letter", {"-hilfe"}, false, Ends::Usage, 0, 0},
+        {"--help alone", {"--help"}, false, Ends::Usage, 0, 0},
+        {"help among switches, no log read", {"/a", "/h", "/l", "missing.log"}, false, Ends::Usage, 0, 0},
+        {"help after a good /d", {"/d5", "--help"}, false, Ends::Usage, 0, 0},
+        {"help with the variable set", {"/a", "/?"}, true, Ends::Usage, 0, 0},
+        {"a bad switch before help wins", {"/x", "/h"}, false, Ends::BadSwitch, 0, 2},
+        {"a bad start day before help wins", {"/d31", "--help"}, false, Ends::BadDay, 0, 2},
+        {"help before a bad switch", {"/h", "/x"}, false, Ends::Usage, 0, 0},
+        {"--version alone", {"--version"}, false, Ends::Version, 0, 0},
+        {"--version among switches", {"/a", "--version", "ZAV.LOG"}, false, Ends::Version, 0, 0},
+        {"--version with the variable set", {"--version"}, true, Ends::Version, 0, 0},
+        {"a bad switch before --version wins", {"--verbose", "--version"}, false, Ends::BadSwitch, 0, 2},
+        {"other long switches are bad", {"--all", "ZAV.LOG"}, false, Ends::BadSwitch, 0, 2},
+        {"-- then an absolute path", {"/a", "--", absolute}, false, Ends::Report, 5, 0},
+        {"-- then a path that begins with -", {"--", "-dash.log"}, false, Ends::Report, 6, 0},
+        {"no switch after --", {"--", "/x", "/h", "ZAV.LOG"}, false, Ends::Report, 2, 0},
+        {"-- as the last argument is the path", {"/a", "--"}, false, Ends::LogMissing, 0, 1},
+        {"-- with the variable set: arguments ignored", {"--", absolute}, true, Ends::Report, 2, 0},
+        {"-- twice: the second is an argument", {"--", "--", "ZAV.LOG"}, false, Ends::Report, 2, 0},
+        {"a report", {"/a", "ZAV.LOG"}, false, Ends::Report, 2, 0},
+        {"the log is missing", {"missing.log"}, false, Ends::LogMissing, 0, 1},
+        {"the log is a folder", {"."}, false, Ends::LogMissing, 0, 1},
+        {"a bad switch", {"/q", "ZAV.LOG"}, false, Ends::BadSwitch, 0, 2},
+        {"a bad start day", {"/d99", "ZAV.LOG"}, false, Ends::BadDay, 0, 2},
+    };
+    for (const CommandLineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> environment;
+        if (c.withVariable)
+            environment.push_back("ZAVADUV=" + dir + "/");
+        ProgramRun r = run(c.arguments, environment);
+        EXPECT_EQ(r.status, c.status);
+        if (c.ends == Ends::Report) {
+            EXPECT_NE(r.output.find(access_count(c.accesses)), std::string::npos);
+        } else {
+            EXPECT_EQ(r.output, expected_output(c.ends));
+        }
+    }
+}
+
+TEST_F(DriverTest, TextThatCannotBeWrittenEndsWithStatusOne)
+{
+    for (auto arguments : {std::vector<std::string>{"--help"},
+                           std::vector<std::string>{"--version"}, std::vector<std::string>{"--json", "ZAV.LOG"}}) {
+        ProgramSetup full;
+        full.arguments = arguments;
+        full.workingDirectory = dir;
+        full.outputPath = "/dev/full";
+        ProgramRun r = run_program(full);
+        EXPECT_FALSE(r.crashed) << arguments[0];
+        EXPECT_EQ(r.status, 1) << arguments[0];
+    }
 }
 
 }  // namespace

@@ -81,10 +81,11 @@ auto reports(uint64_t accesses)
     };
 }
 
-auto prints_exactly(const std::string& utf8)
+/* An error line and its exit status. */
+auto fails_with(const std::string& utf8, int status)
 {
-    return [utf8](const ProgramRun& r) {
-        EXPECT_EQ(r.status, 0);
+    return [utf8, status](const ProgramRun& r) {
+        EXPECT_EQ(r.status, status);
         EXPECT_EQ(r.output, cp932(utf8));
     };
 }
@@ -144,13 +145,13 @@ TEST(HostileInputTest, EndsCleanlyInTime)
          },
          5},
         {"log path is a directory",
-         [](ProgramSetup* s) { s->arguments = {"."}; }, prints_exactly("error:ログファイルが存在しません。\n"), 5},
+         [](ProgramSetup* s) { s->arguments = {"."}; }, fails_with("error:ログファイルが存在しません。\n", 1), 5},
         {"read error after open",
          [](ProgramSetup* s) { s->workingDirectory = "/proc/self"; s->arguments = {"mem"}; },
-         prints_exactly("error:ログファイルの読み込みに失敗しました。\n"), 5},
+         fails_with("error:ログファイルの読み込みに失敗しました。\n", 1), 5},
         {"ZAVADUV of 100 KB",
          [](ProgramSetup* s) { s->environment = {"ZAVADUV=" + std::string(100 << 10, 'd') + "/"}; s->arguments = {"x"}; },
-         prints_exactly("error:ログファイルが存在しません。\n"), 5},
+         fails_with("error:ログファイルが存在しません。\n", 1), 5},
         {"a thousand arguments",
          [](ProgramSetup* s) {
              with_log(s, line_of_length(60));
@@ -161,7 +162,7 @@ TEST(HostileInputTest, EndsCleanlyInTime)
          reports(1), 5},
         {"an argument of 100 KB",
          [](ProgramSetup* s) { s->arguments = {std::string(100 << 10, 'f')}; },
-         prints_exactly("error:ログファイルが存在しません。\n"), 5},
+         fails_with("error:ログファイルが存在しません。\n", 1), 5},
         {"a /n of 1000 bytes",
          [](ProgramSetup* s) { with_log(s, line_of_length(60), {"/o", "/n" + std::string(1000, 'n')}); },
          [](const ProgramRun& r) {
@@ -174,10 +175,11 @@ TEST(HostileInputTest, EndsCleanlyInTime)
         {"/d with 100 digits",
          [hundredDigits](ProgramSetup* s) { with_log(s, line_of_length(60), {"/d" + hundredDigits}); },
          [hundredDigits](const ProgramRun& r) {
-             EXPECT_EQ(r.status, 0);
              if (wrapped_day(hundredDigits) > 30) {
+                 EXPECT_EQ(r.status, 2);
                  EXPECT_EQ(r.output, cp932("error:日にち指定エラー\n"));
              } else {
+                 EXPECT_EQ(r.status, 0);
                  expect_report(r);
              }
          },

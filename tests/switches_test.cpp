@@ -30,7 +30,7 @@ Parsed parse(std::initializer_list<const char*> arguments, int month = 5, int da
     Parsed parsed{true, RunOptions{}, AccountingPeriod{}, ""};
     read_today(&parsed.period);
     for (const char* argument : arguments) {
-        parsed.goesOn = parse_switch(argument, &parsed.options, &parsed.period);
+        parsed.goesOn = parse_switch(argument, &parsed.options, &parsed.period) == SWITCH_APPLIED;
         if (!parsed.goesOn)
             break;
     }
@@ -153,32 +153,48 @@ TEST(SwitchTest, NetName)
         capture_reset();
         RunOptions options{};
         AccountingPeriod period{};
-        EXPECT_TRUE(parse_switch(c.argument.c_str(), &options, &period));
+        EXPECT_EQ(parse_switch(c.argument.c_str(), &options, &period), SWITCH_APPLIED);
         EXPECT_EQ(options.showNet, 1);
         EXPECT_EQ(std::string(options.netName), c.name) << c.argument.size();
     }
     EXPECT_STREQ(parse({"/nA", "/nB"}).options.netName, "B");
 }
 
+TEST(SwitchTest, HelpVersionAndLongSwitches)
+{
+    struct {
+        const char* argument;
+        SwitchOutcome outcome;
+    } cases[] = {
+        {"/?", SWITCH_HELP},          {"-?", SWITCH_HELP},         {"/h", SWITCH_HELP},
+        {"-h", SWITCH_HELP},          {"/help", SWITCH_HELP},      {"-?anything", SWITCH_HELP},
+        {"--help", SWITCH_HELP},      {"--version", SWITCH_VERSION}, {"--json", SWITCH_APPLIED},
+        {"/H", SWITCH_REJECTED},      {"--help=x", SWITCH_REJECTED}, {"--Help", SWITCH_REJECTED},
+        {"--versio", SWITCH_REJECTED}, {"--jsonx", SWITCH_REJECTED}, {"--", SWITCH_REJECTED},
+        {"---help", SWITCH_REJECTED}, {"/-help", SWITCH_REJECTED},  {"--x", SWITCH_REJECTED},
+    };
+    for (const auto& c : cases) {
+        capture_reset();
+        RunOptions options{};
+        AccountingPeriod period{};
+        EXPECT_EQ(parse_switch(c.argument, &options, &period), c.outcome) << c.argument;
+        EXPECT_EQ(capture_output(), c.outcome == SWITCH_REJECTED ? cp932(BAD_SWITCH) : "") << c.argument;
+        EXPECT_EQ(options.jsonOutput, c.outcome == SWITCH_APPLIED) << c.argument;
+    }
+}
+
+TEST(UsageTest, VersionLine)
+{
+    capture_reset();
+    print_version();
+    EXPECT_EQ(capture_output(), "zavcalc " ZAVCALC_VERSION "\n");
+}
+
 TEST(UsageTest, ThirteenLinesByteForByte)
 {
     capture_reset();
     print_usage();
-    const std::string expected =
-        "ZAVaduv ver 1.03 料金計算プログラム for ZAV\n"
-        "                       by the zavcalc developers\n"
-        "Usage:\n"
-        "      zavcalc [/dnn][/l][/w][/a][/nstr][/ynn][/o] [LOGFILE]\n"
-        "\t\t/d:nn日より計算をする。\n"
-        "\t\t/l:ラスト１０ログインを表示する。\n"
-        "\t\t/w:表示後キー入力を待つ。\n"
-        "\t\t/a:一日平均金額を表示する。\n"
-        "\t\t/n:strネットの総ログイン回数を表示する。\n"
-        "\t\t/y:利用限度額をnn円に設定いする\n"
-        "\t\t/o:/nｵﾌﾟｼｮﾝで指定したﾈｯﾄのﾃﾞｰﾀのみ出力する。\n"
-        "\t\tLOGFILEは環境変数(ZAVADUV=)で定義してある\n"
-        "\t\t場合には必要ありません。\n";
-    EXPECT_EQ(capture_output(), cp932(expected));
+    EXPECT_EQ(capture_output(), cp932(USAGE_TEXT));
     const std::string& out = capture_output();
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 13);
     /* the half-width katakana are single bytes */

@@ -10,27 +10,23 @@
 
 const uint16_t DAYS_IN_MONTH[13] = {31, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-namespace {
-
-void read_date(AccountingPeriod* period)
+void refresh_today(AccountingPeriod* period)
 {
     CalendarDay today = platform_today();
     period->todayMonth = static_cast<uint8_t>(today.month);
     period->todayDay = static_cast<uint8_t>(today.day);
 }
 
-}  // namespace
-
 void read_today(AccountingPeriod* period)
 {
-    read_date(period);
+    refresh_today(period);
     period->daysThisMonth = DAYS_IN_MONTH[period->todayMonth];
     period->daysPrevMonth = DAYS_IN_MONTH[period->todayMonth - 1];
 }
 
 uint16_t compute_period(AccountingPeriod* period)
 {
-    read_date(period);
+    refresh_today(period);
 
     /* The month is chosen before a missing start day becomes 1, so that no
      * start day always means the current month. */

@@ -9,6 +9,9 @@
 /* Sets today's month and day and the lengths of this and the previous month. */
 void read_today(AccountingPeriod* period);
 
+/* Sets today's month and day from a fresh reading of the date. */
+void refresh_today(AccountingPeriod* period);
+
 /* Fixes startMonth and startDay (0 becomes 1) from a fresh reading of today's
  * date, and gives the period's length in days. */
 uint16_t compute_period(AccountingPeriod* period);

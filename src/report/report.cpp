@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "output.h"
+#include "period.h"
 #include "platform.h"
 #include "report_texts.h"
 #include "saturate.h"
@@ -31,21 +32,6 @@ __attribute__((format(printf, 1, 2))) void write_format(const char* format, ...)
     if (length > 0)
         platform_write(line, static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length)
                                                                        : sizeof line - 1);
-}
-
-void refresh_today(AccountingPeriod* period)
-{
-    CalendarDay today = platform_today();
-    period->todayMonth = static_cast<uint8_t>(today.month);
-    period->todayDay = static_cast<uint8_t>(today.day);
-}
-
-/* The fee for the whole month at the period's pace, rounded once. */
-float project_fee(const AccountingPeriod* period, int64_t totalFee)
-{
-    uint16_t monthLength =
-        period->todayMonth == period->startMonth ? period->daysThisMonth : period->daysPrevMonth;
-    return static_cast<float>(static_cast<double>(totalFee) / period->dayCount * monthLength);
 }
 
 void print_title(const AccountingPeriod* period)
@@ -70,7 +56,7 @@ void print_totals(const LogTable* table, const UsageTotals* totals)
 
 void print_limit(const RunOptions* options, const UsageTotals* totals)
 {
-    int64_t available = saturating_sub(options->limitYen, totals->totalFee);
+    int64_t available = available_yen(options, totals);
     write_text(TEXT_SEPARATOR);
     write_format(FORMAT_LIMIT, options->limitYen, available);
     if (available < 0) {
@@ -82,11 +68,10 @@ void print_limit(const RunOptions* options, const UsageTotals* totals)
 void print_daily_average(const AccountingPeriod* period, const LogTable* table,
                          const UsageTotals* totals)
 {
-    float feePerDay = static_cast<float>(static_cast<double>(totals->totalFee) / period->dayCount);
-    double accessesPerDay = static_cast<double>(table->recordCount) / period->dayCount;
+    DailyAverage average = daily_average(period, table, totals);
     write_text(TEXT_SEPARATOR);
     write_text(TEXT_DAILY_HEADING);
-    write_format(FORMAT_DAILY_AVERAGE, accessesPerDay, static_cast<double>(feePerDay));
+    write_format(FORMAT_DAILY_AVERAGE, average.accesses, static_cast<double>(average.fee));
 }
 
 void print_net(const RunOptions* options, const UsageTotals* totals)
@@ -107,6 +92,31 @@ void print_comment_line(const UsageTotals* totals)
 
 }  // namespace
 
+uint16_t projection_month_length(const AccountingPeriod* period)
+{
+    return period->todayMonth == period->startMonth ? period->daysThisMonth : period->daysPrevMonth;
+}
+
+/* Rounded once, to single precision, as the screen has always shown it. */
+void settle_projection(AccountingPeriod* period, UsageTotals* totals)
+{
+    refresh_today(period);
+    totals->projectedFee = static_cast<float>(static_cast<double>(totals->totalFee) / period->dayCount *
+                                              projection_month_length(period));
+}
+
+int64_t available_yen(const RunOptions* options, const UsageTotals* totals)
+{
+    return saturating_sub(options->limitYen, totals->totalFee);
+}
+
+DailyAverage daily_average(const AccountingPeriod* period, const LogTable* table,
+                           const UsageTotals* totals)
+{
+    return DailyAverage{static_cast<double>(table->recordCount) / period->dayCount,
+                        static_cast<float>(static_cast<double>(totals->totalFee) / period->dayCount)};
+}
+
 void print_report(AccountingPeriod* period, const RunOptions* options, const LogTable* table,
                   UsageTotals* totals)
 {
@@ -117,8 +127,7 @@ void print_report(AccountingPeriod* period, const RunOptions* options, const Log
             wait_for_return();
             write_text(TEXT_CLEAR_SCREEN);
         }
-        refresh_today(period);
-        totals->projectedFee = project_fee(period, totals->totalFee);
+        settle_projection(period, totals);
         print_title(period);
         print_totals(table, totals);
         if (options->useLimit)

@@ -16,6 +16,30 @@
 void print_report(AccountingPeriod* period, const RunOptions* options, const LogTable* table,
                   UsageTotals* totals);
 
+/* The figures for scripts: one JSON object in UTF-8 with what the report
+ * shows for the same switches.  Reads today's date once more, as the report
+ * does, and sets projectedFee. */
+void print_json(AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+                UsageTotals* totals);
+
+/* Reads today's date once more, for the period line, and sets projectedFee:
+ * the total fee for the whole month at the period's pace. */
+void settle_projection(AccountingPeriod* period, UsageTotals* totals);
+
+/* The length of the month that the projection takes: the month in which the
+ * period began. */
+uint16_t projection_month_length(const AccountingPeriod* period);
+
+/* The yen left under the /y limit; below zero when the limit is exceeded. */
+int64_t available_yen(const RunOptions* options, const UsageTotals* totals);
+
+struct DailyAverage {
+    double accesses;
+    float fee;   /* yen */
+};
+DailyAverage daily_average(const AccountingPeriod* period, const LogTable* table,
+                           const UsageTotals* totals);
+
 /* The header, the last ten stored lines as they were read, an empty line. */
 void print_last_ten(const LogTable* table);
 

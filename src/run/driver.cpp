@@ -1,8 +1,10 @@
 /*
  * The order of one run: today's date, the usage text when there are no
  * arguments, the environment, the switches, the period, the log, the totals
- * and the report.  The log is "ZAV.LOG" in the directory that ZAVADUV names,
- * or else the last argument as typed, a switch included.
+ * and the report (or, with --json, its figures for scripts).  The log is
+ * "ZAV.LOG" in the directory that ZAVADUV names, or else the last argument
+ * as typed, a switch included.  "--" ends the switches, so that a log path
+ * that begins with "/" or "-" can be given after it.
  */
 #include "driver.h"
 
@@ -21,11 +23,32 @@ namespace {
 const char LOG_DIRECTORY_VARIABLE[] = "ZAVADUV";
 const char LOG_FILE_NAME[] = "ZAV.LOG";
 
-enum { EXIT_WRITE_FAILED = 1 };
+/* The exit statuses: a script can tell a report from each kind of failure. */
+enum {
+    EXIT_DONE = 0,        /* the report, the usage text, help or the version */
+    EXIT_FAILED = 1,      /* the log could not be read, memory ran out, or writing failed */
+    EXIT_BAD_USAGE = 2,   /* a bad switch or start day */
+};
 
 bool is_switch(const char* argument)
 {
     return argument[0] == '-' || argument[0] == '/';
+}
+
+bool is_end_of_switches(const char* argument)
+{
+    return strcmp(argument, END_OF_SWITCHES) == 0;
+}
+
+/* Whether --json stands among the switches, wherever: every line the run
+ * writes, an error line as well, is then in UTF-8. */
+bool asks_for_json(int argc, char** argv)
+{
+    for (int i = 1; i < argc && !is_end_of_switches(argv[i]); i++) {
+        if (strcmp(argv[i], JSON_SWITCH) == 0)
+            return true;
+    }
+    return false;
 }
 
 /* The directory value followed directly by the file name: no separator is
@@ -41,11 +64,48 @@ char* join_log_path(const char* directory)
     return path;
 }
 
-/* Errors end the run with status 0, whatever became of the line. */
-int end_quietly()
+/* A run that failed: its error line is written, as far as it can be. */
+int end_failed(int status)
 {
     platform_flush();
-    return 0;
+    return status;
+}
+
+/* A run that did what was asked, if all of it could be written. */
+int end_done()
+{
+    return platform_flush() ? EXIT_DONE : EXIT_FAILED;
+}
+
+enum SwitchesRead { SWITCHES_READ, RUN_ENDED };
+
+/* Applies the switches in order, up to "--"; a bad one, help or the version
+ * ends the run, and *status then says how. */
+SwitchesRead read_switches(int argc, char** argv, RunOptions* options, AccountingPeriod* period,
+                           int* status)
+{
+    for (int i = 1; i < argc; i++) {
+        if (is_end_of_switches(argv[i]))
+            return SWITCHES_READ;
+        if (!is_switch(argv[i]))
+            continue;
+        switch (parse_switch(argv[i], options, period)) {
+        case SWITCH_APPLIED:
+            break;
+        case SWITCH_REJECTED:
+            *status = end_failed(EXIT_BAD_USAGE);
+            return RUN_ENDED;
+        case SWITCH_HELP:
+            print_usage();
+            *status = end_done();
+            return RUN_ENDED;
+        case SWITCH_VERSION:
+            print_version();
+            *status = end_done();
+            return RUN_ENDED;
+        }
+    }
+    return SWITCHES_READ;
 }
 
 }  // namespace
@@ -70,14 +130,15 @@ int zavcalc_main(int argc, char** argv)
     read_today(&period);
     if (argc <= 1) {
         print_usage();
-        return end_quietly();
+        return end_done();
     }
 
     const char* directory = find_environment_value(platform_environment(), LOG_DIRECTORY_VARIABLE);
-    for (int i = 1; i < argc; i++) {
-        if (is_switch(argv[i]) && !parse_switch(argv[i], &options, &period))
-            return end_quietly();
-    }
+    if (asks_for_json(argc, argv))
+        platform_use_utf8();
+    int status = EXIT_DONE;
+    if (read_switches(argc, argv, &options, &period, &status) == RUN_ENDED)
+        return status;
     period.dayCount = compute_period(&period);
 
     char* joined = nullptr;
@@ -86,7 +147,7 @@ int zavcalc_main(int argc, char** argv)
         joined = join_log_path(directory);
         if (joined == nullptr) {
             write_out_of_memory();
-            return end_quietly();
+            return end_failed(EXIT_FAILED);
         }
         path = joined;
     }
@@ -97,10 +158,13 @@ int zavcalc_main(int argc, char** argv)
     free(joined);
     if (!loaded) {
         log_table_release(&table);
-        return end_quietly();
+        return end_failed(EXIT_FAILED);
     }
 
-    print_report(&period, &options, &table, &totals);
+    if (options.jsonOutput)
+        print_json(&period, &options, &table, &totals);
+    else
+        print_report(&period, &options, &table, &totals);
     log_table_release(&table);
-    return platform_flush() ? 0 : EXIT_WRITE_FAILED;
+    return end_done();
 }

@@ -4,9 +4,10 @@
 #ifndef ZAVCALC_DRIVER_H
 #define ZAVCALC_DRIVER_H
 
-/* Runs the program and gives the exit status.  Every error and the usage
- * text end with 0; a completed report ends with 0 when all of it was
- * written, 1 when writing standard output failed. */
+/* Runs the program and gives the exit status: 0 after the report, the usage
+ * text, help or the version; 2 after a bad switch or start day; 1 when the
+ * log cannot be opened or read, memory runs out, or writing standard output
+ * failed. */
 int zavcalc_main(int argc, char** argv);
 
 /* The value of the environment entry that begins with name and "=" (exact

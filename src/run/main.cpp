@@ -6,5 +6,6 @@
 
 int main(int argc, char** argv)
 {
-    platform_exit(zavcalc_main(argc, argv));
+    char** arguments = platform_start(argc, argv);
+    platform_exit(zavcalc_main(argc, arguments));
 }

@@ -1,7 +1,9 @@
 /*
  * Switches: "/" or "-", one lower-case letter, and a value written straight
  * after the letter.  A switch given again replaces what the earlier one set;
- * a flag, once set, stays set.
+ * a flag, once set, stays set.  Help is asked for with "?" or "h" as the
+ * letter, the form of the DOS prompt and of Unix alike, or with --help; the
+ * other long switches are --version and --json, each written out whole.
  */
 #include "switches.h"
 
@@ -16,23 +18,31 @@
 
 namespace {
 
+const char HELP_SWITCH[] = "--help";
+const char VERSION_SWITCH[] = "--version";
+const char VERSION_LINE[] = "zavcalc " ZAVCALC_VERSION "\n";
+
 bool is_cp932_lead_byte(unsigned char c)
 {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+SwitchOutcome reject(const char* message)
+{
+    write_text(message);
+    return SWITCH_REJECTED;
+}
+
 /* /d: the digits from the start of value in unsigned 16-bit arithmetic. */
-bool set_start_day(const char* value, AccountingPeriod* period)
+SwitchOutcome set_start_day(const char* value, AccountingPeriod* period)
 {
     uint16_t day = 0;
     for (const char* p = value; is_digit(static_cast<unsigned char>(*p)); p++)
         day = static_cast<uint16_t>(day * 10u + static_cast<unsigned>(*p - '0'));   /* wraps mod 65536 */
-    if (!start_day_allowed(period, day)) {
-        write_text(TEXT_BAD_START_DAY);
-        return false;
-    }
+    if (!start_day_allowed(period, day))
+        return reject(TEXT_BAD_START_DAY);
     period->startDay = day;
-    return true;
+    return SWITCH_APPLIED;
 }
 
 /* /n: a name longer than the field is cut at a character boundary, walking
@@ -77,41 +87,64 @@ int64_t read_limit(const char* value)
     return magnitude == cap ? INT64_MIN : -static_cast<int64_t>(magnitude);
 }
 
+/* A switch that begins with "--": only the whole names count. */
+SwitchOutcome parse_long_switch(const char* argument, RunOptions* options)
+{
+    if (strcmp(argument, HELP_SWITCH) == 0)
+        return SWITCH_HELP;
+    if (strcmp(argument, VERSION_SWITCH) == 0)
+        return SWITCH_VERSION;
+    if (strcmp(argument, JSON_SWITCH) == 0) {
+        options->jsonOutput = 1;
+        return SWITCH_APPLIED;
+    }
+    return reject(TEXT_BAD_SWITCH);
+}
+
 }  // namespace
 
-bool parse_switch(const char* argument, RunOptions* options, AccountingPeriod* period)
+SwitchOutcome parse_switch(const char* argument, RunOptions* options, AccountingPeriod* period)
 {
     char letter = argument[1];
     const char* value = letter != '\0' ? argument + 2 : argument + 1;
     switch (letter) {
     case 'a':
         options->showDailyAverage = 1;
-        return true;
+        return SWITCH_APPLIED;
     case 'l':
         options->showLastTen = 1;
-        return true;
+        return SWITCH_APPLIED;
     case 'o':
         options->netOnly = 1;
-        return true;
+        return SWITCH_APPLIED;
     case 'w':
         options->waitAtEnd = 1;
-        return true;
+        return SWITCH_APPLIED;
     case 'd':
         return set_start_day(value, period);
     case 'n':
         set_net_name(value, options);
-        return true;
+        return SWITCH_APPLIED;
     case 'y':
         options->useLimit = 1;
         options->limitYen = read_limit(value);
-        return true;
+        return SWITCH_APPLIED;
+    case '?':
+    case 'h':
+        return SWITCH_HELP;
+    case '-':
+        return parse_long_switch(argument, options);
     default:
-        write_text(TEXT_BAD_SWITCH);
-        return false;
+        return reject(TEXT_BAD_SWITCH);
     }
 }
 
 void print_usage()
 {
     write_text(TEXT_USAGE);
+}
+
+void print_version()
+{
+    write_text(VERSION_LINE);
 }

@@ -7,11 +7,26 @@
 #include "accounting_period.h"
 #include "run_options.h"
 
-/* Applies one argument that begins with "-" or "/".  A bad letter or start
- * day writes its error line and gives false: the run ends. */
-bool parse_switch(const char* argument, RunOptions* options, AccountingPeriod* period);
+/* Exactly this argument ends the switches: no later one is a switch. */
+constexpr char END_OF_SWITCHES[] = "--";
+
+/* The figures for scripts instead of the report. */
+constexpr char JSON_SWITCH[] = "--json";
+
+enum SwitchOutcome {
+    SWITCH_APPLIED,    /* the run goes on */
+    SWITCH_REJECTED,   /* a bad switch or start day: its error line is written */
+    SWITCH_HELP,       /* /?, /h or --help: the usage text is asked for */
+    SWITCH_VERSION,    /* --version */
+};
+
+/* Applies one argument that begins with "-" or "/". */
+SwitchOutcome parse_switch(const char* argument, RunOptions* options, AccountingPeriod* period);
 
 /* Writes the usage text. */
 void print_usage();
+
+/* Writes "zavcalc" and the version, one line. */
+void print_version();
 
 #endif

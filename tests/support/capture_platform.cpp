@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "terminal_text.h"
+
 namespace {
 
 std::vector<CalendarDay> dates{{1, 1}};
@@ -16,6 +18,20 @@ bool writes_fail;
 bool write_failed;
 std::vector<std::string> environment_texts;
 std::vector<char*> environment;
+OutputChain chain;
+bool chain_started;
+
+void append_output(void*, const char* bytes, size_t count)
+{
+    output.append(bytes, count);
+}
+
+void close_chain()
+{
+    if (chain_started && chain.converting)
+        cp932_converter_close(&chain.converter);
+    chain_started = false;
+}
 
 }  // namespace
 
@@ -29,6 +45,14 @@ void capture_reset()
     writes_fail = false;
     write_failed = false;
     capture_set_environment({});
+    close_chain();
+}
+
+void capture_set_output_form(const char* charset, bool noColor)
+{
+    close_chain();
+    output_chain_start(&chain, noColor, charset != nullptr, charset, TextSink{append_output, nullptr});
+    chain_started = true;
 }
 
 void capture_set_dates(const std::vector<CalendarDay>& days)
@@ -85,12 +109,39 @@ void platform_write(const char* bytes, size_t count)
 {
     if (writes_fail)
         write_failed = true;
+    else if (chain_started)
+        output_chain_write(&chain, bytes, count);
     else
         output.append(bytes, count);
 }
 
+void platform_use_utf8()
+{
+    if (!chain_started)
+        capture_set_output_form(nullptr, false);
+    output_chain_finish(&chain);
+    if (chain.converting)
+        cp932_converter_close(&chain.converter);
+    chain.converting = cp932_converter_open(&chain.converter, "UTF-8");
+}
+
+void platform_write_utf8(const char* bytes, size_t count)
+{
+    if (writes_fail)
+        write_failed = true;
+    else
+        output.append(bytes, count);
+}
+
+size_t platform_text_to_utf8(const char* text, size_t length, char* out)
+{
+    return cp932_to_utf8(text, length, out);
+}
+
 bool platform_flush()
 {
+    if (chain_started)
+        output_chain_finish(&chain);
     return !write_failed;
 }
 

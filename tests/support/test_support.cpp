@@ -16,6 +16,21 @@
 #include "capture_platform.h"
 #include "driver.h"
 
+const char USAGE_TEXT[] =
+    "ZAVaduv ver 1.03 料金計算プログラム for ZAV\n"
+    "                       by the zavcalc developers\n"
+    "Usage:\n"
+    "      zavcalc [/dnn][/l][/w][/a][/nstr][/ynn][/o] [LOGFILE]\n"
+    "\t\t/d:nn日より計算をする。\n"
+    "\t\t/l:ラスト１０ログインを表示する。\n"
+    "\t\t/w:表示後キー入力を待つ。\n"
+    "\t\t/a:一日平均金額を表示する。\n"
+    "\t\t/n:strネットの総ログイン回数を表示する。\n"
+    "\t\t/y:利用限度額をnn円に設定いする\n"
+    "\t\t/o:/nｵﾌﾟｼｮﾝで指定したﾈｯﾄのﾃﾞｰﾀのみ出力する。\n"
+    "\t\tLOGFILEは環境変数(ZAVADUV=)で定義してある\n"
+    "\t\t場合には必要ありません。\n";
+
 std::string cp932(const std::string& utf8)
 {
     iconv_t converter = iconv_open("CP932", "UTF-8");

@@ -11,6 +11,9 @@
 
 #include "platform.h"
 
+/* The usage text, as the program is to write it (before conversion). */
+extern const char USAGE_TEXT[];
+
 /* utf8 converted to code page 932 by the C library's iconv. */
 std::string cp932(const std::string& utf8);
 

@@ -1,0 +1,202 @@
+/*
+ * The report's figures for scripts: one JSON object on one line, in UTF-8,
+ * with what the screen shows for the same switches, log and date.  The
+ * object is put together whole before any of it is written, so a script
+ * never sees half of one.  The screen rounds; the object keeps the values
+ * as computed, in the shortest form that reads back to the same value.
+ */
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "log_line.h"
+#include "platform.h"
+#include "report.h"
+
+namespace {
+
+enum {
+    LAST_TEN = 10,
+    UTF8_PER_BYTE = 3,     /* the most UTF-8 bytes one code page 932 byte becomes */
+    ESCAPED_PER_BYTE = 6,  /* "\u00XX", the longest escape of one byte */
+    FIGURES_MAX = 1024,    /* every key and figure, with room to spare */
+    /* The longest object: every text byte escaped. */
+    JSON_MAX = FIGURES_MAX + (LAST_TEN * LOG_TEXT_MAX + NET_NAME_MAX) * ESCAPED_PER_BYTE,
+};
+
+struct JsonText {
+    char bytes[JSON_MAX];
+    size_t used;
+};
+
+void put_bytes(JsonText* json, const char* bytes, size_t count)
+{
+    if (count > sizeof json->bytes - json->used)
+        count = sizeof json->bytes - json->used;   /* cannot happen: JSON_MAX is the bound */
+    memcpy(json->bytes + json->used, bytes, count);
+    json->used += count;
+}
+
+void put(JsonText* json, const char* literal)
+{
+    put_bytes(json, literal, strlen(literal));
+}
+
+void put_integer(JsonText* json, int64_t value)
+{
+    char digits[24];
+    int length = snprintf(digits, sizeof digits, "%" PRId64, value);
+    put_bytes(json, digits, static_cast<size_t>(length));
+}
+
+void put_count(JsonText* json, uint64_t value)
+{
+    char digits[24];
+    int length = snprintf(digits, sizeof digits, "%" PRIu64, value);
+    put_bytes(json, digits, static_cast<size_t>(length));
+}
+
+/* The shortest text that reads back to the same value of its type; the
+ * values here are always finite (a period has one day at least). */
+template <typename Real>
+void put_real(JsonText* json, Real value)
+{
+    char digits[64];
+    std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
+    put_bytes(json, digits, static_cast<size_t>(result.ptr - digits));
+}
+
+void put_bool(JsonText* json, bool value)
+{
+    put(json, value ? "true" : "false");
+}
+
+/* Code page 932 text as a JSON string: converted to UTF-8 first, since a
+ * second byte of a double-byte character can be a backslash, then escaped
+ * where JSON asks (in UTF-8 no byte of a longer character is below 0x80). */
+void put_string(JsonText* json, const char* text, size_t length)
+{
+    char utf8[(LOG_TEXT_MAX > NET_NAME_MAX ? LOG_TEXT_MAX : NET_NAME_MAX) * UTF8_PER_BYTE];
+    if (length > sizeof utf8 / UTF8_PER_BYTE)
+        length = sizeof utf8 / UTF8_PER_BYTE;   /* cannot happen: records and names are shorter */
+    size_t utf8Length = platform_text_to_utf8(text, length, utf8);
+    put(json, "\"");
+    for (size_t i = 0; i < utf8Length; i++) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        char escaped[8];
+        if (c == '"' || c == '\\') {
+            escaped[0] = '\\';
+            escaped[1] = static_cast<char>(c);
+            put_bytes(json, escaped, 2);
+        } else if (c < 0x20) {
+            snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            put_bytes(json, escaped, ESCAPED_PER_BYTE);
+        } else {
+            put_bytes(json, &utf8[i], 1);
+        }
+    }
+    put(json, "\"");
+}
+
+void put_period(JsonText* json, const AccountingPeriod* period)
+{
+    put(json, "{\"period\": {\"start\": {\"month\": ");
+    put_integer(json, period->startMonth);
+    put(json, ", \"day\": ");
+    put_integer(json, period->startDay);
+    put(json, "}, \"today\": {\"month\": ");
+    put_integer(json, period->todayMonth);
+    put(json, ", \"day\": ");
+    put_integer(json, period->todayDay);
+    put(json, "}, \"days\": ");
+    put_integer(json, period->dayCount);
+    put(json, ", \"monthDays\": ");
+    put_integer(json, projection_month_length(period));
+    put(json, "}");
+}
+
+void put_totals(JsonText* json, const LogTable* table, const UsageTotals* totals)
+{
+    put(json, ", \"accesses\": ");
+    put_count(json, table->recordCount);
+    put(json, ", \"fee\": ");
+    put_integer(json, totals->totalFee);
+    put(json, ", \"seconds\": ");
+    put_integer(json, totals->totalSeconds);
+    put(json, ", \"projectedFee\": ");
+    put_real(json, totals->projectedFee);
+}
+
+void put_limit(JsonText* json, const RunOptions* options, const UsageTotals* totals)
+{
+    int64_t available = available_yen(options, totals);
+    put(json, ", \"limit\": {\"yen\": ");
+    put_integer(json, options->limitYen);
+    put(json, ", \"available\": ");
+    put_integer(json, available);
+    put(json, ", \"exceeded\": ");
+    put_bool(json, available < 0);
+    put(json, "}");
+}
+
+void put_daily_average(JsonText* json, const AccountingPeriod* period, const LogTable* table,
+                       const UsageTotals* totals)
+{
+    DailyAverage average = daily_average(period, table, totals);
+    put(json, ", \"dailyAverage\": {\"accesses\": ");
+    put_real(json, average.accesses);
+    put(json, ", \"fee\": ");
+    put_real(json, average.fee);
+    put(json, "}");
+}
+
+void put_net(JsonText* json, const RunOptions* options, const UsageTotals* totals)
+{
+    put(json, ", \"net\": {\"name\": ");
+    put_string(json, options->netName, strlen(options->netName));
+    put(json, ", \"accesses\": ");
+    put_count(json, totals->netAccessCount);
+    put(json, ", \"fee\": ");
+    put_integer(json, totals->netFee);
+    put(json, ", \"seconds\": ");
+    put_integer(json, totals->netSeconds);
+    put(json, "}");
+}
+
+/* The last ten stored lines, oldest first, each without its line feed. */
+void put_last_ten(JsonText* json, const LogTable* table)
+{
+    uint64_t first = table->recordCount > LAST_TEN ? table->recordCount - LAST_TEN : 0;
+    put(json, ", \"lastTen\": [");
+    for (uint64_t i = first; i < table->recordCount; i++) {
+        LineText text = record_text(log_record(table, i));
+        if (i > first)
+            put(json, ", ");
+        put_string(json, text.bytes, text.length);
+    }
+    put(json, "]");
+}
+
+}  // namespace
+
+void print_json(AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+                UsageTotals* totals)
+{
+    JsonText object;
+    JsonText* json = &object;
+    json->used = 0;
+    settle_projection(period, totals);
+    put_period(json, period);
+    put_totals(json, table, totals);
+    if (options->useLimit)
+        put_limit(json, options, totals);
+    if (options->showDailyAverage)
+        put_daily_average(json, period, table, totals);
+    if (options->showNet)
+        put_net(json, options, totals);
+    if (options->showLastTen)
+        put_last_ten(json, table);
+    put(json, "}\n");
+    platform_write_utf8(json->bytes, json->used);
+}
