@@ -1,6 +1,7 @@
 /* Whole reports, byte for byte, and the report's extras. */
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -83,12 +84,13 @@ std::string comment(const std::string& band)
 /* Runs the program in-process on log with the given switches; the log is
  * named through ZAVADUV, since an absolute path would read as a switch. */
 InProcessRun report(const std::string& log, std::vector<std::string> switches,
-                    std::vector<CalendarDay> dates, const std::string& input = "")
+                    std::vector<CalendarDay> dates, const std::string& input = "",
+                    OutputSetting form = {})
 {
     std::string path = write_temporary_file("ZAV.LOG", log);
     std::string directory = path.substr(0, path.size() - 7);
     switches.push_back("ZAV.LOG");   /* ignored: the variable names the log */
-    return run_in_process(switches, dates, {"ZAVADUV=" + directory}, input);
+    return run_in_process(switches, dates, {"ZAVADUV=" + directory}, input, form);
 }
 
 /* Three accesses in December: 160 yen, 1 hour 10 minutes 30 seconds. */
@@ -261,6 +263,54 @@ TEST(WaitTest, PromptsTakeOneCharacterEach)
     EXPECT_EQ(wait_for_return(), 'b');
     EXPECT_EQ(wait_for_return(), '\n');
     EXPECT_EQ(wait_for_return(), -1);
+}
+
+/* The whole report with every block, as a file gets it; each case below
+ * holds the same report in another form of output. */
+std::string full_report_text()
+{
+    return CLEAR + LAST_TEN_HEADER + log_line("12/01", "00:10:00", "120", "ABC") +
+           log_line("12/03", "01:00:00", "30", "KITA") + log_line("12/09", "00:00:30", "10", "AB", "") + "\n" +
+           PROMPT + CLEAR + head("12月 1日～12月14日") + access_line("3    ", "354  ") +
+           total_line("160  ", "1", "10", "30") + SEPARATOR + limit_line("100  ", "-60  ") + SEPARATOR +
+           WARNING + daily_block("0.2", "11  ") + net_block("AB", "2  ", "130  ", "0", "10", "30") + BOTTOM +
+           comment(BAND_1) + PROMPT;
+}
+
+std::string without_renditions(const std::string& text)
+{
+    return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
+}
+
+std::string with_cursor_home(std::string text)
+{
+    for (size_t at = text.find(CLEAR); at != std::string::npos; at = text.find(CLEAR, at + 1))
+        text.insert(at + CLEAR.size(), "\x1b[H");
+    return text;
+}
+
+TEST(OutputFormTest, TerminalsAndNoColor)
+{
+    const std::vector<std::string> everything{"/l", "/w", "/a", "/y100", "/nAB"};
+    const std::string text = full_report_text();
+    struct {
+        const char* what;
+        OutputSetting form;
+        std::string expected;   /* as it leaves the program */
+    } cases[] = {
+        {"a file", {}, cp932(text)},
+        {"a file, NO_COLOR", {nullptr, true}, cp932(without_renditions(text))},
+        {"a UTF-8 terminal", {"UTF-8", false}, with_cursor_home(text)},
+        {"a UTF-8 terminal, NO_COLOR", {"UTF-8", true}, with_cursor_home(without_renditions(text))},
+        {"a code page 932 terminal", {"SJIS", false}, cp932(with_cursor_home(text))},
+    };
+    for (const auto& c : cases) {
+        InProcessRun run = report(DECEMBER_LOG, everything, {{12, 14}}, "\n\n", c.form);
+        EXPECT_EQ(run.output, c.expected) << c.what;
+    }
+    /* Stripping must leave the layout sequences. */
+    EXPECT_NE(without_renditions(text).find("\x1b[20C"), std::string::npos);
+    EXPECT_EQ(without_renditions(text).find("\x1b[3"), std::string::npos);
 }
 
 TEST(CommentTest, BandsAtTheirEdges)

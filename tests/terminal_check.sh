@@ -1,26 +1,63 @@
 #!/usr/bin/env bash
-# Shows a whole report in a real terminal (a detached tmux pane, 100 columns)
-# and checks where its columns fall on the screen.
+# Runs the program in a real terminal (a detached tmux pane, 100 columns,
+# no pipe in between) and checks what the user sees: the report in the
+# terminal's own character set, from the top of the screen, with its columns
+# in place; the last-ten list and the prompts of /l and /w on the screen
+# before RETURN is pressed; a byte that is no character shown as U+FFFD; a
+# /n name typed in UTF-8 matching the log's code page 932 name.
 # usage: terminal_check.sh ZAVCALC_FIXED_DATE ZAVLOG_GEN
 set -euo pipefail
 program=$1
 generator=$2
 work=$(mktemp -d)
-socket="zavcalc-check-$$"
+socket="zavcalc-check-$$-0"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+panes=0
 
-"$generator" --start 12/01 --end 12/14 --lines 42 --history 20 --seed 3 --output "$work/ZAV.LOG"
-ZAVCALC_TEST_TODAY=12/14 ZAVADUV="$work/" "$program" /a /y5000 /nSAKURA </dev/null |
-  iconv -f CP932 -t UTF-8 >"$work/report.txt"
+mkdir "$work/log"
+"$generator" --start 12/01 --end 12/14 --lines 42 --history 20 --seed 3 --output "$work/log/ZAV.LOG"
+# A net with a Japanese name, and a line whose name holds bytes that are no
+# code page 932 character (0x80, 0xFF), written straight in code page 932.
+printf '26/12/14 21:00:00     00:10:00    120 yen ' >>"$work/log/ZAV.LOG"
+printf 'さくら\n' | iconv -f UTF-8 -t CP932 >>"$work/log/ZAV.LOG"
+printf '26/12/14 22:00:00     00:05:00     60 yen BAD\x80\xffEND\n' >>"$work/log/ZAV.LOG"
 
-tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 40 "cat '$work/report.txt'; sleep 60"
-for _ in $(seq 50); do
+# Starts the program in a fresh pane with the environment given, after
+# filling the screen, so that a report that does not begin at the top shows.
+start() {   # locale-settings program-arguments...
+  local settings=$1; shift
+  # Each run has a server of its own, so none meets the end of the last one.
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  panes=$((panes + 1))
+  socket="zavcalc-check-$$-$panes"
+  printf '%s\n' "$@" >"$work/arguments"
+  cat >"$work/run.sh" <<EOF
+for i in \$(seq 40); do echo filler; done
+mapfile -t arguments <"$work/arguments"
+env -i PATH=/usr/bin:/bin TERM=screen $settings ZAVCALC_TEST_TODAY=12/14 ZAVADUV="$work/log/" "$program" "\${arguments[@]}"
+echo "status \$?"
+sleep 60
+EOF
+  LANG=C.UTF-8 tmux -L "$socket" -u -f /dev/null new-session -d -x 100 -y 40 "bash $work/run.sh"
+}
+
+screen() {
   tmux -L "$socket" capture-pane -p -t 0 >"$work/screen.txt"
-  grep -q 'Comment:' "$work/screen.txt" && break
-  sleep 0.1
-done
+}
 
-python3 - "$work/screen.txt" <<'PY'
+wait_for() {   # text
+  for _ in $(seq 400); do
+    screen
+    grep -qF "$1" "$work/screen.txt" && return 0
+    sleep 0.05
+  done
+  echo "never on the screen: $1"
+  cat "$work/screen.txt"
+  exit 1
+}
+
+check_layout() {   # what figure-lines
+  python3 - "$work/screen.txt" "$1" "$2" <<'PY'
 import sys, unicodedata
 
 def width(text):
@@ -32,9 +69,11 @@ def column(line, mark, start=0):
 
 lines = open(sys.argv[1], encoding="utf-8").read().split("\n")
 problems = []
+if not lines[0].startswith("+---"):
+    problems.append("the first row is not the top border: %r" % lines[0])
 figure_lines = [l for l in lines if "|" in l]
-if len(figure_lines) != 5:
-    problems.append("expected 5 figure lines with '|', saw %d" % len(figure_lines))
+if len(figure_lines) != int(sys.argv[3]):
+    problems.append("expected %s figure lines with '|', saw %d" % (sys.argv[3], len(figure_lines)))
 for line in figure_lines:
     first, at = column(line, "：")
     bar, _ = column(line, "|")
@@ -47,12 +86,52 @@ if column(title, "計測開始日")[0] != 48:
 period = lines[lines.index(title) + 1]
 if column(period, "12月")[0] != 50:
     problems.append("period at column %d, not 50" % column(period, "12月")[0])
-bottom = [l for l in lines if l.startswith("+-") and l.endswith("+")]
+bottom = [l.rstrip() for l in lines if l.startswith("+-")]
 if len(bottom) != 2 or width(bottom[1]) != 78 or width(bottom[0]) != 77:
     problems.append("borders %r" % [width(b) for b in bottom])
 if problems:
+    print(sys.argv[2] + ":")
     print("\n".join(problems))
     print("".join(l + "\n" for l in lines))
     sys.exit(1)
-print("terminal layout: %d figure lines, heading, period and borders in place" % len(figure_lines))
+print("%s: top border first, %d figure lines, heading, period and borders in place"
+      % (sys.argv[2], len(figure_lines)))
 PY
+}
+
+expect_on_screen() {   # text what
+  grep -qF "$1" "$work/screen.txt" || { echo "$2: missing $1"; cat "$work/screen.txt"; exit 1; }
+}
+
+for settings in "LANG=C.UTF-8" "LC_ALL=C"; do
+  start "$settings" /a /y5000 /nSAKURA ZAV.LOG
+  wait_for "status 0"
+  check_layout "report under $settings" 5
+done
+
+# /l /w: the list and its prompt are on the screen before RETURN is sent.
+start "LANG=C.UTF-8" /l /w ZAV.LOG
+wait_for "[RETURN]キーを押して下さい。"
+expect_on_screen "ラスト「１０」ログイン" "/l before RETURN"
+expect_on_screen "26/12/14 22:00:00     00:05:00     60 yen BAD��END" "the replaced bytes"
+if grep -qF "Comment:" "$work/screen.txt"; then
+  echo "/l: the report came before RETURN"; cat "$work/screen.txt"; exit 1
+fi
+tmux -L "$socket" send-keys -t 0 Enter
+wait_for "Comment:"
+screen
+check_layout "report after the last-ten list" 2
+expect_on_screen "[RETURN]キーを押して下さい。" "the /w prompt"
+if grep -qF "status" "$work/screen.txt"; then
+  echo "/w: the program ended before RETURN"; cat "$work/screen.txt"; exit 1
+fi
+tmux -L "$socket" send-keys -t 0 Enter
+wait_for "status 0"
+echo "/l /w: the list, then the report, each with its prompt before RETURN"
+
+# A net name typed in UTF-8 finds the net written in code page 932.
+start "LANG=C.UTF-8" /nさくら /o ZAV.LOG
+wait_for "status 0"
+expect_on_screen "   さくら へ の" "/n in UTF-8"
+expect_on_screen "ア ク セ ス 回 数      ：   1  回" "/n in UTF-8"
+echo "/nさくら: the net of the log found and shown"

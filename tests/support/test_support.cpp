@@ -182,9 +182,12 @@ ProgramRun run_program(const ProgramSetup& setup)
 }
 
 InProcessRun run_in_process(const std::vector<std::string>& arguments, const std::vector<CalendarDay>& dates,
-                            const std::vector<std::string>& environment, const std::string& input)
+                            const std::vector<std::string>& environment, const std::string& input,
+                            OutputSetting form)
 {
     capture_reset();
+    if (form.terminalCharset != nullptr || form.noColor)
+        capture_set_output_form(form.terminalCharset, form.noColor);
     capture_set_dates(dates);
     capture_set_environment(environment);
     capture_set_input(input);

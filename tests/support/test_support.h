@@ -55,8 +55,14 @@ struct InProcessRun {
     std::string output;
     int status;
 };
+/* What the in-process output is taken to be: a file unless terminalCharset
+ * names the character set of a terminal. */
+struct OutputSetting {
+    const char* terminalCharset = nullptr;
+    bool noColor = false;
+};
 InProcessRun run_in_process(const std::vector<std::string>& arguments, const std::vector<CalendarDay>& dates,
                             const std::vector<std::string>& environment = {},
-                            const std::string& input = "");
+                            const std::string& input = "", OutputSetting form = {});
 
 #endif
