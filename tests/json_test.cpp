@@ -1,0 +1,308 @@
+/* The figures for scripts (--json): parsed by a real JSON parser, field by
+ * field against the screen report of the same run; texts of every kind of
+ * byte; the keys each switch brings; errors in UTF-8 and no partial object. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+/* Reads one JSON object strictly (no NaN, no trailing text) and prints each
+ * leaf as "path<TAB>value", strings as JSON with their characters as they
+ * are; "!" and the reason when it does not parse. */
+const char PARSER[] = R"PY(
+import json, sys
+data = open(sys.argv[1], "rb").read()
+try:
+    text = data.decode("utf-8")
+    if not text.endswith("}\n") or text.count("\n") != 1:
+        raise ValueError("not one line ending in a line feed")
+    def no_constant(name):
+        raise ValueError("constant " + name)
+    value = json.loads(text, parse_constant=no_constant)
+    if not isinstance(value, dict):
+        raise ValueError("not an object")
+except Exception as e:
+    print("!\t" + str(e))
+    sys.exit(0)
+def walk(path, v):
+    if isinstance(v, dict):
+        print(path + "{}\t" + ",".join(v.keys()))
+        for k, x in v.items():
+            walk(path + "." + k if path else k, x)
+    elif isinstance(v, list):
+        print(path + "[]\t" + str(len(v)))
+        for i, x in enumerate(v):
+            walk(path + "." + str(i), x)
+    elif isinstance(v, bool):
+        print(path + "\t" + ("true" if v else "false"))
+    elif isinstance(v, str):
+        print(path + "\t" + json.dumps(v, ensure_ascii=False))
+    else:
+        print(path + "\t" + repr(v))
+walk("", value)
+)PY";
+
+using Fields = std::map<std::string, std::string>;
+
+Fields parse_json(const std::string& output)
+{
+    std::string objectPath = write_temporary_file("object.json", output);
+    std::string parserPath = write_temporary_file("parse.py", PARSER);
+    std::string command = "python3 '" + parserPath + "' '" + objectPath + "'";
+    Fields fields;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot run python3";
+        return fields;
+    }
+    char line[65536];
+    while (fgets(line, sizeof line, pipe) != nullptr) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        size_t tab = text.find('\t');
+        fields[text.substr(0, tab)] = tab == std::string::npos ? "" : text.substr(tab + 1);
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+    return fields;
+}
+
+std::string utf8(const std::string& cp932Bytes)
+{
+    std::string path = write_temporary_file("screen", cp932Bytes);
+    std::string command = "iconv -f CP932 -t UTF-8 '" + path + "'";
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t got;
+    while (pipe != nullptr && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        text.append(buffer, got);
+    if (pipe != nullptr)
+        pclose(pipe);
+    return text;
+}
+
+/* The first group of pattern in the screen text, or "" */
+std::string find(const std::string& screen, const std::string& pattern, int group = 1)
+{
+    std::smatch match;
+    if (!std::regex_search(screen, match, std::regex(pattern)))
+        return "";
+    return match[group];
+}
+
+std::string rounded(const std::string& number, const char* format)
+{
+    /* The object keeps the single-precision value; read back, it is the
+     * same value the screen rounds. */
+    char text[64];
+    snprintf(text, sizeof text, format, static_cast<double>(static_cast<float>(std::stod(number))));
+    return text;
+}
+
+const std::string LOG = log_line("11/30", "00:20:00", "999", "OLD") + log_line("12/01", "00:10:00", "120", "SAKURA") +
+                        log_line("12/03", "01:00:00", "30", "KITA") + log_line("12/09", "00:00:30", "1780", "SAKURA2") +
+                        log_line("12/13", "02:03:04", "7", "\"Q\\u\"", "");
+
+struct JsonCase {
+    std::vector<std::string> switches;
+    std::string today;
+    int days, monthDays;
+};
+
+class JsonTest : public ::testing::Test {
+protected:
+    void SetUp() override { path = write_temporary_file("ZAV.LOG", LOG); }
+    ProgramRun run(std::vector<std::string> arguments, const std::string& today, const std::string& input = "")
+    {
+        ProgramSetup setup;
+        arguments.push_back("ZAV.LOG");
+        setup.arguments = arguments;
+        setup.today = today;
+        setup.input = input;
+        setup.workingDirectory = path.substr(0, path.rfind('/'));
+        return run_program(setup);
+    }
+    std::string path;
+};
+
+TEST_F(JsonTest, FiguresOfTheScreenField_by_field)
+{
+    const JsonCase cases[] = {
+        {{}, "12/14", 14, 31},
+        {{"/y1500"}, "12/14", 14, 31},
+        {{"/y10000", "/a"}, "12/14", 14, 31},
+        {{"/nSAKURA", "/a", "/l"}, "12/20", 20, 31},
+        {{"/y", "/nKITA", "/l", "/a"}, "12/13", 13, 31},
+        {{"/d30", "/y-5", "/nNOBODY"}, "12/14", 15, 30},
+        {{"/l"}, "12/01", 1, 31},
+    };
+    for (const JsonCase& c : cases) {
+        std::string label;
+        for (const std::string& s : c.switches)
+            label += s + " ";
+        SCOPED_TRACE(label + "on " + c.today);
+        std::vector<std::string> withJson = c.switches;
+        withJson.insert(withJson.begin() + static_cast<long>(withJson.size() / 2), "--json");
+        ProgramRun object = run(withJson, c.today);
+        ProgramRun report = run(c.switches, c.today, "\n\n");
+        ASSERT_EQ(object.status, 0);
+        Fields f = parse_json(object.output);
+        ASSERT_EQ(f.count("!"), 0u) << f["!"] << "\n" << object.output;
+        std::string screen = utf8(report.output);
+
+        auto has = [&](const std::string& s) {
+            return std::find(c.switches.begin(), c.switches.end(), s) != c.switches.end() ||
+                   std::any_of(c.switches.begin(), c.switches.end(),
+                               [&](const std::string& x) { return x.compare(0, s.size(), s) == 0; });
+        };
+        std::string keys = "period,accesses,fee,seconds,projectedFee";
+        if (has("/y"))
+            keys += ",limit";
+        if (has("/a"))
+            keys += ",dailyAverage";
+        if (has("/n"))
+            keys += ",net";
+        if (has("/l"))
+            keys += ",lastTen";
+        EXPECT_EQ(f["{}"], keys);
+
+        std::smatch period;
+        ASSERT_TRUE(std::regex_search(screen, period, std::regex("(..)月(..)日～(..)月(..)日")));
+        EXPECT_EQ(f["period.start.month"], std::to_string(std::stoi(period[1])));
+        EXPECT_EQ(f["period.start.day"], std::to_string(std::stoi(period[2])));
+        EXPECT_EQ(f["period.today.month"], std::to_string(std::stoi(period[3])));
+        EXPECT_EQ(f["period.today.day"], std::to_string(std::stoi(period[4])));
+        EXPECT_EQ(f["period.days"], std::to_string(c.days));
+        EXPECT_EQ(f["period.monthDays"], std::to_string(c.monthDays));
+
+        EXPECT_EQ(f["accesses"], find(screen, "全 ア ク セ ス 回 数   ： \x1b\\[35m(\\d+)"));
+        EXPECT_EQ(f["fee"], find(screen, "利 用 合 計 金 額      ： \x1b\\[36m(-?\\d+)"));
+        std::smatch time;
+        ASSERT_TRUE(std::regex_search(
+            screen, time, std::regex("総 ア ク セ ス 時 間  ： \x1b\\[33m(\\d+)\x1b\\[0m時間\x1b\\[33m(\\d+)\x1b\\[0m分\x1b\\[33m(\\d+)")));
+        EXPECT_EQ(f["seconds"], std::to_string(std::stoll(time[1]) * 3600 + std::stoll(time[2]) * 60 + std::stoll(time[3])));
+        EXPECT_EQ(rounded(f["projectedFee"], "%.0f"), find(screen, "予 想 金 額           ： \x1b\\[32m(-?\\d+)"));
+
+        if (has("/y")) {
+            EXPECT_EQ(f["limit.yen"], find(screen, "利 用 限 度 額         ： \x1b\\[34m(-?\\d+)"));
+            EXPECT_EQ(f["limit.available"], find(screen, "利 用 可 能 金 額     ： \x1b\\[31m(-?\\d+)"));
+            EXPECT_EQ(f["limit.exceeded"], screen.find("警告！") != std::string::npos ? "true" : "false");
+        }
+        if (has("/a")) {
+            EXPECT_EQ(rounded(f["dailyAverage.accesses"], "%.1f"), find(screen, "ア ク セ ス 回 数      ：  \x1b\\[36m([0-9.]+)"));
+            EXPECT_EQ(rounded(f["dailyAverage.fee"], "%.0f"), find(screen, "使 用 金 額     　　　： \x1b\\[33m(\\d+)"));
+        }
+        if (has("/n")) {
+            EXPECT_EQ(f["net.name"], "\"" + find(screen, "\n   (.*) へ の\n") + "\"");
+            EXPECT_EQ(f["net.accesses"], find(screen, "ア ク セ ス 回 数      ：   \x1b\\[35m(\\d+)"));
+            EXPECT_EQ(f["net.fee"], find(screen, "合 計 金 額           ： \x1b\\[32m(-?\\d+)"));
+            std::smatch net;
+            ASSERT_TRUE(std::regex_search(
+                screen, net, std::regex("ア ク セ ス 時 間      ：   \x1b\\[31m(\\d+)\x1b\\[0m時間\x1b\\[31m(\\d+)\x1b\\[0m分\x1b\\[31m(\\d+)")));
+            EXPECT_EQ(f["net.seconds"], std::to_string(std::stoll(net[1]) * 3600 + std::stoll(net[2]) * 60 + std::stoll(net[3])));
+        }
+        if (has("/l")) {
+            std::string list = find(screen, "ラスト「１０」ログイン　/+\x1b\\[0m\n([\\s\\S]*?)\n\x1b\\[7;5;32m");
+            std::vector<std::string> lines;
+            for (size_t at = 0; at < list.size();) {
+                size_t end = list.find('\n', at);
+                lines.push_back(list.substr(at, end - at));
+                at = end == std::string::npos ? list.size() : end + 1;
+            }
+            EXPECT_EQ(f["lastTen[]"], std::to_string(lines.size()));
+            for (size_t i = 0; i < lines.size(); i++) {
+                std::string quoted = std::regex_replace(std::regex_replace(lines[i], std::regex("\\\\"), "\\\\"),
+                                                        std::regex("\""), "\\\"");
+                EXPECT_EQ(f["lastTen." + std::to_string(i)], "\"" + quoted + "\"");
+            }
+        }
+    }
+}
+
+TEST_F(JsonTest, WaitAndNetOnlyChangeNothing)
+{
+    ProgramRun plain = run({"--json", "/nSAKURA"}, "12/14");
+    ProgramRun waiting = run({"/o", "/w", "--json", "/nSAKURA"}, "12/14", "");
+    EXPECT_EQ(waiting.output, plain.output);
+    EXPECT_EQ(waiting.status, 0);
+    EXPECT_EQ(plain.output.find('\x1b'), std::string::npos);
+}
+
+TEST_F(JsonTest, ExampleFigures)
+{
+    /* The figures worked by hand: 1936 yen over 14 days of a 31-day month. */
+    Fields f = parse_json(run({"--json", "/a", "/y1500"}, "12/14").output);
+    EXPECT_EQ(f["accesses"], "4");
+    EXPECT_EQ(f["fee"], "1937");
+    EXPECT_EQ(f["seconds"], std::to_string(600 + 3600 + 30 + 7384));
+    EXPECT_EQ(f["projectedFee"], "4289.0713");   /* float(1937 / 14 * 31) */
+    EXPECT_EQ(f["limit.available"], "-437");
+    EXPECT_EQ(f["limit.exceeded"], "true");
+    EXPECT_EQ(f["dailyAverage.accesses"], "0.2857142857142857");
+    EXPECT_EQ(f["dailyAverage.fee"], "138.35715");
+}
+
+TEST(JsonTextTest, EveryKindOfByteGivesValidJson)
+{
+    const std::string nul(1, '\0');
+    std::string log = "26/12/01 \"quoted\" \\back\\slash\\ \x01\x02\x1f\x7f tab\there\n" +
+                      std::string("26/12/02 bad \x80\xa0\xfd\xfe\xff lead-at-end \x82\n") +
+                      "26/12/03 before" + nul + "after\n" + "26/12/04 " + cp932("ソ表さくら") + " \x1b[31mred\n" +
+                      "26/12/05 no line feed";
+    std::string path = write_temporary_file("ZAV.LOG", log);
+    ProgramSetup setup;
+    setup.arguments = {"--json", "/l", "/n\"\\\x01" + cp932("ソ") + "\x80", "ZAV.LOG"};
+    setup.workingDirectory = path.substr(0, path.rfind('/'));
+    setup.today = "12/14";
+    ProgramRun r = run_program(setup);
+    EXPECT_EQ(r.status, 0);
+    Fields f = parse_json(r.output);
+    ASSERT_EQ(f.count("!"), 0u) << f["!"];
+    const std::string FFFD = "\xEF\xBF\xBD";
+    EXPECT_EQ(f["lastTen[]"], "5");
+    EXPECT_EQ(f["lastTen.0"], "\"26/12/01 \\\"quoted\\\" \\\\back\\\\slash\\\\ \\u0001\\u0002\\u001f\x7f tab\\there\"");
+    EXPECT_EQ(f["lastTen.1"], "\"26/12/02 bad " + FFFD + FFFD + FFFD + FFFD + FFFD + " lead-at-end " + FFFD + "\"");
+    EXPECT_EQ(f["lastTen.2"], "\"26/12/03 before\"");
+    EXPECT_EQ(f["lastTen.3"], "\"26/12/04 ソ表さくら \\u001b[31mred\"");
+    EXPECT_EQ(f["lastTen.4"], "\"26/12/05 no line feed\"");
+    EXPECT_EQ(f["net.name"], "\"\\\"\\\\\\u0001ソ" + FFFD + "\"");
+}
+
+TEST(JsonTextTest, ErrorsInUtf8AndNoPartialObject)
+{
+    struct {
+        std::vector<std::string> arguments;
+        std::string line;
+        int status;
+    } cases[] = {
+        {{"--json", "/x", "ZAV.LOG"}, "error:オプションスイッチの指定が不良です。\n", 2},
+        {{"/x", "--json", "ZAV.LOG"}, "error:オプションスイッチの指定が不良です。\n", 2},
+        {{"/d99", "--json", "ZAV.LOG"}, "error:日にち指定エラー\n", 2},
+        {{"--json", "missing.log"}, "error:ログファイルが存在しません。\n", 1},
+        {{"--json", "."}, "error:ログファイルが存在しません。\n", 1},
+    };
+    for (const auto& c : cases) {
+        ProgramSetup setup;
+        setup.arguments = c.arguments;
+        setup.workingDirectory = temporary_directory();
+        ProgramRun r = run_program(setup);
+        EXPECT_EQ(r.output, c.line) << c.arguments[0] << " " << c.arguments[1];
+        EXPECT_EQ(r.status, c.status);
+    }
+    /* After "--" it is a file name like any other. */
+    ProgramSetup after;
+    after.arguments = {"--", "--json"};
+    after.workingDirectory = temporary_directory();
+    EXPECT_EQ(run_program(after).output, cp932("error:ログファイルが存在しません。\n"));
+}
+
+}  // namespace
