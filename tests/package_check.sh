@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what users get: the manual page renders without warnings, the
-# install puts the program and its manual page in place, and the Debian
-# package holds both and its program makes a report.
+# install puts the program and its documents in place, and the Debian
+# package holds them, passes lintian without an error, and its program
+# makes a report.
 # usage: package_check.sh SOURCE_DIR BUILD_DIR ZAVLOG_GEN
 set -euo pipefail
 source_dir=$1
@@ -21,7 +22,8 @@ grep -q 'ZAVADUV=/home/me/zav/' <<<"$page"
 echo "-- install"
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 test -x "$work/prefix/bin/zavcalc"
-test -f "$work/prefix/share/man/man1/zavcalc.1"
+test -f "$work/prefix/share/man/man1/zavcalc.1.gz"
+test -f "$work/prefix/share/doc/zavcalc/copyright"
 usage=$("$work/prefix/bin/zavcalc" | iconv -f CP932 -t UTF-8)
 grep -q '^ZAVaduv ver 1.03 料金計算プログラム for ZAV$' <<<"$usage"
 
@@ -32,9 +34,22 @@ deb=$(ls "$work"/package/*.deb)
 info=$(dpkg-deb -I "$deb")
 grep -q 'Package: zavcalc' <<<"$info"
 dpkg-deb -x "$deb" "$work/unpacked"
-test -f "$work/unpacked/usr/share/man/man1/zavcalc.1"
+test -f "$work/unpacked/usr/share/man/man1/zavcalc.1.gz"
+test -f "$work/unpacked/usr/share/doc/zavcalc/copyright"
+gzip -t "$work/unpacked/usr/share/doc/zavcalc/changelog.gz"
+page=$(MANWIDTH=80 man -l "$work/unpacked/usr/share/man/man1/zavcalc.1.gz" 2>/dev/null)
+grep -q 'EXIT STATUS' <<<"$page"
+# Debian's own checker: any error fails; warnings and notes are shown.
+lintian_status=0
+lintian_out=$(lintian --tag-display-limit 0 --fail-on error "$deb" 2>&1) || lintian_status=$?
+lintian_out=$(grep -v 'root privileges' <<<"$lintian_out" || true)
+[ "$lintian_status" -eq 0 ] || { echo "lintian: $lintian_out"; exit 1; }
+[ -z "$lintian_out" ] || echo "lintian notes: $lintian_out"
 "$generator" --lines 30 --output "$work/ZAV.LOG"
 report=$(ZAVADUV="$work/" "$work/unpacked/usr/bin/zavcalc" /a | iconv -f CP932 -t UTF-8)
 grep -q 'ZAVaduv ver1.02' <<<"$report"
 grep -q '全 ア ク セ ス 回 数   ： .\[35m30 ' <<<"$report"
+# The README's example for scripts.
+accesses=$(ZAVADUV="$work/" "$work/unpacked/usr/bin/zavcalc" --json /a | jq .accesses)
+[ "$accesses" = 30 ] || { echo "jq read accesses $accesses, not 30"; exit 1; }
 echo "package: $(basename "$deb") installs, unpacks and reports"

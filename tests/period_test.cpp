@@ -1,18 +1,27 @@
 /* The accounting period and the bound on a start day. */
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "capture_platform.h"
 #include "period.h"
 
 namespace {
 
 struct PeriodCase {
+    const char* name;        /* shown by ctest */
     int month, day;          /* today */
     uint16_t startDay;       /* as the switch left it; 0 = not given */
     int startMonth;
     uint16_t fixedStartDay;
     uint16_t dayCount;
 };
+
+/* What ctest shows of a row: its name, not its bytes. */
+void PrintTo(const PeriodCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PeriodTest : public ::testing::TestWithParam<PeriodCase> {};
 
@@ -30,15 +39,20 @@ TEST_P(PeriodTest, FixesStartAndLength)
     EXPECT_EQ(period.startDay, c.fixedStartDay);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calendar, PeriodTest,
-                         ::testing::Values(PeriodCase{5, 14, 0, 5, 1, 14},
-                                           PeriodCase{5, 14, 14, 5, 14, 1},
-                                           PeriodCase{5, 14, 15, 4, 15, 30},
-                                           PeriodCase{1, 5, 20, 12, 20, 17},     /* year boundary */
-                                           PeriodCase{3, 10, 28, 2, 28, 11},     /* after February */
-                                           PeriodCase{1, 1, 0, 1, 1, 1},
-                                           PeriodCase{12, 31, 30, 12, 30, 2},
-                                           PeriodCase{3, 1, 2, 2, 2, 28}));
+const PeriodCase PERIOD_CASES[] = {
+    /* name                        today   /d  start month, day  days */
+    {"NoStartDay",                 5, 14,  0,  5,  1,           14},
+    {"StartDayIsToday",            5, 14,  14, 5,  14,          1},
+    {"StartDayAfterToday",         5, 14,  15, 4,  15,          30},
+    {"AcrossTheYearsEnd",          1, 5,   20, 12, 20,          17},
+    {"FromFebruary",               3, 10,  28, 2,  28,          11},
+    {"FirstOfJanuary",             1, 1,   0,  1,  1,           1},
+    {"LastOfDecemberFromThe30th",  12, 31, 30, 12, 30,          2},
+    {"FirstOfMarchFromThe2nd",     3, 1,   2,  2,  2,           28},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calendar, PeriodTest, ::testing::ValuesIn(PERIOD_CASES),
+                         [](const ::testing::TestParamInfo<PeriodCase>& row) { return std::string(row.param.name); });
 
 TEST(PeriodTest, MonthLengthsComeFromTheTable)
 {

@@ -10,6 +10,7 @@
  *
  * usage: zavlog_gen [--start MM/DD] [--end MM/DD] [--lines N] [--history N]
  *                   [--crlf] [--seed S] [--output FILE]
+ *        zavlog_gen --help
  * The period defaults to the 1st of this month up to today.
  */
 #include <cstdint>
@@ -94,6 +95,33 @@ char* put_line(char* at, int year, int month, int day, uint64_t* random, bool cr
     return at;
 }
 
+const char USAGE[] =
+    "usage: zavlog_gen [--start MM/DD] [--end MM/DD] [--lines N] [--history N]\n"
+    "                  [--crlf] [--seed S] [--output FILE]\n";
+
+const char HELP[] =
+    "Writes a sample access log in the layout of the ZAV terminal program: one\n"
+    "line an access, \"YY/MM/DD HH:MM:SS\", the connection time HH:MM:SS at\n"
+    "columns 22 to 29, the fee in yen right-aligned in columns 30 to 36,\n"
+    "\" yen \" and the net's name from column 42, then a word.  Lines come in\n"
+    "date order, spread evenly over the period.\n"
+    "\n"
+    "  --start MM/DD   first day of the period (default: the 1st of this month)\n"
+    "  --end MM/DD     last day of the period (default: today); the period may\n"
+    "                  run across the end of a month or of the year\n"
+    "  --lines N       lines dated in the period (default 40)\n"
+    "  --history N     lines first, dated two to four months before the start\n"
+    "                  and in the year before, as in a log kept for years; they\n"
+    "                  never fall in the period (default 0)\n"
+    "  --crlf          end lines with a carriage return and a line feed\n"
+    "                  (default: a line feed alone)\n"
+    "  --seed S        seed of the fees, times and names: the same seed and\n"
+    "                  options give the same log (default 1)\n"
+    "  --output FILE   write to FILE (default: standard output)\n"
+    "  --help          this text\n"
+    "\n"
+    "MM/DD is a month of 1 to 12 and a day within it (February has 28 days).\n";
+
 bool parse_day(const char* text, int* month, int* day)
 {
     return sscanf(text, "%d/%d", month, day) == 2 && *month >= 1 && *month <= 12 && *day >= 1 &&
@@ -160,14 +188,20 @@ int earlier_month(int month, int back)
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--help") == 0) {
+            fputs(USAGE, stdout);
+            fputs(HELP, stdout);
+            return fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
     time_t now = time(nullptr);
     struct tm local;
     localtime_r(&now, &local);
     Options options{local.tm_mon + 1, 1, local.tm_mon + 1, local.tm_mday, 40, 0, 1, false, nullptr};
     if (!parse_options(argc, argv, &options)) {
-        fprintf(stderr,
-                "usage: zavlog_gen [--start MM/DD] [--end MM/DD] [--lines N] [--history N]\n"
-                "                  [--crlf] [--seed S] [--output FILE]\n");
+        fputs(USAGE, stderr);
+        fputs("(zavlog_gen --help explains each option)\n", stderr);
         return 2;
     }
     FILE* out = options.output ? fopen(options.output, "wb") : stdout;
