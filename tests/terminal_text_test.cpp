@@ -4,6 +4,7 @@
  * at every place, since a write can end anywhere. */
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,16 @@ std::vector<std::string> converted(std::vector<std::string> arguments, const cha
         argv.push_back(&argument[0]);
     argv.push_back(nullptr);
     char** result = convert_net_name_arguments(static_cast<int>(arguments.size()), argv.data(), charset);
-    return std::vector<std::string>(result, result + arguments.size());
+    std::vector<std::string> texts(result, result + arguments.size());
+    /* The program keeps them for its run; a test gives them back. */
+    if (result != argv.data()) {
+        for (size_t i = 0; i < arguments.size(); i++) {
+            if (result[i] != argv[i])
+                free(result[i]);
+        }
+        free(result);
+    }
+    return texts;
 }
 
 TEST(TerminalTextTest, NetNameTypedInTheLocale)

@@ -41,7 +41,8 @@ void choose_replacement(Cp932Converter* converter, const char* charset)
     iconv_t fromUtf8 = iconv_open(charset, "UTF-8");
     if (fromUtf8 == no_converter())
         return;
-    char in[] = "\xEF\xBF\xBD";
+    char in[sizeof UTF8_REPLACEMENT];
+    memcpy(in, UTF8_REPLACEMENT, sizeof in);
     char* from = in;
     size_t fromLeft = sizeof UTF8_REPLACEMENT - 1;
     char out[REPLACEMENT_MAX];
