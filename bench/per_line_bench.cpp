@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "capture_platform.h"
-#include "log_load.h"
-#include "totals.h"
+#include "period_log/log_load.h"
+#include "totals/totals.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "capture_platform.h"
-#include "driver.h"
+#include "run/driver.h"
 
 namespace {
 

@@ -21,6 +21,6 @@ struct AccountingPeriod {
 /* Days of each month by month number; index 0 is December, the month before
  * January, so that [month - 1] always finds the previous month.  February has
  * 28 days in every year: there is no leap-year rule anywhere. */
-extern const uint16_t DAYS_IN_MONTH[13];
+inline constexpr uint16_t DAYS_IN_MONTH[13] = {31, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 #endif

@@ -1,63 +1,34 @@
-/* The fast log loader against a plain model of the same rules, on logs built
- * to hit every shape: carriage returns anywhere, zero bytes, Ctrl-Z, short,
- * empty and long lines, lines across read blocks, and dates just inside and
- * outside the period. */
+/* The fast loader against the plain rule, on logs built to hit every shape:
+ * carriage returns anywhere, zero bytes, Ctrl-Z, short, empty and long
+ * lines, lines across read blocks, and dates just inside and outside the
+ * period; and the quick test of a dropped line against the plain in-period
+ * rule.  The plain rule itself is held against the written expectations of
+ * the load tests, in this build and in the build without the fast loops. */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "capture_platform.h"
-#include "date_filter.h"
-#include "log_load.h"
+#include "period_log/log_load.h"
+#include "platform/cpu_features.h"
+#if ZAVCALC_VECTOR
+#include "period_log/fast/date_lanes.h"
+#endif
 #include "test_support.h"
 
 namespace {
 
-/* A digit run from column, in 16-bit arithmetic, over text (a C string). */
-uint16_t model_digit_run(const std::string& text, size_t column)
+/* Whether the plain rule puts the line as stored in the period. */
+bool plainly_in_period(const std::string& stored, int startMonth, int startDay)
 {
-    uint16_t value = 0;
-    for (size_t i = column; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
-        value = static_cast<uint16_t>(value * 10 + (text[i] - '0'));
-    return value;
-}
-
-bool model_in_period(int startMonth, int startDay, uint16_t month, uint16_t day)
-{
-    if (month == startMonth && day >= startDay)
-        return true;
-    return (month == startMonth + 1 || (month == 1 && startMonth == 12)) && day <= startDay;
-}
-
-/* The records the rules ask for, as the texts a reader of each sees. */
-std::vector<std::string> model_load(std::string bytes, int startMonth, int startDay)
-{
-    size_t mark = bytes.find('\x1a');
-    if (mark != std::string::npos)
-        bytes.resize(mark);
-    std::string text;
-    for (char c : bytes)
-        if (c != '\r')
-            text += c;
-    std::vector<std::string> kept;
-    bool inPeriod = false;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t lf = text.find('\n', at);
-        bool hasLineFeed = lf != std::string::npos;
-        std::string line = text.substr(at, (hasLineFeed ? lf : text.size()) - at);
-        at = hasLineFeed ? lf + 1 : text.size();
-        std::string stored = line.substr(0, 78) + (hasLineFeed ? "\n" : "");
-        std::string visible = stored.substr(0, stored.find('\0'));
-        std::string fields = visible.substr(0, visible.find('\n'));
-        if (!inPeriod)
-            inPeriod = model_in_period(startMonth, startDay, model_digit_run(fields, 3), model_digit_run(fields, 6));
-        if (inPeriod)
-            kept.push_back(visible);
-    }
-    return kept;
+    AccountingPeriod period{};
+    period.startMonth = static_cast<int16_t>(startMonth);
+    period.startDay = static_cast<uint16_t>(startDay);
+    LineDate date = read_line_date(stored.data(), stored.size());
+    return is_in_period(&period, date.month, date.day);
 }
 
 /* A line of any shape; a history line is dated in a month that never lies
@@ -89,8 +60,44 @@ std::string random_line(std::mt19937& random, int startMonth, int startDay, bool
     return line + (pick(6) ? "\n" : "\r\n");
 }
 
-TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRulesKeep)
+/* What one load kept: the records, and the lines handed to the sink. */
+struct Loaded {
+    std::vector<std::string> records;
+    std::vector<std::string> handedOn;
+};
+
+void collect(void* context, const LineText* lines, size_t count)
 {
+    for (size_t i = 0; i < count; i++)
+        static_cast<Loaded*>(context)->handedOn.emplace_back(lines[i].bytes, lines[i].length);
+}
+
+Loaded load(const std::string& path, int startMonth, int startDay, bool plain)
+{
+    capture_reset();
+    avoid_avx2(plain);
+    AccountingPeriod period{};
+    period.startMonth = static_cast<int16_t>(startMonth);
+    period.startDay = static_cast<uint16_t>(startDay);
+    LogTable table{};
+    Loaded loaded;
+    EXPECT_TRUE(load_log(path.c_str(), &period, &table, KeptLineSink{collect, &loaded}));
+    for (uint64_t i = 0; i < table.recordCount; i++)
+        loaded.records.push_back(log_record(&table, i)->text);
+    log_table_release(&table);
+    avoid_avx2(false);
+    return loaded;
+}
+
+bool fast_loops_here()
+{
+    return ZAVCALC_VECTOR && avx2_in_use();
+}
+
+TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRuleKeeps)
+{
+    if (!fast_loops_here())
+        GTEST_SKIP() << "no fast loops in this build or on this processor";
     std::mt19937 random(20261220);
     for (int round = 0; round < 400; round++) {
         int startMonth = 1 + static_cast<int>(random() % 12);
@@ -100,7 +107,11 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRulesKeep)
          * loading passes over without storing, across many read blocks. */
         for (size_t i = round % 8 == 0 ? random() % 20000 : 0; i > 0; i--) {
             std::string line = random_line(random, startMonth, startDay, true);
-            if (model_load(line, startMonth, startDay).empty())
+            std::string stored;
+            for (char c : line.substr(0, line.find('\x1a')))
+                if (c != '\r' && c != '\n')
+                    stored += c;
+            if (!plainly_in_period(stored, startMonth, startDay))
                 log += line;
         }
         size_t lines = round % 50 == 0 ? 20000 : random() % 200;
@@ -110,73 +121,125 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRulesKeep)
             log.pop_back();   /* a last line without its line feed */
 
         std::string path = write_temporary_file("ZAV.LOG", log);
-        std::vector<std::string> expected = model_load(log, startMonth, startDay);
-        for (bool withoutAvx2 : {false, true}) {
-            capture_reset();
-            avoid_avx2(withoutAvx2);
-            AccountingPeriod period{};
-            period.startMonth = static_cast<int16_t>(startMonth);
-            period.startDay = static_cast<uint16_t>(startDay);
-            LogTable table{};
-            ASSERT_TRUE(load_log(path.c_str(), &period, &table));
-            std::vector<std::string> loaded;
-            for (uint64_t i = 0; i < table.recordCount; i++)
-                loaded.push_back(log_record(&table, i)->text);
-            log_table_release(&table);
-            ASSERT_EQ(loaded, expected) << "round " << round << (withoutAvx2 ? " without AVX2" : "");
-        }
-        avoid_avx2(false);
+        Loaded plain = load(path, startMonth, startDay, true);
+        Loaded fast = load(path, startMonth, startDay, false);
+        ASSERT_EQ(fast.records, plain.records) << "round " << round;
+        ASSERT_EQ(fast.handedOn, plain.handedOn) << "round " << round;
+        ASSERT_EQ(plain.handedOn.size(), plain.records.size()) << "round " << round;
     }
 }
 
-#if ZAVCALC_X86
-__attribute__((target("avx2"))) unsigned outside_lines(const char* bytes, const uint32_t* places, MonthDigits months)
+#if ZAVCALC_VECTOR
+__attribute__((target("avx2"))) unsigned outside_lines(const char* bytes, const uint32_t* places, QuickPeriod quick)
 {
-    return surely_outside_lines_avx2(bytes, _mm256_load_si256(reinterpret_cast<const __m256i*>(places)), months);
+    return surely_outside_lines_avx2(bytes, _mm256_load_si256(reinterpret_cast<const __m256i*>(places)), quick);
 }
-#endif
 
-TEST(DateFilterTest, VectorFormsAgreeWithThePlainOne)
+/* The line that loading would store from bytes + place on: up to its line
+ * feed or a Ctrl-Z, carriage returns dropped. */
+std::string stored_line(const char* bytes, size_t size, size_t place)
 {
+    std::string text;
+    for (size_t i = place; i < size && bytes[i] != '\n' && bytes[i] != '\x1a'; i++)
+        if (bytes[i] != '\r')
+            text += bytes[i];
+    return text;
+}
+
+AccountingPeriod period_from(int startMonth, int startDay)
+{
+    AccountingPeriod period{};
+    period.startMonth = static_cast<int16_t>(startMonth);
+    period.startDay = static_cast<uint16_t>(startDay);
+    return period;
+}
+
+TEST(DateLanesTest, VouchesOnlyForLinesThePlainRulePutsOutside)
+{
+    if (!fast_loops_here())
+        GTEST_SKIP() << "no fast loops in this build or on this processor";
     std::mt19937 random(7);
-    const char alphabet[] = "0123456789012345/\r\n \x1a\0ab";
+    const char alphabet[] = "0123456789012345678901234567890/\r\n \x1a\0ab";
     alignas(64) char bytes[160];
-    for (int round = 0; round < 20000; round++) {
+    size_t vouched = 0;
+    for (int round = 0; round < 40000; round++) {
         for (char& b : bytes)
             b = alphabet[random() % (sizeof alphabet - 1)];
-        int startMonth = 1 + static_cast<int>(random() % 12);
-        MonthDigits months = month_digits(static_cast<unsigned>(startMonth));
-        uint64_t plain = surely_outside_plain(bytes, months);
-#if ZAVCALC_X86
-        EXPECT_EQ(surely_outside_sse2(bytes, months), plain) << round;
-        if (__builtin_cpu_supports("avx2")) {
-            alignas(32) uint32_t places[8];
-            unsigned expected = 0;
-            for (unsigned k = 0; k < 8; k++) {
-                places[k] = static_cast<uint32_t>(random() % 64);
-                expected |= static_cast<unsigned>(plain >> places[k] & 1) << k;
-            }
-            EXPECT_EQ(outside_lines(bytes, places, months), expected) << round;
+        /* often a plain date, so that the day rule is reached */
+        if (round % 2 == 0) {
+            size_t at = random() % 64;
+            snprintf(bytes + at, 10, "26/%02u/%02u", static_cast<unsigned>(random() % 14),
+                     static_cast<unsigned>(random() % 35));
+            bytes[at + 8] = alphabet[random() % (sizeof alphabet - 1)];
         }
-#endif
-        /* and it vouches only for lines that lie outside whatever the days */
-        for (unsigned i = 0; i < 64; i++) {
-            if (!(plain >> i & 1))
+        int startMonth = 1 + static_cast<int>(random() % 12);
+        int startDay = 1 + static_cast<int>(random() % 31);
+        AccountingPeriod period = period_from(startMonth, startDay);
+        alignas(32) uint32_t places[8];
+        for (uint32_t& place : places)
+            place = static_cast<uint32_t>(random() % 64);
+        unsigned outside = outside_lines(bytes, places, quick_period(&period));
+        for (unsigned k = 0; k < 8; k++) {
+            if (!(outside >> k & 1))
                 continue;
-            std::string rest(bytes + i, sizeof bytes - i);
-            std::string text;
-            for (char c : rest.substr(0, rest.find('\n')))
-                if (c != '\r')
-                    text += c;
-            text = text.substr(0, 78);
-            text = text.substr(0, text.find('\0'));
-            uint16_t month = model_digit_run(text, 3);
-            for (int startDay : {1, 15, 31})
-                for (uint16_t day : {0, 1, 15, 31, 99})
-                    ASSERT_FALSE(model_in_period(startMonth, startDay, month, day))
-                        << "round " << round << " place " << i;
+            vouched++;
+            std::string stored = stored_line(bytes, sizeof bytes, places[k]);
+            ASSERT_FALSE(plainly_in_period(stored, startMonth, startDay))
+                << "round " << round << " place " << places[k] << " [" << stored << "]";
+        }
+    }
+    EXPECT_GT(vouched, 10000u);   /* the test saw the quick test at work */
+}
+
+TEST(DateLanesTest, DecidesByMonthAndDayAroundTheStartDay)
+{
+    if (!fast_loops_here())
+        GTEST_SKIP() << "no fast loops in this build or on this processor";
+    struct {
+        const char* line;
+        int startMonth, startDay;
+        bool vouched;
+    } cases[] = {
+        {"26/11/30 x", 12, 15, true},    /* another month */
+        {"26/12/14 x", 12, 15, true},    /* the day before the start day */
+        {"26/12/15 x", 12, 15, false},   /* the start day */
+        {"26/12/16 x", 12, 15, false},   /* the day after */
+        {"26/12/00 x", 12, 15, true},
+        {"26/12/05 x", 12, 15, true},    /* two digits, a nought first */
+        {"26/12/5 x", 12, 15, false},    /* one digit: the plain rule reads it */
+        {"26/12/ 5 x", 12, 15, false},   /* a blank in the day field */
+        {"26/12/145 x", 12, 15, false},  /* the field runs past two digits */
+        {"26/12/14\rx", 12, 15, false}, /* a return just after the day */
+        {"26/12\r/14 x", 12, 15, false},
+        {"26/12\n/14 x", 12, 15, false}, /* the line ends before its day */
+        {"26/01/15 x", 12, 15, false},   /* January after December, to the start day */
+        {"26/01/16 x", 12, 15, true},
+        {"26/13/16 x", 12, 15, true},
+        {"26/13/15 x", 12, 15, false},
+        {"26/05/01 x", 5, 1, false},
+        {"26/05/31 x", 5, 1, false},
+        {"26/06/01 x", 5, 1, false},
+        {"26/06/02 x", 5, 1, true},
+        {"26/04/30 x", 5, 1, true},
+        {"26/05/29 x", 5, 30, true},
+        {"26/05/30\n", 5, 30, false},
+        {"26/05/29\n", 5, 30, true},    /* the line feed ends the day */
+        {"26/05/29", 5, 30, true},       /* and so does the zero byte after it */
+    };
+    for (const auto& c : cases) {
+        alignas(64) char bytes[160] = {};
+        memcpy(bytes, c.line, strlen(c.line));
+        AccountingPeriod period = period_from(c.startMonth, c.startDay);
+        alignas(32) uint32_t places[8] = {};
+        unsigned outside = outside_lines(bytes, places, quick_period(&period)) & 1;
+        EXPECT_EQ(outside == 1, c.vouched) << c.line << " from " << c.startMonth << "/" << c.startDay;
+        /* and the plain rule puts every line vouched for outside */
+        if (c.vouched) {
+            EXPECT_FALSE(plainly_in_period(stored_line(bytes, strlen(c.line), 0), c.startMonth, c.startDay))
+                << c.line;
         }
     }
 }
+#endif
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "capture_platform.h"
-#include "log_load.h"
+#include "period_log/log_load.h"
 #include "test_support.h"
 
 namespace {

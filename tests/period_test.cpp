@@ -4,7 +4,7 @@
 #include <string>
 
 #include "capture_platform.h"
-#include "period.h"
+#include "period_log/period.h"
 
 namespace {
 

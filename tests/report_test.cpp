@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "capture_platform.h"
-#include "report.h"
+#include "report/report.h"
 #include "test_support.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "capture_platform.h"
-#include "period.h"
-#include "switches.h"
+#include "period_log/period.h"
+#include "run/switches.h"
 #include "test_support.h"
 
 namespace {

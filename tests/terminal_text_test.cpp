@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal_text.h"
+#include "platform/terminal_text.h"
 #include "test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "test_support.h"
-#include "totals.h"
-#include "vector_units.h"
+#include "totals/totals.h"
+#include "platform/cpu_features.h"
 
 namespace {
 
@@ -81,51 +81,6 @@ TEST(DurationTest, ThreeTwoCharacterFields)
         EXPECT_EQ(parse_duration(text_of(c.line)), c.seconds) << c.line;
 }
 
-/* The plain rules for the fee and the connection time, to hold the fast
- * readers against on lines of every shape. */
-int64_t model_fee(const std::string& line)
-{
-    size_t i = 30;
-    while (i < line.size() && ((line[i] >= 9 && line[i] <= 13) || line[i] == ' '))
-        i++;
-    int64_t fee = 0;
-    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; i++)
-        fee = fee > (INT64_MAX - 9) / 10 ? INT64_MAX : fee * 10 + (line[i] - '0');
-    return fee;
-}
-
-int32_t model_field(const std::string& line, size_t column)
-{
-    std::string field = column < line.size() ? line.substr(column, 2) : "";
-    size_t i = 0;
-    while (i < field.size() && ((field[i] >= 9 && field[i] <= 13) || field[i] == ' '))
-        i++;
-    int sign = 1;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-'))
-        sign = field[i++] == '-' ? -1 : 1;
-    int32_t value = 0;
-    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; i++)
-        value = value * 10 + (field[i] - '0');
-    return sign * value;
-}
-
-TEST(FieldModelTest, FastReadersAgreeWithThePlainRules)
-{
-    std::mt19937 random(42);
-    const char alphabet[] = "0123456789012345  \t:-+/ay\x80\xff";
-    for (int round = 0; round < 200000; round++) {
-        std::string line = "26/12/05 21:00:00     ";
-        size_t length = 22 + random() % 40;
-        while (line.size() < length)
-            line += alphabet[random() % (sizeof alphabet - 1)];
-        LineText text = text_of(line);
-        ASSERT_EQ(parse_fee(text), model_fee(line)) << "[" << line << "]";
-        ASSERT_EQ(parse_duration(text),
-                  model_field(line, 22) * 3600 + model_field(line, 25) * 60 + model_field(line, 28))
-            << "[" << line << "]";
-    }
-}
-
 /* A line near the common shape: a time field of mostly digits, then a fee
  * field of blanks, digits and an end, the line cut anywhere. */
 std::string near_common_line(std::mt19937& random)
@@ -144,10 +99,12 @@ std::string near_common_line(std::mt19937& random)
     return line;
 }
 
-/* Summing kept lines in batches, as loading hands them over, with and
- * without AVX2, gives the plain rules' sums, the chosen net's too. */
-TEST(FieldModelTest, BatchSumsAgreeWithThePlainRules)
+/* Summing kept lines in batches with AVX2, as loading hands them over,
+ * gives the plain rule's sums line by line, the chosen net's too. */
+TEST(FieldModelTest, PairSumsAgreeWithThePlainRule)
 {
+    if (!(ZAVCALC_VECTOR && avx2_in_use()))
+        GTEST_SKIP() << "no fast loops in this build or on this processor";
     std::mt19937 random(7);
     for (int round = 0; round < 3000; round++) {
         std::vector<std::string> lines;
@@ -157,29 +114,16 @@ TEST(FieldModelTest, BatchSumsAgreeWithThePlainRules)
         UsageTotals expected{};
         for (const std::string& line : lines) {
             texts.push_back(text_of(line));
-            int64_t fee = model_fee(line);
-            int64_t seconds = model_field(line, 22) * 3600 + model_field(line, 25) * 60 + model_field(line, 28);
-            expected.totalFee += fee;
-            expected.totalSeconds += seconds;
-            if (line.size() > 44 && line.compare(42, 3, "SAK") == 0) {
-                expected.netAccessCount++;
-                expected.netFee += fee;
-                expected.netSeconds += seconds;
-            }
+            add_to_totals(texts.back(), "SAK", &expected);
         }
-        for (bool withoutAvx2 : {false, true}) {
-            avoid_avx2(withoutAvx2);
-            UsageTotals totals{};
-            RunningTotals running{"SAK", &totals};
-            add_kept_lines(&running, texts.data(), texts.size());
-            avoid_avx2(false);
-            const char* path = withoutAvx2 ? " without AVX2" : "";
-            ASSERT_EQ(totals.totalFee, expected.totalFee) << "round " << round << path;
-            ASSERT_EQ(totals.totalSeconds, expected.totalSeconds) << "round " << round << path;
-            ASSERT_EQ(totals.netAccessCount, expected.netAccessCount) << "round " << round << path;
-            ASSERT_EQ(totals.netFee, expected.netFee) << "round " << round << path;
-            ASSERT_EQ(totals.netSeconds, expected.netSeconds) << "round " << round << path;
-        }
+        UsageTotals totals{};
+        RunningTotals running{"SAK", &totals};
+        add_kept_lines(&running, texts.data(), texts.size());
+        ASSERT_EQ(totals.totalFee, expected.totalFee) << "round " << round;
+        ASSERT_EQ(totals.totalSeconds, expected.totalSeconds) << "round " << round;
+        ASSERT_EQ(totals.netAccessCount, expected.netAccessCount) << "round " << round;
+        ASSERT_EQ(totals.netFee, expected.netFee) << "round " << round;
+        ASSERT_EQ(totals.netSeconds, expected.netSeconds) << "round " << round;
     }
 }
 

@@ -1,9 +1,9 @@
 /*
- * Reading the date fields of a log line and testing them against the period.
- * The log carries no year, so a line of an earlier year whose month and day
- * pass the test lies in the period as well.
+ * Reading the date fields of a log line.  The log carries no year, so a
+ * line of an earlier year whose month and day pass the period's test lies
+ * in the period as well.
  */
-#include "log_line.h"
+#include "period_log/log_line.h"
 
 #include <cstring>
 
@@ -27,16 +27,10 @@ uint16_t read_digit_run(LineText text, size_t column)
     return value;
 }
 
-LineDate read_any_line_date(const char* bytes, size_t length)
+LineDate read_line_date(const char* bytes, size_t length)
 {
-    /* A zero byte at or after the day's column stops both digit runs by
-     * itself; only one before it changes where the text ends. */
-    size_t head = length < COLUMN_DAY ? length : COLUMN_DAY;
-    const void* zero = memchr(bytes, 0, head);
-    if (zero != nullptr)
-        length = static_cast<size_t>(static_cast<const char*>(zero) - bytes);
     if (length > LOG_TEXT_MAX)
         length = LOG_TEXT_MAX;
-    LineText text{bytes, length};
+    LineText text{bytes, strnlen(bytes, length)};
     return LineDate{read_digit_run(text, COLUMN_MONTH), read_digit_run(text, COLUMN_DAY)};
 }

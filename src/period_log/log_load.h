@@ -6,7 +6,7 @@
 #define ZAVCALC_LOG_LOAD_H
 
 #include "accounting_period.h"
-#include "log_line.h"
+#include "period_log/log_line.h"
 #include "log_table.h"
 
 /* Told of the lines that loading keeps, with their texts, in file order and

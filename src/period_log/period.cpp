@@ -4,11 +4,9 @@
  * no later than the previous month's last day, which keeps dayCount between
  * 1 and 31 for the report's divisions.
  */
-#include "period.h"
+#include "period_log/period.h"
 
 #include "platform.h"
-
-const uint16_t DAYS_IN_MONTH[13] = {31, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 void refresh_today(AccountingPeriod* period)
 {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <iconv.h>
 
-#include "terminal_text.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
-#include "terminal_text.h"
+#include "platform/terminal_text.h"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
  * second byte of a code page 932 character, so every ESC in the stream
  * begins a sequence or stands alone.
  */
-#include "terminal_text.h"
+#include "platform/terminal_text.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -5,18 +5,18 @@
  * character two columns wide: each "：" and "|" stands at a fixed column as
  * long as the figures fit their minimum widths.
  */
-#include "report.h"
+#include "report/report.h"
 
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 
 #include "output.h"
-#include "period.h"
+#include "period_log/period.h"
 #include "platform.h"
 #include "report_texts.h"
 #include "saturate.h"
-#include "totals.h"
+#include "totals/totals.h"
 
 namespace {
 

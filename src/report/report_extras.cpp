@@ -5,7 +5,7 @@
 
 #include "output.h"
 #include "platform.h"
-#include "report.h"
+#include "report/report.h"
 #include "report_texts.h"
 
 namespace {

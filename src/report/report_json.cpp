@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "log_line.h"
+#include "period_log/log_line.h"
 #include "platform.h"
-#include "report.h"
+#include "report/report.h"
 
 namespace {
 

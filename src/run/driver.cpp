@@ -6,17 +6,17 @@
  * as typed, a switch included.  "--" ends the switches, so that a log path
  * that begins with "/" or "-" can be given after it.
  */
-#include "driver.h"
+#include "run/driver.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "log_load.h"
-#include "period.h"
+#include "period_log/log_load.h"
+#include "period_log/period.h"
 #include "platform.h"
-#include "report.h"
-#include "switches.h"
-#include "totals.h"
+#include "report/report.h"
+#include "run/switches.h"
+#include "totals/totals.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 /*
  * zavcalc: the usage and charges report for a ZAV access log.
  */
-#include "driver.h"
+#include "run/driver.h"
 #include "platform.h"
 
 int main(int argc, char** argv)

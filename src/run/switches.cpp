@@ -5,13 +5,13 @@
  * letter, the form of the DOS prompt and of Unix alike, or with --help; the
  * other long switches are --version and --json, each written out whole.
  */
-#include "switches.h"
+#include "run/switches.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "log_line.h"
-#include "period.h"
+#include "period_log/log_line.h"
+#include "period_log/period.h"
 #include "output.h"
 #include "platform.h"
 #include "usage_texts.h"

@@ -6,7 +6,7 @@
 #define ZAVCALC_TOTALS_H
 
 #include "accounting_period.h"
-#include "log_line.h"
+#include "period_log/log_line.h"
 #include "log_table.h"
 #include "run_options.h"
 #include "usage_totals.h"
@@ -15,7 +15,8 @@
  * digits, without a sign.  Never wraps: absurd digit runs saturate. */
 int64_t parse_fee(LineText text);
 
-/* The connection time of a line in seconds. */
+/* The connection time of a line in seconds: the three two-character fields
+ * from the hours' column on, each white space, one sign and digits. */
 int32_t parse_duration(LineText text);
 
 /* A second count as hours, minutes and seconds, truncating toward zero. */

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "terminal_text.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "capture_platform.h"
-#include "driver.h"
+#include "run/driver.h"
 
 const char USAGE_TEXT[] =
     "ZAVaduv ver 1.03 料金計算プログラム for ZAV\n"

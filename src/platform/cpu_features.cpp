@@ -1,7 +1,7 @@
 /*
  * Asking the processor once whether it has AVX2.
  */
-#include "vector_units.h"
+#include "platform/cpu_features.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ int avx2_answer = -1;   /* -1 until the processor has been asked */
 
 bool avx2_in_use()
 {
-#if ZAVCALC_X86
+#if defined(__x86_64__)
     if (avx2_answer < 0)
         avx2_answer = __builtin_cpu_supports("avx2") ? 1 : 0;
     return avx2_answer == 1;

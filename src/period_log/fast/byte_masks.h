@@ -1,20 +1,23 @@
 /*
- * Where the line feeds, carriage returns, zero bytes and Ctrl-Z bytes lie in 64 bytes,
- * as bit masks (bit n for byte n).  Finding line ends this way costs a
- * fraction of a cycle a byte, which is what lets a years-long log be read at
- * close to the speed of the disk cache.  x86-64 always has SSE2, and AVX2 is
- * used where the processor has it; elsewhere a plain loop gives the same
- * masks.
+ * Where the line feeds, carriage returns, zero bytes and Ctrl-Z bytes lie in
+ * 64 bytes, as bit masks (bit n for byte n), with AVX2.  They exist because
+ * finding line ends this way costs a fraction of a cycle a byte, against a
+ * memchr call and a copy for each line: with them a 1 GB log of earlier
+ * months is passed over at the speed of the page cache (see fast_load.cpp
+ * for the measured gain).  They must find what the plain rule's searches
+ * find (take_one_line and take_line_bytes in line_loader.cpp): the line feed
+ * that ends a line, each carriage return that is dropped, the Ctrl-Z that
+ * ends the file, and the zero byte that ends a record's text.
  */
 #ifndef ZAVCALC_BYTE_MASKS_H
 #define ZAVCALC_BYTE_MASKS_H
 
 #include <cstdint>
+#include <immintrin.h>
 
-#include "vector_units.h"
+#include "period_log/line_loader.h"
 
 constexpr unsigned MASK_BYTES = 64;
-constexpr char END_OF_FILE_MARK = 26;   /* Ctrl-Z */
 
 struct ByteMasks {
     uint64_t lineFeeds;
@@ -23,43 +26,8 @@ struct ByteMasks {
     uint64_t endMarks;
 };
 
-inline ByteMasks find_line_bytes_plain(const char* at)
-{
-    ByteMasks masks{0, 0, 0, 0};
-    for (unsigned i = 0; i < MASK_BYTES; i++) {
-        masks.lineFeeds |= static_cast<uint64_t>(at[i] == '\n') << i;
-        masks.returns |= static_cast<uint64_t>(at[i] == '\r') << i;
-        masks.zeros |= static_cast<uint64_t>(at[i] == '\0') << i;
-        masks.endMarks |= static_cast<uint64_t>(at[i] == END_OF_FILE_MARK) << i;
-    }
-    return masks;
-}
-
 /* Only the line feeds, with endMarks non-zero when a Ctrl-Z is among the
  * bytes (its place is not given): enough to pass over dropped lines. */
-inline ByteMasks find_line_feeds_plain(const char* at)
-{
-    ByteMasks masks = find_line_bytes_plain(at);
-    masks.returns = masks.zeros = 0;
-    return masks;
-}
-
-#if ZAVCALC_X86
-__attribute__((target("sse2"))) inline ByteMasks find_line_feeds_sse2(const char* at)
-{
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i end = _mm_set1_epi8(END_OF_FILE_MARK);
-    ByteMasks masks{0, 0, 0, 0};
-    __m128i marks = _mm_setzero_si128();
-    for (unsigned i = 0; i < 4; i++) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-        masks.lineFeeds |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))} << (16 * i);
-        marks = _mm_or_si128(marks, _mm_cmpeq_epi8(v, end));
-    }
-    masks.endMarks = static_cast<uint16_t>(_mm_movemask_epi8(marks));
-    return masks;
-}
-
 __attribute__((target("avx2"))) inline ByteMasks find_line_feeds_avx2(const char* at)
 {
     const __m256i lf = _mm256_set1_epi8('\n');
@@ -74,31 +42,6 @@ __attribute__((target("avx2"))) inline ByteMasks find_line_feeds_avx2(const char
     return masks;
 }
 
-__attribute__((target("sse2"))) inline ByteMasks find_line_bytes_sse2(const char* at)
-{
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i nul = _mm_setzero_si128();
-    const __m128i end = _mm_set1_epi8(END_OF_FILE_MARK);
-    ByteMasks masks{0, 0, 0, 0};
-    __m128i v[4];
-    __m128i rare = _mm_setzero_si128();
-    for (unsigned i = 0; i < 4; i++) {
-        v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-        masks.lineFeeds |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], lf)))} << (16 * i);
-        rare = _mm_or_si128(rare, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v[i], cr), _mm_cmpeq_epi8(v[i], nul)),
-                                               _mm_cmpeq_epi8(v[i], end)));
-    }
-    if (_mm_movemask_epi8(rare) == 0)   /* none of the rare bytes: their masks stay 0 */
-        return masks;
-    for (unsigned i = 0; i < 4; i++) {
-        masks.returns |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], cr)))} << (16 * i);
-        masks.zeros |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], nul)))} << (16 * i);
-        masks.endMarks |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], end)))} << (16 * i);
-    }
-    return masks;
-}
-
 /* With AVX2 the three rare bytes (zero, carriage return, Ctrl-Z) are first
  * looked for together, by one table lookup a byte: at each low half-byte
  * the table holds the rare byte with that low half (0x00, 0x1A, 0x0D) or a
@@ -107,6 +50,7 @@ __attribute__((target("sse2"))) inline ByteMasks find_line_bytes_sse2(const char
 __attribute__((target("avx2"))) inline ByteMasks find_line_bytes_avx2(const char* at)
 {
     const __m256i lf = _mm256_set1_epi8('\n');
+    /* the table of the comment above, the same in both 128-bit halves */
     const __m256i rareBytes = _mm256_setr_epi8(0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x1A, 0x0C,
                                                0x0D, 0x0D, 0x0F, 0x00, 0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
                                                0x09, 0x0A, 0x1A, 0x0C, 0x0D, 0x0D, 0x0F, 0x00);
@@ -138,6 +82,5 @@ __attribute__((target("avx2"))) inline ByteMasks find_line_bytes_avx2(const char
     }
     return masks;
 }
-#endif
 
 #endif

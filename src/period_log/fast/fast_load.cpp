@@ -1,0 +1,269 @@
+/*
+ * Loading with AVX2.  Before the period, lines are tested where they lie in
+ * the read block, eight at a time, and never copied; from the period on,
+ * line ends, carriage returns, zero bytes and Ctrl-Z are found 64 bytes at
+ * a time and each common line is copied into its slot with one fixed-size
+ * copy.  It exists for speed: on 1 GB logs (17.5 million lines) it loads
+ * and sums MEASURED_GAIN.  Every line of another shape, and every line
+ * the quick test does not vouch for, goes to the plain rule in
+ * line_loader.cpp (take_one_line, take_line_bytes, end_line), and the
+ * records and the sink's lines must be exactly those of take_block_plain.
+ */
+#include "period_log/fast/fast_load.h"
+
+#include <cstring>
+
+#include "period_log/fast/byte_masks.h"
+#include "period_log/fast/date_lanes.h"
+
+namespace {
+
+/* The date of a line in the common shape, read where it lies in the block:
+ * two digits at each field, each ended by a byte that is neither a digit, a
+ * zero byte nor a carriage return, and no zero byte or return before.  Then
+ * no return further on can move the fields, so the date is the one that
+ * read_line_date gives for the line as stored.  False for any other line. */
+inline bool read_plain_line_date(const char* bytes, size_t length, LineDate* date)
+{
+    if (length <= COLUMN_DAY + 2)
+        return false;
+    /* Bitwise "and" rather than "&&": one branch for the whole test. */
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
+    auto digit = [](unsigned char c) -> unsigned { return static_cast<unsigned>(c - '0') < 10u; };
+    auto present = [](unsigned char c) -> unsigned { return (c != 0) & (c != '\r'); };
+    auto separator = [&](unsigned char c) -> unsigned { return present(c) & !digit(c); };
+    bool plain = present(b[0]) & present(b[1]) & present(b[2]) & digit(b[3]) & digit(b[4]) &
+                 separator(b[5]) & digit(b[6]) & digit(b[7]) & separator(b[8]);
+    date->month = static_cast<uint16_t>((b[3] - '0') * 10 + (b[4] - '0'));
+    date->day = static_cast<uint16_t>((b[6] - '0') * 10 + (b[7] - '0'));
+    return plain;
+}
+
+/* Whether the line beginning at start, which the quick test did not vouch
+ * for, goes to the plain rule: it has no line feed in the block, is of
+ * another shape, or lies in the period. */
+bool needs_closer_look(const AccountingPeriod* period, const char* block, size_t size, size_t start)
+{
+    const char* line = block + start;
+    const char* end = static_cast<const char*>(memchr(line, '\n', size - start));
+    LineDate date;
+    return end == nullptr || !read_plain_line_date(line, static_cast<size_t>(end - line), &date) ||
+           is_in_period(period, date.month, date.day);
+}
+
+constexpr size_t NOT_FOUND = ~size_t{0};
+constexpr unsigned LANES = 8;   /* lines a quick test answers at once */
+
+/* Tests the lines beginning at starts[0..count); gives the first that needs
+ * a closer look, or NOT_FOUND. */
+__attribute__((target("avx2"))) size_t first_doubtful_line(const AccountingPeriod* period, const char* block,
+                                                           size_t size, uint32_t* starts, size_t count,
+                                                           QuickPeriod quick)
+{
+    for (size_t i = count; i % LANES != 0; i++)
+        starts[i] = starts[0];   /* a real place, its answer unused */
+    for (size_t group = 0; group < count; group += LANES) {
+        __m256i places = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(starts + group));
+        unsigned lanes = count - group < LANES ? (1u << (count - group)) - 1 : 0xFFu;
+        unsigned doubtful = ~surely_outside_lines_avx2(block, places, quick) & lanes;
+        for (; doubtful != 0; doubtful &= doubtful - 1) {
+            size_t start = starts[group + static_cast<unsigned>(__builtin_ctz(doubtful))];
+            if (needs_closer_look(period, block, size, start))
+                return start;
+        }
+    }
+    return NOT_FOUND;
+}
+
+/* Before the period, with AVX2: where each line begins is written out in a
+ * row, two places a chunk without a branch (a log line is longer than 32
+ * bytes) and any more by a loop; a full row is tested eight lines at a
+ * time.  The row's count and the last place stay in registers. */
+__attribute__((target("avx2,bmi,popcnt"))) size_t skip_dropped_lines_avx2(const AccountingPeriod* period,
+                                                                          const char* block, size_t size, size_t at)
+{
+    constexpr size_t ROW = 256;   /* places gathered before they are tested */
+    const QuickPeriod quick = quick_period(period);
+    alignas(32) uint32_t places[ROW + MASK_BYTES + LANES];
+    size_t count = 0;
+    size_t tested = at;        /* the last place of the rows tested so far */
+    uint64_t nextStarts = 1;   /* bit 0: a line begins at the next chunk's first byte */
+    /* where the line holding the byte before base begins */
+    auto line_before = [&](size_t base) { return nextStarts ? base : count > 0 ? places[count - 1] : tested; };
+    for (size_t base = at; base < size; base += MASK_BYTES) {
+        ByteMasks masks = find_line_feeds_avx2(block + base);
+        if (masks.endMarks != 0) {   /* a Ctrl-Z here or in the padding: look closer */
+            size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
+            return doubtful != NOT_FOUND ? doubtful : line_before(base);
+        }
+        size_t left = size - base;
+        uint64_t inside = left < MASK_BYTES ? (uint64_t{1} << left) - 1 : ~uint64_t{0};
+        uint64_t lineFeeds = masks.lineFeeds & inside;
+        uint64_t begins = ((lineFeeds << 1) | nextStarts) & inside;
+        nextStarts = lineFeeds >> (MASK_BYTES - 1);
+        uint32_t here = static_cast<uint32_t>(base);
+        uint32_t* row = places + count;
+        count += static_cast<size_t>(_mm_popcnt_u64(begins));
+        row[0] = here + static_cast<uint32_t>(_tzcnt_u64(begins));
+        begins = _blsr_u64(begins);
+        row[1] = here + static_cast<uint32_t>(_tzcnt_u64(begins));
+        begins = _blsr_u64(begins);
+        for (row += 2; begins != 0; row++) {
+            *row = here + static_cast<uint32_t>(_tzcnt_u64(begins));
+            begins = _blsr_u64(begins);
+        }
+        if (count >= ROW) {
+            size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
+            if (doubtful != NOT_FOUND)
+                return doubtful;
+            tested = places[count - 1];
+            count = 0;
+        }
+    }
+    size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
+    if (doubtful != NOT_FOUND)
+        return doubtful;
+    return size > at && block[size - 1] == '\n' ? size : line_before(size);
+}
+
+/* The loader's place in the table and its batch, held in locals while the
+ * lines of a block are kept.  A record is filled by byte stores, which the
+ * compiler must assume may change anything in memory: held in the loader,
+ * these would be read again after every line. */
+struct KeepCursor {
+    char* slot;
+    uint64_t slotsLeft;
+    size_t pendingCount;
+    uint64_t recordCount;
+};
+
+inline KeepCursor cursor_of(const LineLoader* loader)
+{
+    return KeepCursor{loader->slot, loader->slotsLeft, loader->pendingCount, loader->table->recordCount};
+}
+
+inline void put_cursor(LineLoader* loader, KeepCursor cursor)
+{
+    loader->slot = cursor.slot;
+    loader->slotsLeft = cursor.slotsLeft;
+    loader->pendingCount = cursor.pendingCount;
+    loader->table->recordCount = cursor.recordCount;
+}
+
+/* A full batch or a full block after the last line stored. */
+__attribute__((noinline)) bool after_full_slot(LineLoader* loader)
+{
+    if (loader->pendingCount == SINK_BATCH)
+        flush_kept_lines(loader);
+    return loader->slotsLeft > 0 || next_block(loader);
+}
+
+/* From the period on: every line from offset at is kept.  A plain line,
+ * which holds no zero byte and no carriage return but one just before its
+ * line feed, is copied into its slot with one fixed-size copy (the block
+ * has room to read past its end, and what lies beyond the zero byte is
+ * never read); any other line, and one going on from the block before,
+ * goes to the plain rule. */
+__attribute__((target("avx2"))) inline BlockOutcome keep_lines(LineLoader* loader, const char* block, size_t size, size_t at)
+{
+    size_t lineStart = at;
+    bool lineIsOdd = loader->partLength > 0;
+    uint64_t returnBefore = 0;   /* bit 0: the last byte before the chunk is a carriage return */
+    KeepCursor cursor = cursor_of(loader);
+    for (size_t base = at; base < size; base += MASK_BYTES) {
+        ByteMasks masks = find_line_bytes_avx2(block + base);
+        bool endsHere = false;
+        size_t cut = 0;
+        if ((masks.endMarks != 0) | (size - base < MASK_BYTES)) {   /* the block's last chunk, or a Ctrl-Z */
+            uint64_t inside = size - base < MASK_BYTES ? (uint64_t{1} << (size - base)) - 1 : ~uint64_t{0};
+            endsHere = (masks.endMarks & inside) != 0;
+            if (endsHere) {
+                cut = static_cast<size_t>(__builtin_ctzll(masks.endMarks & inside));
+                inside = (uint64_t{1} << cut) - 1;
+            }
+            masks.lineFeeds &= inside;
+            masks.returns &= inside;
+            masks.zeros &= inside;
+        }
+        uint64_t lineFeeds = masks.lineFeeds;
+        uint64_t pairedFeeds = 0;
+        uint64_t strays = masks.zeros;
+        if ((masks.returns | returnBefore) != 0) {
+            /* Line feeds with a carriage return just before, and those
+             * returns.  One in the chunk's last byte pairs with a line feed
+             * in the next; the byte after the block is padding, but a
+             * return at the block's end is in the part line that goes on
+             * into the next block, and is dropped there however it is
+             * marked here. */
+            uint64_t returns = masks.returns;
+            pairedFeeds = lineFeeds & ((returns << 1) | returnBefore);
+            returnBefore = (returns >> (MASK_BYTES - 1)) & static_cast<uint64_t>(block[base + MASK_BYTES] == '\n');
+            uint64_t pairedReturns = (pairedFeeds >> 1) | (returnBefore << (MASK_BYTES - 1));
+            strays |= returns & ~pairedReturns;
+        }
+        while (lineFeeds != 0) {
+            unsigned bit = static_cast<unsigned>(__builtin_ctzll(lineFeeds));
+            uint64_t before = (uint64_t{1} << bit) - 1;
+            const char* from = block + lineStart;
+            if (lineIsOdd || (strays & before) != 0) {
+                put_cursor(loader, cursor);
+                take_line_bytes(loader, from, block + base + bit);
+                if (!end_line(loader, true))
+                    return BLOCK_NO_MEMORY;
+                cursor = cursor_of(loader);
+            } else {
+                size_t length = base + bit - ((pairedFeeds >> bit) & 1) - lineStart;
+                if (length > LOG_TEXT_MAX)
+                    length = LOG_TEXT_MAX;
+                memcpy(cursor.slot, from, LOG_RECORD_SIZE);
+                cursor.slot[length] = '\n';
+                cursor.slot[length + 1] = '\0';
+                /* The sink reads the line where it came from: reading back
+                 * the bytes just stored would wait on the stores. */
+                loader->pending[cursor.pendingCount++] = LineText{from, length};
+                cursor.recordCount++;
+                cursor.slot += LOG_RECORD_SIZE;
+                if ((--cursor.slotsLeft == 0) | (cursor.pendingCount == SINK_BATCH)) {
+                    put_cursor(loader, cursor);
+                    if (!after_full_slot(loader))
+                        return BLOCK_NO_MEMORY;
+                    cursor = cursor_of(loader);
+                }
+            }
+            lineStart = base + bit + 1;
+            lineIsOdd = false;
+            strays &= ~before;
+            lineFeeds &= lineFeeds - 1;
+        }
+        lineIsOdd = lineIsOdd || strays != 0;
+        if (endsHere) {
+            put_cursor(loader, cursor);
+            take_line_bytes(loader, block + lineStart, block + base + cut);
+            return BLOCK_ENDS_FILE;
+        }
+    }
+    put_cursor(loader, cursor);
+    take_line_bytes(loader, block + lineStart, block + size);
+    return BLOCK_TAKEN;
+}
+
+}  // namespace
+
+/* A line that runs on past the end of the block is continued by the next
+ * block; a Ctrl-Z ends the file where it stands. */
+__attribute__((target("avx2"), flatten)) BlockOutcome take_block_avx2(LineLoader* loader, const char* block,
+                                                                      size_t size)
+{
+    size_t at = 0;
+    while (!loader->periodBegun) {
+        if (loader->partLength == 0)
+            at = skip_dropped_lines_avx2(loader->period, block, size, at);
+        if (at >= size)
+            return BLOCK_TAKEN;
+        BlockOutcome outcome = take_one_line(loader, block, size, &at);
+        if (outcome != BLOCK_GOES_ON)
+            return outcome;
+    }
+    return keep_lines(loader, block, size, at);
+}
+

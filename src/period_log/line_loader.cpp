@@ -1,0 +1,126 @@
+/*
+ * The loading rule, a line at a time, with nothing but memchr and memcpy.
+ * This is the whole of loading where the processor has no AVX2 or the
+ * program is built without the fast loops, and every rare line's way where
+ * it has.
+ */
+#include "period_log/line_loader.h"
+
+#include <cstring>
+
+bool loader_start(LineLoader* loader, const AccountingPeriod* period, LogTable* table, KeptLineSink sink)
+{
+    loader->period = period;
+    loader->table = table;
+    loader->partLength = 0;
+    loader->periodBegun = false;
+    loader->sink = sink;
+    loader->pendingCount = 0;
+    loader->slot = nullptr;
+    loader->slotsLeft = 0;
+    return next_block(loader);
+}
+
+void take_line_bytes(LineLoader* loader, const char* from, const char* to)
+{
+    while (from < to && loader->partLength < LOG_TEXT_MAX) {
+        const char* cr = static_cast<const char*>(memchr(from, '\r', static_cast<size_t>(to - from)));
+        const char* stop = cr ? cr : to;
+        size_t room = LOG_TEXT_MAX - loader->partLength;
+        size_t count = static_cast<size_t>(stop - from);
+        if (count > room)
+            count = room;
+        memcpy(loader->slot + loader->partLength, from, count);
+        loader->partLength += count;
+        from = cr ? cr + 1 : to;
+    }
+}
+
+bool next_block(LineLoader* loader)
+{
+    LogTable* table = loader->table;
+    if (!log_table_reserve(table, table->recordCount))
+        return false;
+    BlockPlace place = log_block_place(table->recordCount);
+    loader->slot = table->blocks[place.block][place.offset].text;
+    loader->slotsLeft = log_block_size(place.block) - place.offset;
+    return true;
+}
+
+void flush_kept_lines(LineLoader* loader)
+{
+    if (loader->pendingCount > 0 && loader->sink.take != nullptr)
+        loader->sink.take(loader->sink.context, loader->pending, loader->pendingCount);
+    loader->pendingCount = 0;
+}
+
+namespace {
+
+/* Keeps the line in the slot and moves on to the next slot. */
+bool keep_line(LineLoader* loader)
+{
+    loader->pending[loader->pendingCount++] = record_text(reinterpret_cast<const LogRecord*>(loader->slot));
+    if (loader->pendingCount == SINK_BATCH)
+        flush_kept_lines(loader);
+    loader->table->recordCount++;
+    if (--loader->slotsLeft > 0) {
+        loader->slot += LOG_RECORD_SIZE;
+        return true;
+    }
+    return next_block(loader);
+}
+
+}  // namespace
+
+bool end_line(LineLoader* loader, bool lineFeed)
+{
+    size_t end = loader->partLength;
+    if (lineFeed)
+        loader->slot[end++] = '\n';
+    loader->slot[end] = '\0';
+
+    if (!loader->periodBegun) {
+        LineDate date = read_line_date(loader->slot, loader->partLength);
+        loader->periodBegun = is_in_period(loader->period, date.month, date.day);
+    }
+    loader->partLength = 0;
+    return loader->periodBegun ? keep_line(loader) : true;
+}
+
+BlockOutcome take_one_line(LineLoader* loader, const char* block, size_t size, size_t* at)
+{
+    const char* from = block + *at;
+    const char* end = block + size;
+    const char* lf = static_cast<const char*>(memchr(from, '\n', static_cast<size_t>(end - from)));
+    const char* stop = lf ? lf : end;
+    const char* mark = static_cast<const char*>(memchr(from, END_OF_FILE_MARK, static_cast<size_t>(stop - from)));
+    if (mark != nullptr) {
+        take_line_bytes(loader, from, mark);
+        return BLOCK_ENDS_FILE;
+    }
+    take_line_bytes(loader, from, stop);
+    if (lf == nullptr) {
+        *at = size;
+        return BLOCK_TAKEN;
+    }
+    *at = static_cast<size_t>(lf + 1 - block);
+    return end_line(loader, true) ? BLOCK_GOES_ON : BLOCK_NO_MEMORY;
+}
+
+BlockOutcome take_block_plain(LineLoader* loader, const char* block, size_t size)
+{
+    size_t at = 0;
+    while (at < size) {
+        BlockOutcome outcome = take_one_line(loader, block, size, &at);
+        if (outcome != BLOCK_GOES_ON)
+            return outcome;
+    }
+    return BLOCK_TAKEN;
+}
+
+bool finish_lines(LineLoader* loader)
+{
+    bool kept = loader->partLength == 0 || end_line(loader, false);
+    flush_kept_lines(loader);
+    return kept;
+}
