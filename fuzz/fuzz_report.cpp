@@ -5,7 +5,8 @@
  * bytes 1 and 2 today's month and day, byte 3 a /d value, bytes 4 to 7 a
  * /y value, byte 8 the length of a /n value that follows, then two bytes of
  * standard input, then byte 11: whether the output is a UTF-8 terminal,
- * whether NO_COLOR is set, and whether --json is given.  Everything after
+ * whether NO_COLOR is set, whether --json is given, and whether the plain
+ * rules load and sum instead of the fast loops.  Everything after
  * is the log, which the program reads through ZAVADUV from an in-memory
  * file.  Every JSON object made is checked to parse.
  */
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "capture_platform.h"
+#include "platform/cpu_features.h"
 #include "run/driver.h"
 
 namespace {
@@ -28,7 +30,7 @@ const int DAYS[13] = {31, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 const char LETTERS[] = "alwonyd";
 const size_t HEADER = 12;
 const size_t FORM_BYTE = 11;
-enum { FORM_TERMINAL = 1, FORM_NO_COLOR = 2, FORM_JSON = 4 };
+enum { FORM_TERMINAL = 1, FORM_NO_COLOR = 2, FORM_JSON = 4, FORM_PLAIN_RULES = 8 };
 
 struct LogFile {
     int fd = -1;
@@ -259,6 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (std::string& argument : arguments)
         argv.push_back(&argument[0]);
     argv.push_back(nullptr);
+    avoid_avx2((form & FORM_PLAIN_RULES) != 0);
     int status = zavcalc_main(static_cast<int>(arguments.size()), argv.data());
     const std::string& output = capture_output();
     bool failed = output.compare(0, 6, "error:") == 0;

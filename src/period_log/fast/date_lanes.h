@@ -73,7 +73,8 @@ __attribute__((target("avx2"))) inline __m256i lanes_equal(__m256i v, uint32_t p
 }
 
 /* Bit k set when the line at block + starts[k] surely lies outside.  Its
- * bytes 0 to 8 come by three gathers of four bytes each. */
+ * bytes 0 to 8 come by three gathers of four bytes each, the third only
+ * where a line names a month that may pass. */
 __attribute__((target("avx2"))) inline unsigned surely_outside_lines_avx2(const char* block, __m256i starts,
                                                                           QuickPeriod q)
 {
@@ -83,7 +84,6 @@ __attribute__((target("avx2"))) inline unsigned surely_outside_lines_avx2(const 
 
     const __m256i first = _mm256_i32gather_epi32(reinterpret_cast<const int*>(block), starts, 1);      /* bytes 0-3 */
     const __m256i month = _mm256_i32gather_epi32(reinterpret_cast<const int*>(block + 3), starts, 1);  /* bytes 3-6 */
-    const __m256i day = _mm256_i32gather_epi32(reinterpret_cast<const int*>(block + 5), starts, 1);    /* bytes 5-8 */
 
     /* Month: bytes 3 and 4 digits, byte 5 not; no return at bytes 0 to 2 or 5. */
     __m256i returnsBefore = _mm256_or_si256(_mm256_and_si256(bytes_equal(first, '\r'), _mm256_set1_epi32(0x00FFFFFF)),
@@ -95,8 +95,17 @@ __attribute__((target("avx2"))) inline unsigned surely_outside_lines_avx2(const 
     __m256i isStart = lanes_equal(field, q.startMonth);
     __m256i isNext = _mm256_or_si256(lanes_equal(field, q.nextMonth), lanes_equal(field, q.otherNext));
 
+    __m256i named = _mm256_or_si256(isStart, isNext);
+    __m256i outsideByMonth = _mm256_andnot_si256(named, monthShape);
+    __m256i namedLines = _mm256_and_si256(named, monthShape);
+    /* Lines of other months alone, as before a period of the 1st: the day
+     * is not needed, nor its gather. */
+    if (_mm256_testz_si256(namedLines, namedLines))
+        return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(outsideByMonth)));
+
     /* Day: byte 5 a plain separator, bytes 6 and 7 digits, byte 8 neither a
      * digit nor a return. */
+    const __m256i day = _mm256_i32gather_epi32(reinterpret_cast<const int*>(block + 5), starts, 1);    /* bytes 5-8 */
     __m256i endsText = _mm256_or_si256(_mm256_or_si256(bytes_equal(day, '\0'), bytes_equal(day, '\n')),
                                        _mm256_or_si256(bytes_equal(day, '\r'), bytes_equal(day, END_OF_FILE_MARK)));
     __m256i dayDigits = _mm256_and_si256(digit_bytes(day), _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u)));
@@ -106,15 +115,14 @@ __attribute__((target("avx2"))) inline unsigned surely_outside_lines_avx2(const 
                                         _mm256_cmpeq_epi32(badEnds, zero));
     __m256i tens = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(day, 8), byte0), _mm256_set1_epi32('0'));
     __m256i ones = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(day, 16), byte0), _mm256_set1_epi32('0'));
-    __m256i dayValue = _mm256_add_epi32(_mm256_mullo_epi32(tens, _mm256_set1_epi32(10)), ones);
+    __m256i dayValue = _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(tens, 3), _mm256_slli_epi32(tens, 1)), ones);   /* tens * 10 */
     __m256i startDay = _mm256_set1_epi32(static_cast<int>(q.startDay));
     __m256i beforeStart = _mm256_cmpgt_epi32(startDay, dayValue);
     __m256i afterStart = _mm256_cmpgt_epi32(dayValue, startDay);
     __m256i byDay = _mm256_and_si256(dayShape, _mm256_or_si256(_mm256_and_si256(isStart, beforeStart),
                                                                _mm256_and_si256(isNext, afterStart)));
 
-    __m256i named = _mm256_or_si256(isStart, isNext);
-    __m256i outside = _mm256_and_si256(monthShape, _mm256_or_si256(_mm256_andnot_si256(named, _mm256_set1_epi8(-1)), byDay));
+    __m256i outside = _mm256_or_si256(outsideByMonth, _mm256_and_si256(namedLines, byDay));
     return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(outside)));
 }
 
