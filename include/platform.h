@@ -1,8 +1,9 @@
 /*
- * Everything the program needs from the system beyond the log file: today's
- * date, the environment, standard output, standard input and ending the run.
- * The release program and the tests link different implementations, so that
- * tests can fix the date and capture the output.
+ * Everything the program needs from the system: today's date, the
+ * environment, standard output, standard input, ending the run, the log
+ * file and large blocks of memory.  CMake chooses the POSIX or the Windows
+ * implementation; the tests link one of their own for the date and the
+ * standard streams, so that they can fix the date and capture the output.
  */
 #ifndef ZAVCALC_PLATFORM_H
 #define ZAVCALC_PLATFORM_H
@@ -14,12 +15,14 @@ struct CalendarDay {
     int day;     /* 1 to 31 */
 };
 
-/* Prepares the run and gives the arguments as the program is to read them.
- * Learns what standard output is: a terminal gets the text in its own
- * character set, and NO_COLOR leaves out colours wherever the text goes.
- * A /n value typed in the locale's character set comes back in code page
- * 932, the program's own text, so that it can match the log's names. */
-char** platform_start(int argc, char** argv);
+/* Prepares the run and gives the arguments as the program is to read them,
+ * in code page 932, the program's own text: *argc of them, since a system
+ * whose arguments come in another form counts them anew.  Learns what
+ * standard output is: a terminal gets the text in its own character set,
+ * and NO_COLOR leaves out colours wherever the text goes.  A /n value typed
+ * in the locale's character set comes back in code page 932, so that it can
+ * match the log's names. */
+char** platform_start(int* argc, char** argv);
 
 /* Today's month and day of the month. */
 CalendarDay platform_today();
@@ -51,5 +54,21 @@ int platform_read_char();
 
 /* Ends the run with the given status. */
 [[noreturn]] void platform_exit(int status);
+
+/* The log file, opened to be read as bytes, whatever it holds (carriage
+ * returns and Ctrl-Z are the loader's affair); -1 when it cannot be opened
+ * or is a folder. */
+int platform_open_log(const char* path);
+
+/* Up to count bytes from the log: how many were read, 0 at its end, -1 when
+ * reading failed. */
+long long platform_read_log(int log, char* bytes, size_t count);
+
+void platform_close_log(int log);
+
+/* A large block of memory that is never moved, on large pages where the
+ * system offers them; null when memory ran out.  Given back whole. */
+void* platform_allocate_large(size_t bytes);
+void platform_free_large(void* block);
 
 #endif

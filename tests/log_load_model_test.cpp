@@ -42,8 +42,11 @@ std::string random_line(std::mt19937& random, int startMonth, int startDay, bool
     char date[32];
     snprintf(date, sizeof date, pick(10) ? "%02d/%02d" : "%d/%d", month < 0 ? 0 : month, day < 0 ? 0 : day);
     std::string line = log_line(date, "00:01:00", "10", "NET", "");
-    switch (pick(14)) {
+    switch (pick(15)) {
     case 0: line.insert(static_cast<size_t>(pick(10)), "\r"); break;
+    /* a return early in the line: its fields as stored are not where the
+     * bytes lie, the month a digit further on */
+    case 8: line.erase(0, 1); line.insert(static_cast<size_t>(pick(3)), "\r"); break;
     case 1: line.insert(static_cast<size_t>(pick(static_cast<int>(line.size()))), std::string(1, '\0')); break;
     case 2: line.resize(static_cast<size_t>(pick(12))); break;
     case 3: line += std::string(static_cast<size_t>(pick(300)), 'x'); break;

@@ -6,13 +6,9 @@
  */
 #include "period_log/log_load.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "load_texts.h"
 #include "output.h"
+#include "platform.h"
 #include "period_log/line_loader.h"
 #include "platform/cpu_features.h"
 #if ZAVCALC_VECTOR
@@ -39,15 +35,12 @@ BlockOutcome take_block(LineLoader* loader, const char* block, size_t size)
 
 enum ReadOutcome { READ_DONE, READ_FAILED, READ_NO_MEMORY };
 
-ReadOutcome read_lines(int fd, LineLoader* loader)
+ReadOutcome read_lines(int log, LineLoader* loader)
 {
     for (;;) {
-        ssize_t got = read(fd, read_buffer, READ_BLOCK_SIZE);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        long long got = platform_read_log(log, read_buffer, READ_BLOCK_SIZE);
+        if (got < 0)
             return READ_FAILED;
-        }
         if (got == 0)
             break;
         BlockOutcome outcome = take_block(loader, read_buffer, static_cast<size_t>(got));
@@ -60,25 +53,12 @@ ReadOutcome read_lines(int fd, LineLoader* loader)
     return finish_lines(loader) ? READ_DONE : READ_NO_MEMORY;
 }
 
-int open_log(const char* path)
-{
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 }  // namespace
 
 bool load_log(const char* path, const AccountingPeriod* period, LogTable* table, KeptLineSink sink)
 {
-    int fd = open_log(path);
-    if (fd < 0) {
+    int log = platform_open_log(path);
+    if (log < 0) {
         write_text(TEXT_LOG_MISSING);
         return false;
     }
@@ -87,8 +67,8 @@ bool load_log(const char* path, const AccountingPeriod* period, LogTable* table,
     static LineLoader loader;
     ReadOutcome outcome = READ_NO_MEMORY;
     if (loader_start(&loader, period, table, sink))
-        outcome = read_lines(fd, &loader);
-    close(fd);
+        outcome = read_lines(log, &loader);
+    platform_close_log(log);
 
     if (outcome == READ_FAILED)
         write_text(TEXT_LOG_READ_FAILED);

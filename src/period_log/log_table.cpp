@@ -2,31 +2,29 @@
  * Growing the table of stored lines.  Blocks are allocated whole and never
  * moved; only the small array of block pointers is ever reallocated.  Pages
  * of a block that no record reaches are never touched, so they cost no
- * resident memory.  Large blocks ask for huge pages, which cuts the cost of
- * first touching fresh memory, most of the work of storing a long log.
+ * resident memory.  Large blocks come from the platform, on large pages
+ * where it has them.
  */
 #include "log_table.h"
 
 #include <cstdlib>
-#include <sys/mman.h>
+
+#include "platform.h"
 
 namespace {
 
 constexpr uint64_t FIRST_BLOCK_POINTERS = 16;
-constexpr size_t HUGE_PAGE = size_t{2} << 20;
+constexpr size_t LARGE_BLOCK = size_t{2} << 20;   /* from here on, a block of the platform's */
 
-void* allocate_block(uint64_t records)
+size_t block_bytes(uint64_t block)
 {
-    size_t bytes = records * sizeof(LogRecord);
-    if (bytes < HUGE_PAGE)
-        return malloc(bytes);
-    void* block = nullptr;
-    if (posix_memalign(&block, HUGE_PAGE, bytes) != 0)
-        return nullptr;
-#ifdef MADV_HUGEPAGE
-    madvise(block, bytes, MADV_HUGEPAGE);   /* a hint: without it, plain pages */
-#endif
-    return block;
+    return log_block_size(block) * sizeof(LogRecord);
+}
+
+void* allocate_block(uint64_t block)
+{
+    size_t bytes = block_bytes(block);
+    return bytes < LARGE_BLOCK ? malloc(bytes) : platform_allocate_large(bytes);
 }
 
 bool grow_block_array(LogTable* table)
@@ -47,7 +45,7 @@ bool log_table_reserve(LogTable* table, uint64_t index)
     while (log_block_place(index).block >= table->blockCount) {
         if (table->blockCount == table->blockCapacity && !grow_block_array(table))
             return false;
-        void* block = allocate_block(log_block_size(table->blockCount));
+        void* block = allocate_block(table->blockCount);
         if (block == nullptr)
             return false;
         table->blocks[table->blockCount++] = static_cast<LogRecord*>(block);
@@ -57,8 +55,12 @@ bool log_table_reserve(LogTable* table, uint64_t index)
 
 void log_table_release(LogTable* table)
 {
-    for (uint64_t i = 0; i < table->blockCount; i++)
-        free(table->blocks[i]);
+    for (uint64_t i = 0; i < table->blockCount; i++) {
+        if (block_bytes(i) < LARGE_BLOCK)
+            free(table->blocks[i]);
+        else
+            platform_free_large(table->blocks[i]);
+    }
     free(table->blocks);
     *table = LogTable{};
 }

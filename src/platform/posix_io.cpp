@@ -79,7 +79,7 @@ bool no_color_asked()
 
 }  // namespace
 
-char** platform_start(int argc, char** argv)
+char** platform_start(int* argc, char** argv)
 {
     setlocale(LC_CTYPE, "");
     const char* charset = terminal_charset(nl_langinfo(CODESET));
@@ -88,7 +88,7 @@ char** platform_start(int argc, char** argv)
                        TextSink{raw_sink, nullptr});
     if (charset_is_cp932(charset))
         return argv;
-    return convert_net_name_arguments(argc, argv, charset);
+    return convert_net_name_arguments(*argc, argv, charset);
 }
 
 char** platform_environment()

@@ -48,11 +48,11 @@ void finish_sequence(EscapeFilter* filter, TextSink next)
     bool rendition = filter->held[filter->heldCount - 1] == RENDITION_FINAL;
     bool clear = filter->heldCount == sizeof CLEAR_SCREEN - 1 &&
                  memcmp(filter->held, CLEAR_SCREEN, filter->heldCount) == 0;
-    if (rendition && filter->dropRenditions)
+    if (filter->dropAll || (rendition && filter->dropRenditions))
         filter->heldCount = 0;
     else
         hand_on_held(filter, next);
-    if (clear && filter->homeAfterClear)
+    if (clear && filter->homeAfterClear && !filter->dropAll)
         put(next, CURSOR_HOME, sizeof CURSOR_HOME - 1);
 }
 

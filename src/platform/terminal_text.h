@@ -28,6 +28,7 @@ struct TextSink {
 constexpr size_t ESCAPE_HELD_MAX = 16;
 
 struct EscapeFilter {
+    bool dropAll;          /* leave out every control sequence: a console without them */
     bool dropRenditions;   /* leave out "\x1b[" parameters "m" */
     bool homeAfterClear;   /* follow "\x1b[2J" with "\x1b[H" */
     char held[ESCAPE_HELD_MAX];
@@ -43,8 +44,9 @@ void escape_filter_finish(EscapeFilter* filter, TextSink next);
 constexpr size_t REPLACEMENT_MAX = 8;
 
 struct Cp932Converter {
-    void* toTarget;          /* the system's converter */
+    void* toTarget;          /* the system's converter (iconv) */
     void* toUtf8;            /* tells a character the target lacks from no character */
+    unsigned target;         /* the target, where the system converts by code page */
     char replacement[REPLACEMENT_MAX];   /* U+FFFD in the target, or "?" */
     size_t replacementLength;
     unsigned char pendingLead;           /* a lead byte whose trail is yet to come */

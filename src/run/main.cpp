@@ -6,6 +6,6 @@
 
 int main(int argc, char** argv)
 {
-    char** arguments = platform_start(argc, argv);
+    char** arguments = platform_start(&argc, argv);
     platform_exit(zavcalc_main(argc, arguments));
 }

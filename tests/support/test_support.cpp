@@ -1,15 +1,10 @@
 #include "test_support.h"
 
-#include <cerrno>
+/* The helpers that need nothing of the system; the rest is in
+ * test_support_posix.cpp and test_support_windows.cpp. */
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <iconv.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -31,48 +26,12 @@ const char USAGE_TEXT[] =
     "\t\tLOGFILEは環境変数(ZAVADUV=)で定義してある\n"
     "\t\t場合には必要ありません。\n";
 
-std::string cp932(const std::string& utf8)
-{
-    iconv_t converter = iconv_open("CP932", "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        ADD_FAILURE() << "no UTF-8 to CP932 converter";
-        return {};
-    }
-    std::string out(utf8.size() * 2 + 16, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* at = &out[0];
-    size_t outLeft = out.size();
-    if (iconv(converter, &in, &inLeft, &at, &outLeft) == static_cast<size_t>(-1))
-        ADD_FAILURE() << "cannot convert to CP932: " << utf8;
-    iconv_close(converter);
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
 std::string log_line(const std::string& date, const std::string& time, const std::string& fee,
                      const std::string& net, const std::string& ending)
 {
     char feeField[16];
     snprintf(feeField, sizeof feeField, "%7s", fee.c_str());
     return "26/" + date + " 21:00:00     " + time + feeField + " yen " + net + ending;
-}
-
-namespace {
-
-std::vector<std::string>& directories()
-{
-    static std::vector<std::string> made;
-    return made;
-}
-
-void remove_directories()
-{
-    for (const std::string& directory : directories()) {
-        std::string command = "rm -rf '" + directory + "'";
-        if (system(command.c_str()) != 0)
-            fprintf(stderr, "could not remove %s\n", directory.c_str());
-    }
 }
 
 std::string read_whole_file(const std::string& path)
@@ -89,29 +48,6 @@ std::string read_whole_file(const std::string& path)
     return bytes;
 }
 
-double seconds_now()
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-}  // namespace
-
-std::string temporary_directory()
-{
-    char pattern[] = "/tmp/zavcalc-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) {
-        ADD_FAILURE() << "mkdtemp: " << strerror(errno);
-        return "/tmp";
-    }
-    if (directories().empty())
-        atexit(remove_directories);
-    directories().push_back(made);
-    return made;
-}
-
 std::string write_temporary_file(const std::string& name, const std::string& bytes)
 {
     std::string path = temporary_directory() + "/" + name;
@@ -124,61 +60,6 @@ std::string write_temporary_file(const std::string& name, const std::string& byt
     }
     fclose(file);
     return path;
-}
-
-ProgramRun run_program(const ProgramSetup& setup)
-{
-    ProgramRun run;
-    std::string inputPath = write_temporary_file("stdin", setup.input);
-    std::string outputPath =
-        setup.outputPath.empty() ? temporary_directory() + "/stdout" : setup.outputPath;
-
-    std::vector<std::string> environmentTexts = setup.environment;
-    environmentTexts.push_back("ZAVCALC_TEST_TODAY=" + setup.today);
-    std::vector<char*> argv{const_cast<char*>(ZAVCALC_FIXED_DATE_EXE)};
-    for (const std::string& argument : setup.arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environmentTexts)
-        envp.push_back(&entry[0]);
-    envp.push_back(nullptr);
-
-    pid_t child = fork();
-    if (child == 0) {
-        if (setup.closeInput) {
-            close(STDIN_FILENO);
-        } else {
-            int in = open(inputPath.c_str(), O_RDONLY);
-            dup2(in, STDIN_FILENO);
-        }
-        int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, STDOUT_FILENO);
-        if (!setup.workingDirectory.empty() && chdir(setup.workingDirectory.c_str()) != 0)
-            _exit(126);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    double deadline = seconds_now() + setup.timeoutSeconds;
-    int status = 0;
-    for (;;) {
-        pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child)
-            break;
-        if (seconds_now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            run.timedOut = true;
-            break;
-        }
-        usleep(2000);
-    }
-    if (WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    run.crashed = WIFSIGNALED(status) && !run.timedOut;
-    if (setup.outputPath.empty())
-        run.output = read_whole_file(outputPath);
-    return run;
 }
 
 InProcessRun run_in_process(const std::vector<std::string>& arguments, const std::vector<CalendarDay>& dates,

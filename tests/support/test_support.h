@@ -25,6 +25,9 @@ std::string log_line(const std::string& date, const std::string& time, const std
 /* A fresh temporary directory, removed at exit. */
 std::string temporary_directory();
 
+/* The whole of a file's bytes; empty when it cannot be read. */
+std::string read_whole_file(const std::string& path);
+
 /* Writes bytes to a new file in a temporary directory; gives its path. */
 std::string write_temporary_file(const std::string& name, const std::string& bytes);
 

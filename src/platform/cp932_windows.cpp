@@ -1,0 +1,197 @@
+/*
+ * Code page 932 to UTF-16 or UTF-8 with the system's own tables, for
+ * Windows, where the C library has no iconv.  The rule is the one of the
+ * POSIX converter: a byte that begins no character of code page 932 becomes
+ * one replacement character (U+FFFD) and the next byte is read afresh.  The
+ * single bytes that Windows maps although code page 932 leaves them free
+ * (0x80, 0xA0, 0xFD to 0xFF) count as no character, as they do elsewhere.
+ */
+#include <cstdlib>
+#include <cstring>
+#include <windows.h>
+
+#include "platform/terminal_text.h"
+
+namespace {
+
+const UINT CODE_PAGE_932 = 932;
+const wchar_t REPLACEMENT = 0xFFFD;
+
+enum Target { TARGET_UTF16LE = 1, TARGET_UTF8 = 2 };
+
+constexpr size_t CONVERT_CHUNK = 4096;
+
+bool is_lead_byte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+bool is_single_character(unsigned char c)
+{
+    return c < 0x80 || (c >= 0xA1 && c <= 0xDF);
+}
+
+/* The character of the width bytes at p, or false when they are none. */
+bool to_wide(const char* p, int width, wchar_t* character)
+{
+    if (width == 1 && !is_single_character(static_cast<unsigned char>(*p)))
+        return false;
+    wchar_t out[2];
+    if (MultiByteToWideChar(CODE_PAGE_932, MB_ERR_INVALID_CHARS, p, width, out, 2) != 1)
+        return false;
+    *character = out[0];
+    return true;
+}
+
+struct Output {
+    char bytes[CONVERT_CHUNK];
+    size_t used;
+    unsigned target;
+    TextSink next;
+};
+
+void hand_on(Output* out)
+{
+    if (out->used > 0)
+        out->next.put(out->next.context, out->bytes, out->used);
+    out->used = 0;
+}
+
+/* One UTF-16 unit (no code page 932 character lies beyond them). */
+void put_character(Output* out, wchar_t c)
+{
+    if (sizeof out->bytes - out->used < 4)
+        hand_on(out);
+    unsigned value = static_cast<unsigned>(c);
+    char* at = out->bytes + out->used;
+    if (out->target == TARGET_UTF16LE) {
+        at[0] = static_cast<char>(value & 0xFF);
+        at[1] = static_cast<char>(value >> 8);
+        out->used += 2;
+    } else if (value < 0x80) {
+        at[0] = static_cast<char>(value);
+        out->used += 1;
+    } else if (value < 0x800) {
+        at[0] = static_cast<char>(0xC0 | (value >> 6));
+        at[1] = static_cast<char>(0x80 | (value & 0x3F));
+        out->used += 2;
+    } else {
+        at[0] = static_cast<char>(0xE0 | (value >> 12));
+        at[1] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        at[2] = static_cast<char>(0x80 | (value & 0x3F));
+        out->used += 3;
+    }
+}
+
+/* The character at p (with count bytes left): how many bytes it took. */
+size_t convert_one(const char* p, size_t count, Output* out)
+{
+    wchar_t c;
+    if (is_lead_byte(static_cast<unsigned char>(*p)) && count >= 2 && to_wide(p, 2, &c)) {
+        put_character(out, c);
+        return 2;
+    }
+    put_character(out, to_wide(p, 1, &c) ? c : REPLACEMENT);
+    return 1;
+}
+
+}  // namespace
+
+bool cp932_converter_open(Cp932Converter* converter, const char* charset)
+{
+    *converter = Cp932Converter{};
+    if (strcmp(charset, "UTF-16LE") == 0)
+        converter->target = TARGET_UTF16LE;
+    else if (strcmp(charset, "UTF-8") == 0)
+        converter->target = TARGET_UTF8;
+    else
+        return false;
+    return true;
+}
+
+void cp932_converter_close(Cp932Converter* converter)
+{
+    *converter = Cp932Converter{};
+}
+
+void cp932_convert(Cp932Converter* converter, const char* bytes, size_t count, TextSink next)
+{
+    Output out;
+    out.used = 0;
+    out.target = converter->target;
+    out.next = next;
+    if (converter->hasPending && count > 0) {
+        char pair[2] = {static_cast<char>(converter->pendingLead), bytes[0]};
+        converter->hasPending = false;
+        if (convert_one(pair, 2, &out) == 2) {
+            bytes++;
+            count--;
+        }
+    }
+    while (count > 0) {
+        if (count == 1 && is_lead_byte(static_cast<unsigned char>(*bytes))) {
+            converter->pendingLead = static_cast<unsigned char>(*bytes);
+            converter->hasPending = true;
+            break;
+        }
+        size_t used = convert_one(bytes, count, &out);
+        bytes += used;
+        count -= used;
+    }
+    hand_on(&out);
+}
+
+void cp932_convert_finish(Cp932Converter* converter, TextSink next)
+{
+    if (!converter->hasPending)
+        return;
+    converter->hasPending = false;
+    Output out;
+    out.used = 0;
+    out.target = converter->target;
+    out.next = next;
+    put_character(&out, REPLACEMENT);
+    hand_on(&out);
+}
+
+bool cp932_from_charset(const char* charset, const char* text, size_t length, char* out, size_t outSize,
+                        size_t* outLength)
+{
+    *outLength = 0;
+    if (strcmp(charset, "UTF-8") != 0 || length == 0)
+        return length == 0;
+    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), nullptr, 0);
+    if (units <= 0)
+        return false;
+    wchar_t* wide = static_cast<wchar_t*>(malloc(sizeof(wchar_t) * static_cast<size_t>(units)));
+    if (wide == nullptr)
+        return false;
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), wide, units);
+    BOOL lossy = FALSE;
+    int bytes = WideCharToMultiByte(CODE_PAGE_932, WC_NO_BEST_FIT_CHARS, wide, units, out, static_cast<int>(outSize),
+                                    nullptr, &lossy);
+    free(wide);
+    if (bytes <= 0 || lossy)
+        return false;
+    *outLength = static_cast<size_t>(bytes);
+    return true;
+}
+
+size_t cp932_to_utf8(const char* text, size_t length, char* out)
+{
+    struct Into {
+        char* at;
+        static void put(void* context, const char* bytes, size_t count)
+        {
+            Into* into = static_cast<Into*>(context);
+            memcpy(into->at, bytes, count);
+            into->at += count;
+        }
+    } into{out};
+    Cp932Converter converter;
+    cp932_converter_open(&converter, "UTF-8");
+    TextSink sink{Into::put, &into};
+    cp932_convert(&converter, text, length, sink);
+    cp932_convert_finish(&converter, sink);
+    return static_cast<size_t>(into.at - out);
+}

@@ -1,0 +1,62 @@
+/*
+ * The log file and large blocks of memory on a POSIX system.  Large blocks
+ * ask for huge pages, which cuts the cost of first touching fresh memory,
+ * most of the work of storing a long log.
+ */
+#include "platform.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t HUGE_PAGE = size_t{2} << 20;
+
+}  // namespace
+
+int platform_open_log(const char* path)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+long long platform_read_log(int log, char* bytes, size_t count)
+{
+    for (;;) {
+        ssize_t got = read(log, bytes, count);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+void platform_close_log(int log)
+{
+    close(log);
+}
+
+void* platform_allocate_large(size_t bytes)
+{
+    void* block = nullptr;
+    if (posix_memalign(&block, HUGE_PAGE, bytes) != 0)
+        return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(block, bytes, MADV_HUGEPAGE);   /* a hint: without it, plain pages */
+#endif
+    return block;
+}
+
+void platform_free_large(void* block)
+{
+    free(block);
+}
