@@ -140,7 +140,12 @@ TEST_F(DriverTest, AbsolutePathThroughTheVariable)
     /* An argument beginning with "/" is a switch, so an absolute path is
      * given through the variable, or after "--". */
     ProgramRun asSwitch = run({dir + "/ZAV.LOG"});
+#ifdef _WIN32
+    /* On Windows an absolute path begins with its drive, C:\, and is a path. */
+    EXPECT_NE(asSwitch.output.find(access_count(2)), std::string::npos);
+#else
     EXPECT_EQ(asSwitch.output, cp932(BAD_SWITCH));
+#endif
     ProgramRun viaVariable = run({"x"}, {"ZAVADUV=" + dir + "/"});
     EXPECT_NE(viaVariable.output.find(access_count(2)), std::string::npos);
 }

@@ -106,6 +106,12 @@ uint16_t wrapped_day(const std::string& digits)
     return day;
 }
 
+#ifdef _WIN32
+const size_t LONG_ARGUMENT = 32000;   /* Windows takes command lines of 32,767 characters */
+#else
+const size_t LONG_ARGUMENT = 100 << 10;
+#endif
+
 TEST(HostileInputTest, EndsCleanlyInTime)
 {
     const std::string nul(1, '\0');
@@ -146,9 +152,12 @@ TEST(HostileInputTest, EndsCleanlyInTime)
          5},
         {"log path is a directory",
          [](ProgramSetup* s) { s->arguments = {"."}; }, fails_with("error:ログファイルが存在しません。\n", 1), 5},
+#ifndef _WIN32
+        /* Windows has no file that opens and then fails to read */
         {"read error after open",
          [](ProgramSetup* s) { s->workingDirectory = "/proc/self"; s->arguments = {"mem"}; },
          fails_with("error:ログファイルの読み込みに失敗しました。\n", 1), 5},
+#endif
         {"ZAVADUV of 100 KB",
          [](ProgramSetup* s) { s->environment = {"ZAVADUV=" + std::string(100 << 10, 'd') + "/"}; s->arguments = {"x"}; },
          fails_with("error:ログファイルが存在しません。\n", 1), 5},
@@ -160,8 +169,8 @@ TEST(HostileInputTest, EndsCleanlyInTime)
              s->arguments = many;
          },
          reports(1), 5},
-        {"an argument of 100 KB",
-         [](ProgramSetup* s) { s->arguments = {std::string(100 << 10, 'f')}; },
+        {"a long argument",
+         [](ProgramSetup* s) { s->arguments = {std::string(LONG_ARGUMENT, 'f')}; },
          fails_with("error:ログファイルが存在しません。\n", 1), 5},
         {"a /n of 1000 bytes",
          [](ProgramSetup* s) { with_log(s, line_of_length(60), {"/o", "/n" + std::string(1000, 'n')}); },

@@ -52,6 +52,15 @@ walk("", value)
 
 using Fields = std::map<std::string, std::string>;
 
+/* The object is read by Python's parser and the screen converted by
+ * iconv, programs of the build machine; under Wine the cross-platform
+ * comparison holds the object's bytes against the Linux program's. */
+#ifdef _WIN32
+#define NEEDS_THE_PARSER() GTEST_SKIP() << "python3 and iconv are not there under Windows"
+#else
+#define NEEDS_THE_PARSER() (void)0
+#endif
+
 Fields parse_json(const std::string& output)
 {
     std::string objectPath = write_temporary_file("object.json", output);
@@ -120,7 +129,11 @@ struct JsonCase {
 
 class JsonTest : public ::testing::Test {
 protected:
-    void SetUp() override { path = write_temporary_file("ZAV.LOG", LOG); }
+    void SetUp() override
+    {
+        NEEDS_THE_PARSER();
+        path = write_temporary_file("ZAV.LOG", LOG);
+    }
     ProgramRun run(std::vector<std::string> arguments, const std::string& today, const std::string& input = "")
     {
         ProgramSetup setup;
@@ -253,6 +266,7 @@ TEST_F(JsonTest, ExampleFigures)
 
 TEST(JsonTextTest, EveryKindOfByteGivesValidJson)
 {
+    NEEDS_THE_PARSER();
     const std::string nul(1, '\0');
     std::string log = "26/12/01 \"quoted\" \\back\\slash\\ \x01\x02\x1f\x7f tab\there\n" +
                       std::string("26/12/02 bad \x80\xa0\xfd\xfe\xff lead-at-end \x82\n") +

@@ -155,7 +155,10 @@ TEST(LoadTest, FailuresWriteTheirLine)
         {"/nonexistent/ZAV.LOG", cp932("error:ログファイルが存在しません。\n")},
         {"/tmp", cp932("error:ログファイルが存在しません。\n")},
         {"", cp932("error:ログファイルが存在しません。\n")},
+#ifndef _WIN32
+        /* opens, but cannot be read: Windows has no such file */
         {"/proc/self/mem", cp932("error:ログファイルの読み込みに失敗しました。\n")},
+#endif
     };
     for (const auto& c : cases) {
         capture_reset();

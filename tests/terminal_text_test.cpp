@@ -4,7 +4,9 @@
  * at every place, since a write can end anywhere. */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,18 @@ std::string through_chain(const std::string& text, size_t cut, bool noColor, con
     if (chain.converting)
         cp932_converter_close(&chain.converter);
     return out;
+}
+
+/* Whether this system converts into charset (null: no conversion asked). */
+bool converts_to(const char* charset)
+{
+    if (charset == nullptr || charset_is_cp932(charset))
+        return true;
+    Cp932Converter converter;
+    if (!cp932_converter_open(&converter, charset))
+        return false;
+    cp932_converter_close(&converter);
+    return true;
 }
 
 struct ChainCase {
@@ -72,6 +86,10 @@ TEST(TerminalTextTest, ChainAtEveryCut)
         {"a code page 932 terminal is not converted", a + "\x80\x1b[2J", false, "CP932", a + "\x80\x1b[2J\x1b[H"},
     };
     for (const ChainCase& c : cases) {
+        if (!converts_to(c.terminal)) {
+            printf("skipped here, no converter to %s: %s\n", c.terminal, c.what);
+            continue;
+        }
         for (size_t cut = 0; cut <= c.text.size(); cut++)
             EXPECT_EQ(through_chain(c.text, cut, c.noColor, c.terminal), c.expected) << c.what << ", cut at " << cut;
     }
@@ -134,8 +152,16 @@ TEST(TerminalTextTest, NetNameTypedInTheLocale)
         {"EUC-JP name", {"zavcalc", "/n\xa4\xb5"}, "EUC-JP", {"zavcalc", "/n" + cp932("さ")}},
         {"the name of argument 0 is never read", {"/nさくら"}, "UTF-8", {"/nさくら"}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+#ifdef _WIN32
+        /* Windows gives the arguments in UTF-16: only UTF-8 is asked of it. */
+        if (strcmp(c.charset, "UTF-8") != 0) {
+            printf("skipped on Windows: %s\n", c.what);
+            continue;
+        }
+#endif
         EXPECT_EQ(converted(c.arguments, c.charset), c.expected) << c.what;
+    }
 }
 
 TEST(TerminalTextTest, CharsetNames)

@@ -197,7 +197,11 @@ int main(int argc, char** argv)
     }
     time_t now = time(nullptr);
     struct tm local;
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     Options options{local.tm_mon + 1, 1, local.tm_mon + 1, local.tm_mday, 40, 0, 1, false, nullptr};
     if (!parse_options(argc, argv, &options)) {
         fputs(USAGE, stderr);

@@ -14,8 +14,12 @@
 /* The usage text, as the program is to write it (before conversion). */
 extern const char USAGE_TEXT[];
 
-/* utf8 converted to code page 932 by the C library's iconv. */
+/* utf8 converted to code page 932 by the C library's iconv (on Windows,
+ * whose C library has none, by the system's own tables). */
 std::string cp932(const std::string& utf8);
+
+/* utf8 as UTF-16LE bytes, as a Windows console is written. */
+std::string utf16le(const std::string& utf8);
 
 /* One log line: date "MM/DD", connection time "HH:MM:SS", the fee as it is
  * to stand right-aligned in columns 30 to 36, the net name from column 42. */

@@ -16,23 +16,37 @@
 
 #include <gtest/gtest.h>
 
-std::string cp932(const std::string& utf8)
+namespace {
+
+std::string converted(const std::string& utf8, const char* charset)
 {
-    iconv_t converter = iconv_open("CP932", "UTF-8");
+    iconv_t converter = iconv_open(charset, "UTF-8");
     if (converter == reinterpret_cast<iconv_t>(-1)) {
-        ADD_FAILURE() << "no UTF-8 to CP932 converter";
+        ADD_FAILURE() << "no UTF-8 to " << charset << " converter";
         return {};
     }
-    std::string out(utf8.size() * 2 + 16, '\0');
+    std::string out(utf8.size() * 4 + 16, '\0');
     char* in = const_cast<char*>(utf8.data());
     size_t inLeft = utf8.size();
     char* at = &out[0];
     size_t outLeft = out.size();
     if (iconv(converter, &in, &inLeft, &at, &outLeft) == static_cast<size_t>(-1))
-        ADD_FAILURE() << "cannot convert to CP932: " << utf8;
+        ADD_FAILURE() << "cannot convert to " << charset << ": " << utf8;
     iconv_close(converter);
     out.resize(out.size() - outLeft);
     return out;
+}
+
+}  // namespace
+
+std::string cp932(const std::string& utf8)
+{
+    return converted(utf8, "CP932");
+}
+
+std::string utf16le(const std::string& utf8)
+{
+    return converted(utf8, "UTF-16LE");
 }
 
 namespace {

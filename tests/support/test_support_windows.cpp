@@ -86,7 +86,7 @@ std::wstring system_path(const std::string& path)
 
 /* One argument quoted so that the child's command-line parser gives it
  * back unchanged: backslashes are doubled only before a quote. */
-std::wstring quoted(const std::wstring& argument)
+std::wstring quoted_argument(const std::wstring& argument)
 {
     if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
         return argument;
@@ -129,6 +129,12 @@ std::string cp932(const std::string& utf8)
     return text;
 }
 
+std::string utf16le(const std::string& utf8)
+{
+    std::wstring wide = widen(utf8, CP_UTF8);
+    return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+}
+
 std::string temporary_directory()
 {
     static unsigned made = 0;
@@ -158,9 +164,9 @@ ProgramRun run_program(const ProgramSetup& setup)
 
     /* The program's own text is code page 932, and so is each argument. */
     std::wstring program = system_path(ZAVCALC_FIXED_DATE_EXE);
-    std::wstring commandLine = quoted(program);
+    std::wstring commandLine = quoted_argument(program);
     for (const std::string& argument : setup.arguments)
-        commandLine += L" " + quoted(widen(argument, CODE_PAGE_932));
+        commandLine += L" " + quoted_argument(widen(argument, CODE_PAGE_932));
 
     std::wstring block;
     std::vector<std::string> environment = setup.environment;
@@ -173,7 +179,12 @@ ProgramRun run_program(const ProgramSetup& setup)
     block += L'\0';
 
     HANDLE input = setup.closeInput ? nullptr : open_for_child(widen(inputPath, CP_UTF8), false);
-    HANDLE output = open_for_child(widen(outputPath, CP_UTF8), true);
+    /* Windows has no /dev/full: a file opened only for reading fails every
+     * write just as well. */
+    bool failWrites = setup.outputPath == "/dev/full";
+    if (failWrites)
+        outputPath = write_temporary_file("read-only", "");
+    HANDLE output = open_for_child(widen(outputPath, CP_UTF8), !failWrites);
     STARTUPINFOW start{};
     start.cb = sizeof start;
     start.dwFlags = STARTF_USESTDHANDLES;
