@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -209,6 +210,9 @@ TEST(HostileInputTest, EndsCleanlyInTime)
          [](const ProgramRun& r) { EXPECT_NE(r.status, 0); EXPECT_NE(r.status, -1); },
          5},
     };
+#ifdef _WIN32
+    printf("skipped on Windows: a read error after opening, for want of a file that opens and then fails\n");
+#endif
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramSetup setup;

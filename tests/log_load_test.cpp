@@ -1,6 +1,8 @@
 /* Loading the log: what is kept, how it is stored, and how loading fails. */
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -156,10 +158,13 @@ TEST(LoadTest, FailuresWriteTheirLine)
         {"/tmp", cp932("error:ログファイルが存在しません。\n")},
         {"", cp932("error:ログファイルが存在しません。\n")},
 #ifndef _WIN32
-        /* opens, but cannot be read: Windows has no such file */
+        /* opens, but cannot be read */
         {"/proc/self/mem", cp932("error:ログファイルの読み込みに失敗しました。\n")},
 #endif
     };
+#ifdef _WIN32
+    printf("skipped on Windows: a read error after opening, for want of a file that opens and then fails\n");
+#endif
     for (const auto& c : cases) {
         capture_reset();
         AccountingPeriod period{};
