@@ -187,18 +187,6 @@ void cp932_convert(Cp932Converter* converter, const char* bytes, size_t count, T
     hand_on(&out);
 }
 
-void cp932_convert_finish(Cp932Converter* converter, TextSink next)
-{
-    if (!converter->hasPending)
-        return;
-    converter->hasPending = false;
-    Output out;
-    out.used = 0;
-    out.next = next;
-    put_replacement(converter, &out);
-    hand_on(&out);
-}
-
 bool cp932_from_charset(const char* charset, const char* text, size_t length, char* out,
                         size_t outSize, size_t* outLength)
 {
@@ -214,25 +202,4 @@ bool cp932_from_charset(const char* charset, const char* text, size_t length, ch
     iconv_close(toCp932);
     *outLength = outSize - toLeft;
     return whole;
-}
-
-size_t cp932_to_utf8(const char* text, size_t length, char* out)
-{
-    struct Into {
-        char* at;
-        static void put(void* context, const char* bytes, size_t count)
-        {
-            Into* into = static_cast<Into*>(context);
-            memcpy(into->at, bytes, count);
-            into->at += count;
-        }
-    } into{out};
-    Cp932Converter converter;
-    if (!cp932_converter_open(&converter, "UTF-8"))
-        return 0;
-    TextSink sink{Into::put, &into};
-    cp932_convert(&converter, text, length, sink);
-    cp932_convert_finish(&converter, sink);
-    cp932_converter_close(&converter);
-    return static_cast<size_t>(into.at - out);
 }

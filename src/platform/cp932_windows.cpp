@@ -106,6 +106,12 @@ bool cp932_converter_open(Cp932Converter* converter, const char* charset)
         converter->target = TARGET_UTF8;
     else
         return false;
+    Output out;
+    out.used = 0;
+    out.target = converter->target;
+    put_character(&out, REPLACEMENT);
+    memcpy(converter->replacement, out.bytes, out.used);
+    converter->replacementLength = out.used;
     return true;
 }
 
@@ -141,19 +147,6 @@ void cp932_convert(Cp932Converter* converter, const char* bytes, size_t count, T
     hand_on(&out);
 }
 
-void cp932_convert_finish(Cp932Converter* converter, TextSink next)
-{
-    if (!converter->hasPending)
-        return;
-    converter->hasPending = false;
-    Output out;
-    out.used = 0;
-    out.target = converter->target;
-    out.next = next;
-    put_character(&out, REPLACEMENT);
-    hand_on(&out);
-}
-
 bool cp932_from_charset(const char* charset, const char* text, size_t length, char* out, size_t outSize,
                         size_t* outLength)
 {
@@ -175,23 +168,4 @@ bool cp932_from_charset(const char* charset, const char* text, size_t length, ch
         return false;
     *outLength = static_cast<size_t>(bytes);
     return true;
-}
-
-size_t cp932_to_utf8(const char* text, size_t length, char* out)
-{
-    struct Into {
-        char* at;
-        static void put(void* context, const char* bytes, size_t count)
-        {
-            Into* into = static_cast<Into*>(context);
-            memcpy(into->at, bytes, count);
-            into->at += count;
-        }
-    } into{out};
-    Cp932Converter converter;
-    cp932_converter_open(&converter, "UTF-8");
-    TextSink sink{Into::put, &into};
-    cp932_convert(&converter, text, length, sink);
-    cp932_convert_finish(&converter, sink);
-    return static_cast<size_t>(into.at - out);
 }

@@ -246,3 +246,39 @@ char** convert_net_name_arguments(int argc, char** argv, const char* charset)
     /* Kept for the whole run, as the arguments themselves are. */
     return converted != nullptr ? converted : argv;
 }
+
+namespace {
+
+struct Into {
+    char* at;
+};
+
+void put_into(void* context, const char* bytes, size_t count)
+{
+    Into* into = static_cast<Into*>(context);
+    memcpy(into->at, bytes, count);
+    into->at += count;
+}
+
+}  // namespace
+
+void cp932_convert_finish(Cp932Converter* converter, TextSink next)
+{
+    if (!converter->hasPending)
+        return;
+    converter->hasPending = false;
+    put(next, converter->replacement, converter->replacementLength);
+}
+
+size_t cp932_to_utf8(const char* text, size_t length, char* out)
+{
+    Into into{out};
+    Cp932Converter converter;
+    if (!cp932_converter_open(&converter, "UTF-8"))
+        return 0;
+    TextSink sink{put_into, &into};
+    cp932_convert(&converter, text, length, sink);
+    cp932_convert_finish(&converter, sink);
+    cp932_converter_close(&converter);
+    return static_cast<size_t>(into.at - out);
+}

@@ -18,6 +18,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "platform/system_streams.h"
 #include "platform/terminal_text.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
@@ -26,27 +27,16 @@
 
 namespace {
 
-enum { OUTPUT_BUFFER_SIZE = 64 * 1024, INPUT_BUFFER_SIZE = 4096 };
 const UINT CODE_PAGE_932 = 932;
 
 HANDLE output_handle;
-bool output_is_console;
-char output_buffer[OUTPUT_BUFFER_SIZE];   /* UTF-16 for a console: always whole units */
-size_t output_used;
-bool output_failed;
+bool output_is_console;   /* then the buffer holds UTF-16, always whole units */
 
-OutputChain output_chain;
+}  // namespace
 
-char input_buffer[INPUT_BUFFER_SIZE];
-size_t input_used;
-size_t input_next;
-bool input_ended;
-
-char** environment;   /* NAME=value in code page 932, ending with a null pointer */
-
-void write_all(const char* bytes, size_t count)
+bool system_write_stdout(const char* bytes, size_t count)
 {
-    while (count > 0 && !output_failed) {
+    while (count > 0) {
         DWORD done = 0;
         BOOL ok;
         if (output_is_console) {
@@ -56,33 +46,23 @@ void write_all(const char* bytes, size_t count)
         } else {
             ok = WriteFile(output_handle, bytes, static_cast<DWORD>(count), &done, nullptr);
         }
-        if (!ok || done == 0) {
-            output_failed = true;
-            return;
-        }
+        if (!ok || done == 0)
+            return false;
         bytes += done;
         count -= done;
     }
+    return true;
 }
 
-void write_raw(const char* bytes, size_t count)
+/* Text mode, as the C library opens it: RETURN is one line feed. */
+long long system_read_stdin(char* bytes, size_t count)
 {
-    if (count > OUTPUT_BUFFER_SIZE - output_used) {
-        write_all(output_buffer, output_used);
-        output_used = 0;
-        if (count > OUTPUT_BUFFER_SIZE) {
-            write_all(bytes, count);
-            return;
-        }
-    }
-    memcpy(output_buffer + output_used, bytes, count);
-    output_used += count;
+    return _read(0, bytes, static_cast<unsigned>(count));
 }
 
-void raw_sink(void*, const char* bytes, size_t count)
-{
-    write_raw(bytes, count);
-}
+namespace {
+
+char** environment;   /* NAME=value in code page 932, ending with a null pointer */
 
 /* text in code page 932, in storage of its own that lasts for the run */
 char* to_cp932(const wchar_t* text)
@@ -159,15 +139,15 @@ char** platform_start(int* argc, char** argv)
     output_is_console = GetConsoleMode(output_handle, &mode) != 0;
     if (!output_is_console) {
         _setmode(1, 0x8000 /* _O_BINARY */);
-        output_chain_start(&output_chain, no_color_asked(), false, nullptr, TextSink{raw_sink, nullptr});
+        output_chain_start(&standard_output.chain, no_color_asked(), false, nullptr, output_raw_sink(&standard_output));
         return arguments;
     }
     bool sequences = SetConsoleMode(output_handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-    output_chain_start(&output_chain, no_color_asked(), true, "UTF-16LE", TextSink{raw_sink, nullptr});
+    output_chain_start(&standard_output.chain, no_color_asked(), true, "UTF-16LE", output_raw_sink(&standard_output));
     if (!sequences) {
         /* An old console would print them as text. */
-        output_chain.escapes.dropAll = true;
-        output_chain.filtering = true;
+        standard_output.chain.escapes.dropAll = true;
+        standard_output.chain.filtering = true;
     }
     return arguments;
 }
@@ -179,70 +159,27 @@ char** platform_environment()
     return environment;
 }
 
-void platform_write(const char* bytes, size_t count)
-{
-    if (output_chain_is_plain(&output_chain))
-        write_raw(bytes, count);
-    else
-        output_chain_write(&output_chain, bytes, count);
-}
-
 void platform_use_utf8()
 {
-    output_chain_finish(&output_chain);
-    if (output_chain.converting)
-        cp932_converter_close(&output_chain.converter);
     /* A console takes UTF-16 whatever the text; elsewhere the bytes are UTF-8. */
-    output_chain.converting =
-        cp932_converter_open(&output_chain.converter, output_is_console ? "UTF-16LE" : "UTF-8");
+    output_convert_into(&standard_output, output_is_console ? "UTF-16LE" : "UTF-8");
 }
 
 void platform_write_utf8(const char* bytes, size_t count)
 {
     if (!output_is_console) {
-        write_raw(bytes, count);
+        output_raw(&standard_output, bytes, count);
         return;
     }
     int units = MultiByteToWideChar(CP_UTF8, 0, bytes, static_cast<int>(count), nullptr, 0);
     wchar_t* wide = static_cast<wchar_t*>(malloc(sizeof(wchar_t) * (units > 0 ? static_cast<size_t>(units) : 1)));
     if (wide == nullptr) {
-        output_failed = true;
+        standard_output.failed = true;
         return;
     }
     units = MultiByteToWideChar(CP_UTF8, 0, bytes, static_cast<int>(count), wide, units);
-    write_raw(reinterpret_cast<const char*>(wide), sizeof(wchar_t) * static_cast<size_t>(units > 0 ? units : 0));
+    output_raw(&standard_output, reinterpret_cast<const char*>(wide), sizeof(wchar_t) * static_cast<size_t>(units > 0 ? units : 0));
     free(wide);
-}
-
-size_t platform_text_to_utf8(const char* text, size_t length, char* out)
-{
-    return cp932_to_utf8(text, length, out);
-}
-
-bool platform_flush()
-{
-    output_chain_finish(&output_chain);
-    write_all(output_buffer, output_used);
-    output_used = 0;
-    return !output_failed;
-}
-
-int platform_read_char()
-{
-    platform_flush();
-    while (input_next == input_used && !input_ended) {
-        /* Text mode, as the C library opens it: RETURN is one line feed. */
-        int got = _read(0, input_buffer, sizeof input_buffer);
-        if (got <= 0) {
-            input_ended = true;
-            break;
-        }
-        input_used = static_cast<size_t>(got);
-        input_next = 0;
-    }
-    if (input_next == input_used)
-        return -1;
-    return static_cast<unsigned char>(input_buffer[input_next++]);
 }
 
 void platform_exit(int status)

@@ -43,15 +43,18 @@ void put(JsonText* json, const char* literal)
     put_bytes(json, literal, strlen(literal));
 }
 
-void put_integer(JsonText* json, int64_t value)
+/* Each value comes after lead, the JSON text before it. */
+void put_integer(JsonText* json, const char* lead, int64_t value)
 {
+    put(json, lead);
     char digits[24];
     int length = snprintf(digits, sizeof digits, "%" PRId64, value);
     put_bytes(json, digits, static_cast<size_t>(length));
 }
 
-void put_count(JsonText* json, uint64_t value)
+void put_count(JsonText* json, const char* lead, uint64_t value)
 {
+    put(json, lead);
     char digits[24];
     int length = snprintf(digits, sizeof digits, "%" PRIu64, value);
     put_bytes(json, digits, static_cast<size_t>(length));
@@ -60,23 +63,26 @@ void put_count(JsonText* json, uint64_t value)
 /* The shortest text that reads back to the same value of its type; the
  * values here are always finite (a period has one day at least). */
 template <typename Real>
-void put_real(JsonText* json, Real value)
+void put_real(JsonText* json, const char* lead, Real value)
 {
+    put(json, lead);
     char digits[64];
     std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
     put_bytes(json, digits, static_cast<size_t>(result.ptr - digits));
 }
 
-void put_bool(JsonText* json, bool value)
+void put_bool(JsonText* json, const char* lead, bool value)
 {
+    put(json, lead);
     put(json, value ? "true" : "false");
 }
 
 /* Code page 932 text as a JSON string: converted to UTF-8 first, since a
  * second byte of a double-byte character can be a backslash, then escaped
  * where JSON asks (in UTF-8 no byte of a longer character is below 0x80). */
-void put_string(JsonText* json, const char* text, size_t length)
+void put_string(JsonText* json, const char* lead, const char* text, size_t length)
 {
+    put(json, lead);
     char utf8[(LOG_TEXT_MAX > NET_NAME_MAX ? LOG_TEXT_MAX : NET_NAME_MAX) * UTF8_PER_BYTE];
     if (length > sizeof utf8 / UTF8_PER_BYTE)
         length = sizeof utf8 / UTF8_PER_BYTE;   /* cannot happen: records and names are shorter */
@@ -101,42 +107,29 @@ void put_string(JsonText* json, const char* text, size_t length)
 
 void put_period(JsonText* json, const AccountingPeriod* period)
 {
-    put(json, "{\"period\": {\"start\": {\"month\": ");
-    put_integer(json, period->startMonth);
-    put(json, ", \"day\": ");
-    put_integer(json, period->startDay);
-    put(json, "}, \"today\": {\"month\": ");
-    put_integer(json, period->todayMonth);
-    put(json, ", \"day\": ");
-    put_integer(json, period->todayDay);
-    put(json, "}, \"days\": ");
-    put_integer(json, period->dayCount);
-    put(json, ", \"monthDays\": ");
-    put_integer(json, projection_month_length(period));
+    put_integer(json, "{\"period\": {\"start\": {\"month\": ", period->startMonth);
+    put_integer(json, ", \"day\": ", period->startDay);
+    put_integer(json, "}, \"today\": {\"month\": ", period->todayMonth);
+    put_integer(json, ", \"day\": ", period->todayDay);
+    put_integer(json, "}, \"days\": ", period->dayCount);
+    put_integer(json, ", \"monthDays\": ", projection_month_length(period));
     put(json, "}");
 }
 
 void put_totals(JsonText* json, const LogTable* table, const UsageTotals* totals)
 {
-    put(json, ", \"accesses\": ");
-    put_count(json, table->recordCount);
-    put(json, ", \"fee\": ");
-    put_integer(json, totals->totalFee);
-    put(json, ", \"seconds\": ");
-    put_integer(json, totals->totalSeconds);
-    put(json, ", \"projectedFee\": ");
-    put_real(json, totals->projectedFee);
+    put_count(json, ", \"accesses\": ", table->recordCount);
+    put_integer(json, ", \"fee\": ", totals->totalFee);
+    put_integer(json, ", \"seconds\": ", totals->totalSeconds);
+    put_real(json, ", \"projectedFee\": ", totals->projectedFee);
 }
 
 void put_limit(JsonText* json, const RunOptions* options, const UsageTotals* totals)
 {
     int64_t available = available_yen(options, totals);
-    put(json, ", \"limit\": {\"yen\": ");
-    put_integer(json, options->limitYen);
-    put(json, ", \"available\": ");
-    put_integer(json, available);
-    put(json, ", \"exceeded\": ");
-    put_bool(json, available < 0);
+    put_integer(json, ", \"limit\": {\"yen\": ", options->limitYen);
+    put_integer(json, ", \"available\": ", available);
+    put_bool(json, ", \"exceeded\": ", available < 0);
     put(json, "}");
 }
 
@@ -144,23 +137,17 @@ void put_daily_average(JsonText* json, const AccountingPeriod* period, const Log
                        const UsageTotals* totals)
 {
     DailyAverage average = daily_average(period, table, totals);
-    put(json, ", \"dailyAverage\": {\"accesses\": ");
-    put_real(json, average.accesses);
-    put(json, ", \"fee\": ");
-    put_real(json, average.fee);
+    put_real(json, ", \"dailyAverage\": {\"accesses\": ", average.accesses);
+    put_real(json, ", \"fee\": ", average.fee);
     put(json, "}");
 }
 
 void put_net(JsonText* json, const RunOptions* options, const UsageTotals* totals)
 {
-    put(json, ", \"net\": {\"name\": ");
-    put_string(json, options->netName, strlen(options->netName));
-    put(json, ", \"accesses\": ");
-    put_count(json, totals->netAccessCount);
-    put(json, ", \"fee\": ");
-    put_integer(json, totals->netFee);
-    put(json, ", \"seconds\": ");
-    put_integer(json, totals->netSeconds);
+    put_string(json, ", \"net\": {\"name\": ", options->netName, strlen(options->netName));
+    put_count(json, ", \"accesses\": ", totals->netAccessCount);
+    put_integer(json, ", \"fee\": ", totals->netFee);
+    put_integer(json, ", \"seconds\": ", totals->netSeconds);
     put(json, "}");
 }
 
@@ -171,9 +158,7 @@ void put_last_ten(JsonText* json, const LogTable* table)
     put(json, ", \"lastTen\": [");
     for (uint64_t i = first; i < table->recordCount; i++) {
         LineText text = record_text(log_record(table, i));
-        if (i > first)
-            put(json, ", ");
-        put_string(json, text.bytes, text.length);
+        put_string(json, i > first ? ", " : "", text.bytes, text.length);
     }
     put(json, "]");
 }

@@ -1,0 +1,57 @@
+/*
+ * Standard output and input as both systems keep them.  Output: the chain
+ * that turns the program's text into what the output takes, and one buffer
+ * of the bytes that leave the program, written out in large pieces by the
+ * system's own call; a failed write is remembered, so that the run can end
+ * with a non-zero status instead of claiming success.  Input: a buffer
+ * filled by the system's own call, read a character at a time.
+ */
+#ifndef ZAVCALC_STD_STREAMS_H
+#define ZAVCALC_STD_STREAMS_H
+
+#include <cstddef>
+
+#include "platform/terminal_text.h"
+
+constexpr size_t OUTPUT_BUFFER_SIZE = 64 * 1024;
+
+struct OutputStream {
+    /* Writes all of the bytes; false when the system refused them. */
+    bool (*write_all)(const char* bytes, size_t count);
+    OutputChain chain;   /* plain until the start-up says otherwise */
+    char buffer[OUTPUT_BUFFER_SIZE];
+    size_t used;
+    bool failed;
+};
+
+/* Where the chain hands its bytes: the stream's buffer. */
+TextSink output_raw_sink(OutputStream* stream);
+
+/* Bytes that leave the program as they are. */
+void output_raw(OutputStream* stream, const char* bytes, size_t count);
+
+/* The program's text, through the chain. */
+void output_text(OutputStream* stream, const char* bytes, size_t count);
+
+/* From now on the text goes out converted into charset. */
+void output_convert_into(OutputStream* stream, const char* charset);
+
+/* Writes out what the chain and the buffer hold; false when any write so
+ * far has failed. */
+bool output_flush(OutputStream* stream);
+
+constexpr size_t INPUT_BUFFER_SIZE = 4096;
+
+struct InputStream {
+    /* Reads up to count bytes: how many, 0 at the end, below 0 on failure. */
+    long long (*read_some)(char* bytes, size_t count);
+    char buffer[INPUT_BUFFER_SIZE];
+    size_t used;
+    size_t next;
+    bool ended;
+};
+
+/* One character, or -1 at the end of the input or when reading failed. */
+int input_read_char(InputStream* stream);
+
+#endif
