@@ -5,10 +5,20 @@
 # in place; the last-ten list and the prompts of /l and /w on the screen
 # before RETURN is pressed; a byte that is no character shown as U+FFFD; a
 # /n name typed in UTF-8 matching the log's code page 932 name.
-# usage: terminal_check.sh ZAVCALC_FIXED_DATE ZAVLOG_GEN
+# With a Wine prefix as the third argument, the program is the Windows one,
+# run under Wine, which gives it a console on the pane: the console's own
+# path (UTF-16 through WriteConsoleW, escape sequences turned on, standard
+# input in text mode) is checked the same way.
+# usage: terminal_check.sh ZAVCALC_FIXED_DATE ZAVLOG_GEN [WINEPREFIX]
 set -euo pipefail
-program=$1
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 generator=$2
+runner=""
+if [ $# -ge 3 ]; then
+  mkdir -p "$3"
+  runner="wine"
+  wine_settings="WINEPREFIX=$(cd "$3" && pwd) WINEDEBUG=-all HOME=$HOME"
+fi
 work=$(mktemp -d)
 socket="zavcalc-check-$$-0"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -34,7 +44,7 @@ start() {   # locale-settings program-arguments...
   cat >"$work/run.sh" <<EOF
 for i in \$(seq 40); do echo filler; done
 mapfile -t arguments <"$work/arguments"
-env -i PATH=/usr/bin:/bin TERM=screen $settings ZAVCALC_TEST_TODAY=12/14 ZAVADUV="$work/log/" "$program" "\${arguments[@]}"
+env -i PATH=/usr/bin:/bin TERM=screen ${wine_settings:-} $settings ZAVCALC_TEST_TODAY=12/14 ZAVADUV="$work/log/" $runner "$program" "\${arguments[@]}"
 echo "status \$?"
 sleep 60
 EOF
@@ -103,7 +113,11 @@ expect_on_screen() {   # text what
   grep -qF "$1" "$work/screen.txt" || { echo "$2: missing $1"; cat "$work/screen.txt"; exit 1; }
 }
 
-for settings in "LANG=C.UTF-8" "LC_ALL=C"; do
+# Wine shows a console in the locale's character set: the C locale's ASCII
+# has no Japanese there, whatever the program writes.
+locales=("LANG=C.UTF-8" "LC_ALL=C")
+[ -z "$runner" ] || locales=("LANG=C.UTF-8")
+for settings in "${locales[@]}"; do
   start "$settings" /a /y5000 /nSAKURA ZAV.LOG
   wait_for "status 0"
   check_layout "report under $settings" 5
