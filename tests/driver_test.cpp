@@ -2,7 +2,6 @@
  * exit status.  Runs the test build of the program as a child process. */
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <sys/stat.h>
 
@@ -222,23 +221,6 @@ TEST_F(DriverTest, HelpVersionEndOfSwitchesAndExitStatus)
             EXPECT_EQ(r.output, expected_output(c.ends));
         }
     }
-}
-
-TEST_F(DriverTest, NoColorFromTheEnvironment)
-{
-    /* The in-process report tests hold the forms against the written texts;
-     * here only the variable's way to the output is checked. */
-    std::vector<std::string> arguments{"/a", "/y5", "/nNET", "ZAV.LOG"};
-    ProgramRun plain = run(arguments);
-    ProgramRun noColor = run(arguments, {"NO_COLOR=1"});
-    ProgramRun empty = run(arguments, {"NO_COLOR="});
-    std::regex rendition("\x1b\\[[0-9;]*m");
-    ASSERT_NE(plain.output.find("\x1b[0m"), std::string::npos);
-    EXPECT_EQ(noColor.output, std::regex_replace(plain.output, rendition, ""));
-    EXPECT_NE(noColor.output.find("\x1b[2J"), std::string::npos);
-    EXPECT_NE(noColor.output.find("\x1b[20C"), std::string::npos);
-    EXPECT_EQ(empty.output, plain.output);
-    EXPECT_EQ(noColor.status, 0);
 }
 
 TEST_F(DriverTest, TextThatCannotBeWrittenEndsWithStatusOne)

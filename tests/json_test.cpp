@@ -108,6 +108,17 @@ std::string find(const std::string& screen, const std::string& pattern, int grou
     return match[group];
 }
 
+/* The seconds of a time shown as hours, minutes and seconds after label,
+ * each figure in the colour colour; "" when the screen has none. */
+std::string shown_seconds(const std::string& screen, const std::string& label, const std::string& colour)
+{
+    std::string figure = "\x1b\\[" + colour + "m(\\d+)\x1b\\[0m";
+    std::smatch time;
+    if (!std::regex_search(screen, time, std::regex(label + figure + "時間" + figure + "分" + figure)))
+        return "";
+    return std::to_string(std::stoll(time[1]) * 3600 + std::stoll(time[2]) * 60 + std::stoll(time[3]));
+}
+
 std::string rounded(const std::string& number, const char* format)
 {
     /* The object keeps the single-precision value; read back, it is the
@@ -172,10 +183,9 @@ TEST_F(JsonTest, FiguresOfTheScreenField_by_field)
         ASSERT_EQ(f.count("!"), 0u) << f["!"] << "\n" << object.output;
         std::string screen = utf8(report.output);
 
-        auto has = [&](const std::string& s) {
-            return std::find(c.switches.begin(), c.switches.end(), s) != c.switches.end() ||
-                   std::any_of(c.switches.begin(), c.switches.end(),
-                               [&](const std::string& x) { return x.compare(0, s.size(), s) == 0; });
+        auto has = [&](const std::string& letter) {
+            return std::any_of(c.switches.begin(), c.switches.end(),
+                               [&](const std::string& x) { return x.compare(0, letter.size(), letter) == 0; });
         };
         std::string keys = "period,accesses,fee,seconds,projectedFee";
         if (has("/y"))
@@ -199,10 +209,7 @@ TEST_F(JsonTest, FiguresOfTheScreenField_by_field)
 
         EXPECT_EQ(f["accesses"], find(screen, "全 ア ク セ ス 回 数   ： \x1b\\[35m(\\d+)"));
         EXPECT_EQ(f["fee"], find(screen, "利 用 合 計 金 額      ： \x1b\\[36m(-?\\d+)"));
-        std::smatch time;
-        ASSERT_TRUE(std::regex_search(
-            screen, time, std::regex("総 ア ク セ ス 時 間  ： \x1b\\[33m(\\d+)\x1b\\[0m時間\x1b\\[33m(\\d+)\x1b\\[0m分\x1b\\[33m(\\d+)")));
-        EXPECT_EQ(f["seconds"], std::to_string(std::stoll(time[1]) * 3600 + std::stoll(time[2]) * 60 + std::stoll(time[3])));
+        EXPECT_EQ(f["seconds"], shown_seconds(screen, "総 ア ク セ ス 時 間  ： ", "33"));
         EXPECT_EQ(rounded(f["projectedFee"], "%.0f"), find(screen, "予 想 金 額           ： \x1b\\[32m(-?\\d+)"));
 
         if (has("/y")) {
@@ -218,10 +225,7 @@ TEST_F(JsonTest, FiguresOfTheScreenField_by_field)
             EXPECT_EQ(f["net.name"], "\"" + find(screen, "\n   (.*) へ の\n") + "\"");
             EXPECT_EQ(f["net.accesses"], find(screen, "ア ク セ ス 回 数      ：   \x1b\\[35m(\\d+)"));
             EXPECT_EQ(f["net.fee"], find(screen, "合 計 金 額           ： \x1b\\[32m(-?\\d+)"));
-            std::smatch net;
-            ASSERT_TRUE(std::regex_search(
-                screen, net, std::regex("ア ク セ ス 時 間      ：   \x1b\\[31m(\\d+)\x1b\\[0m時間\x1b\\[31m(\\d+)\x1b\\[0m分\x1b\\[31m(\\d+)")));
-            EXPECT_EQ(f["net.seconds"], std::to_string(std::stoll(net[1]) * 3600 + std::stoll(net[2]) * 60 + std::stoll(net[3])));
+            EXPECT_EQ(f["net.seconds"], shown_seconds(screen, "ア ク セ ス 時 間      ：   ", "31"));
         }
         if (has("/l")) {
             std::string list = find(screen, "ラスト「１０」ログイン　/+\x1b\\[0m\n([\\s\\S]*?)\n\x1b\\[7;5;32m");

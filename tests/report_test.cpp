@@ -314,6 +314,24 @@ TEST(OutputFormTest, TerminalsAndNoColor)
     EXPECT_EQ(without_renditions(text).find("\x1b[3"), std::string::npos);
 }
 
+/* NO_COLOR on its way from the environment of the program, a file taking
+ * its output; an empty value changes nothing. */
+TEST(OutputFormTest, NoColorFromTheProgramsEnvironment)
+{
+    std::string path = write_temporary_file("ZAV.LOG", DECEMBER_LOG);
+    for (std::string setting : {"NO_COLOR=1", "NO_COLOR="}) {
+        ProgramSetup setup;
+        setup.arguments = {"/l", "/w", "/a", "/y100", "/nAB", "ZAV.LOG"};
+        setup.environment = {setting};
+        setup.workingDirectory = path.substr(0, path.rfind('/'));
+        setup.input = "\n\n";
+        ProgramRun run = run_program(setup);
+        std::string text = setting == "NO_COLOR=" ? full_report_text() : without_renditions(full_report_text());
+        EXPECT_EQ(run.output, cp932(text)) << setting;
+        EXPECT_EQ(run.status, 0) << setting;
+    }
+}
+
 TEST(CommentTest, BandsAtTheirEdges)
 {
     struct {

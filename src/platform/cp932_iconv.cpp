@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iconv.h>
 
+#include "cp932.h"
 #include "platform/terminal_text.h"
 
 namespace {
@@ -15,8 +16,6 @@ namespace {
 const char CP932[] = "CP932";
 const char UTF8_REPLACEMENT[] = "\xEF\xBF\xBD";   /* U+FFFD */
 const char ASCII_REPLACEMENT[] = "?";
-
-constexpr size_t CONVERT_CHUNK = 4096;   /* converted bytes handed on at once */
 
 iconv_t no_converter()
 {
@@ -26,11 +25,6 @@ iconv_t no_converter()
 iconv_t handle(void* h)
 {
     return static_cast<iconv_t>(h);
-}
-
-bool is_lead_byte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
 /* U+FFFD in the target charset, or "?" where it has none. */
@@ -71,30 +65,14 @@ bool is_cp932_character(Cp932Converter* converter, const char* p, size_t width)
            fromLeft == 0;
 }
 
-struct Output {
-    char bytes[CONVERT_CHUNK];
-    size_t used;
-    TextSink next;
-};
-
-void hand_on(Output* out)
+void put_replacement(Cp932Converter* converter, ConvertedChunk* out)
 {
-    if (out->used > 0)
-        out->next.put(out->next.context, out->bytes, out->used);
-    out->used = 0;
-}
-
-void put_replacement(Cp932Converter* converter, Output* out)
-{
-    if (sizeof out->bytes - out->used < converter->replacementLength)
-        hand_on(out);
-    memcpy(out->bytes + out->used, converter->replacement, converter->replacementLength);
-    out->used += converter->replacementLength;
+    chunk_put(out, converter->replacement, converter->replacementLength);
 }
 
 /* Converts bytes up to their end, or up to a lead byte left over at the end,
  * which is given back through *rest. */
-void convert_run(Cp932Converter* converter, const char* bytes, size_t count, Output* out,
+void convert_run(Cp932Converter* converter, const char* bytes, size_t count, ConvertedChunk* out,
                  size_t* rest)
 {
     char* from = const_cast<char*>(bytes);
@@ -106,13 +84,13 @@ void convert_run(Cp932Converter* converter, const char* bytes, size_t count, Out
         int error = done == static_cast<size_t>(-1) ? errno : 0;
         out->used = sizeof out->bytes - toLeft;
         if (error == E2BIG || (error == 0 && fromLeft > 0)) {
-            hand_on(out);
+            chunk_hand_on(out);
         } else if (error == EINVAL) {
             break;   /* a lead byte at the end: its trail comes with the next write */
         } else if (error != 0) {
             /* A character the target lacks counts once; a byte that begins
              * no character is replaced alone and the next is read afresh. */
-            size_t width = fromLeft >= 2 && is_lead_byte(static_cast<unsigned char>(*from)) ? 2 : 1;
+            size_t width = fromLeft >= 2 && is_cp932_lead_byte(static_cast<unsigned char>(*from)) ? 2 : 1;
             if (width == 2 && !is_cp932_character(converter, from, 2))
                 width = 1;
             put_replacement(converter, out);
@@ -155,7 +133,7 @@ void cp932_converter_close(Cp932Converter* converter)
 
 void cp932_convert(Cp932Converter* converter, const char* bytes, size_t count, TextSink next)
 {
-    Output out;
+    ConvertedChunk out;
     out.used = 0;
     out.next = next;
     if (converter->hasPending && count > 0) {
@@ -184,7 +162,7 @@ void cp932_convert(Cp932Converter* converter, const char* bytes, size_t count, T
         for (size_t i = 1; i < rest; i++)
             put_replacement(converter, &out);
     }
-    hand_on(&out);
+    chunk_hand_on(&out);
 }
 
 bool cp932_from_charset(const char* charset, const char* text, size_t length, char* out,

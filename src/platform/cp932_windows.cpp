@@ -10,6 +10,7 @@
 #include <cstring>
 #include <windows.h>
 
+#include "cp932.h"
 #include "platform/terminal_text.h"
 
 namespace {
@@ -18,13 +19,6 @@ const UINT CODE_PAGE_932 = 932;
 const wchar_t REPLACEMENT = 0xFFFD;
 
 enum Target { TARGET_UTF16LE = 1, TARGET_UTF8 = 2 };
-
-constexpr size_t CONVERT_CHUNK = 4096;
-
-bool is_lead_byte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 bool is_single_character(unsigned char c)
 {
@@ -43,55 +37,46 @@ bool to_wide(const char* p, int width, wchar_t* character)
     return true;
 }
 
-struct Output {
-    char bytes[CONVERT_CHUNK];
-    size_t used;
-    unsigned target;
-    TextSink next;
-};
-
-void hand_on(Output* out)
+/* One UTF-16 unit in the target, into bytes (room for 3): how many bytes.
+ * No character of code page 932 lies beyond the first 65,536. */
+size_t encode(unsigned target, wchar_t c, char* bytes)
 {
-    if (out->used > 0)
-        out->next.put(out->next.context, out->bytes, out->used);
-    out->used = 0;
+    unsigned value = static_cast<unsigned>(c);
+    if (target == TARGET_UTF16LE) {
+        bytes[0] = static_cast<char>(value & 0xFF);
+        bytes[1] = static_cast<char>(value >> 8);
+        return 2;
+    }
+    if (value < 0x80) {
+        bytes[0] = static_cast<char>(value);
+        return 1;
+    }
+    if (value < 0x800) {
+        bytes[0] = static_cast<char>(0xC0 | (value >> 6));
+        bytes[1] = static_cast<char>(0x80 | (value & 0x3F));
+        return 2;
+    }
+    bytes[0] = static_cast<char>(0xE0 | (value >> 12));
+    bytes[1] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | (value & 0x3F));
+    return 3;
 }
 
-/* One UTF-16 unit (no code page 932 character lies beyond them). */
-void put_character(Output* out, wchar_t c)
+void put_character(ConvertedChunk* out, unsigned target, wchar_t c)
 {
-    if (sizeof out->bytes - out->used < 4)
-        hand_on(out);
-    unsigned value = static_cast<unsigned>(c);
-    char* at = out->bytes + out->used;
-    if (out->target == TARGET_UTF16LE) {
-        at[0] = static_cast<char>(value & 0xFF);
-        at[1] = static_cast<char>(value >> 8);
-        out->used += 2;
-    } else if (value < 0x80) {
-        at[0] = static_cast<char>(value);
-        out->used += 1;
-    } else if (value < 0x800) {
-        at[0] = static_cast<char>(0xC0 | (value >> 6));
-        at[1] = static_cast<char>(0x80 | (value & 0x3F));
-        out->used += 2;
-    } else {
-        at[0] = static_cast<char>(0xE0 | (value >> 12));
-        at[1] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-        at[2] = static_cast<char>(0x80 | (value & 0x3F));
-        out->used += 3;
-    }
+    char bytes[3];
+    chunk_put(out, bytes, encode(target, c, bytes));
 }
 
 /* The character at p (with count bytes left): how many bytes it took. */
-size_t convert_one(const char* p, size_t count, Output* out)
+size_t convert_one(const char* p, size_t count, unsigned target, ConvertedChunk* out)
 {
     wchar_t c;
-    if (is_lead_byte(static_cast<unsigned char>(*p)) && count >= 2 && to_wide(p, 2, &c)) {
-        put_character(out, c);
+    if (is_cp932_lead_byte(static_cast<unsigned char>(*p)) && count >= 2 && to_wide(p, 2, &c)) {
+        put_character(out, target, c);
         return 2;
     }
-    put_character(out, to_wide(p, 1, &c) ? c : REPLACEMENT);
+    put_character(out, target, to_wide(p, 1, &c) ? c : REPLACEMENT);
     return 1;
 }
 
@@ -106,12 +91,7 @@ bool cp932_converter_open(Cp932Converter* converter, const char* charset)
         converter->target = TARGET_UTF8;
     else
         return false;
-    Output out;
-    out.used = 0;
-    out.target = converter->target;
-    put_character(&out, REPLACEMENT);
-    memcpy(converter->replacement, out.bytes, out.used);
-    converter->replacementLength = out.used;
+    converter->replacementLength = encode(converter->target, REPLACEMENT, converter->replacement);
     return true;
 }
 
@@ -122,29 +102,28 @@ void cp932_converter_close(Cp932Converter* converter)
 
 void cp932_convert(Cp932Converter* converter, const char* bytes, size_t count, TextSink next)
 {
-    Output out;
+    ConvertedChunk out;
     out.used = 0;
-    out.target = converter->target;
     out.next = next;
     if (converter->hasPending && count > 0) {
         char pair[2] = {static_cast<char>(converter->pendingLead), bytes[0]};
         converter->hasPending = false;
-        if (convert_one(pair, 2, &out) == 2) {
+        if (convert_one(pair, 2, converter->target, &out) == 2) {
             bytes++;
             count--;
         }
     }
     while (count > 0) {
-        if (count == 1 && is_lead_byte(static_cast<unsigned char>(*bytes))) {
+        if (count == 1 && is_cp932_lead_byte(static_cast<unsigned char>(*bytes))) {
             converter->pendingLead = static_cast<unsigned char>(*bytes);
             converter->hasPending = true;
             break;
         }
-        size_t used = convert_one(bytes, count, &out);
+        size_t used = convert_one(bytes, count, converter->target, &out);
         bytes += used;
         count -= used;
     }
-    hand_on(&out);
+    chunk_hand_on(&out);
 }
 
 bool cp932_from_charset(const char* charset, const char* text, size_t length, char* out, size_t outSize,

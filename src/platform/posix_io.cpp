@@ -73,7 +73,7 @@ char** platform_environment()
 
 void platform_use_utf8()
 {
-    output_convert_into(&standard_output, "UTF-8");
+    output_chain_convert_into(&standard_output.chain, "UTF-8");
 }
 
 void platform_write_utf8(const char* bytes, size_t count)

@@ -48,14 +48,6 @@ void output_text(OutputStream* stream, const char* bytes, size_t count)
         output_chain_write(&stream->chain, bytes, count);
 }
 
-void output_convert_into(OutputStream* stream, const char* charset)
-{
-    output_chain_finish(&stream->chain);
-    if (stream->chain.converting)
-        cp932_converter_close(&stream->chain.converter);
-    stream->chain.converting = cp932_converter_open(&stream->chain.converter, charset);
-}
-
 bool output_flush(OutputStream* stream)
 {
     /* Every flush comes after a whole line (a prompt, the end), so the

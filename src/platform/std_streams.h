@@ -33,9 +33,6 @@ void output_raw(OutputStream* stream, const char* bytes, size_t count);
 /* The program's text, through the chain. */
 void output_text(OutputStream* stream, const char* bytes, size_t count);
 
-/* From now on the text goes out converted into charset. */
-void output_convert_into(OutputStream* stream, const char* charset);
-
 /* Writes out what the chain and the buffer hold; false when any write so
  * far has failed. */
 bool output_flush(OutputStream* stream);

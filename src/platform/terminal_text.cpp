@@ -109,6 +109,20 @@ char ascii_upper(char c)
 
 }  // namespace
 
+void chunk_hand_on(ConvertedChunk* chunk)
+{
+    put(chunk->next, chunk->bytes, chunk->used);
+    chunk->used = 0;
+}
+
+void chunk_put(ConvertedChunk* chunk, const char* bytes, size_t count)
+{
+    if (sizeof chunk->bytes - chunk->used < count)
+        chunk_hand_on(chunk);
+    memcpy(chunk->bytes + chunk->used, bytes, count);
+    chunk->used += count;
+}
+
 bool charset_is_cp932(const char* charset)
 {
     static const char* const NAMES[] = {"CP932",     "SHIFT_JIS", "SHIFT-JIS",    "SJIS",
@@ -171,6 +185,14 @@ void output_chain_write(OutputChain* chain, const char* bytes, size_t count)
         escape_filter_write(&chain->escapes, bytes, count, converter_sink(chain));
     else
         convert_stage(chain, bytes, count);
+}
+
+void output_chain_convert_into(OutputChain* chain, const char* charset)
+{
+    output_chain_finish(chain);
+    if (chain->converting)
+        cp932_converter_close(&chain->converter);
+    chain->converting = cp932_converter_open(&chain->converter, charset);
 }
 
 void output_chain_finish(OutputChain* chain)

@@ -40,6 +40,22 @@ void escape_filter_write(EscapeFilter* filter, const char* bytes, size_t count, 
 /* Hands on a sequence left unfinished at the end of the output. */
 void escape_filter_finish(EscapeFilter* filter, TextSink next);
 
+/* Converted bytes gathered before they are handed on, a chunk at a time. */
+constexpr size_t CONVERT_CHUNK = 4096;
+
+struct ConvertedChunk {
+    char bytes[CONVERT_CHUNK];
+    size_t used;
+    TextSink next;
+};
+
+/* Hands on what the chunk holds and empties it. */
+void chunk_hand_on(ConvertedChunk* chunk);
+
+/* Adds count bytes (at most a character's), handing the chunk on first
+ * when they do not fit. */
+void chunk_put(ConvertedChunk* chunk, const char* bytes, size_t count);
+
 /* A converter from code page 932 into one character set. */
 constexpr size_t REPLACEMENT_MAX = 8;
 
@@ -105,6 +121,9 @@ inline bool output_chain_is_plain(const OutputChain* chain)
 }
 
 void output_chain_write(OutputChain* chain, const char* bytes, size_t count);
+
+/* From now on the chain converts into charset, whatever it did before. */
+void output_chain_convert_into(OutputChain* chain, const char* charset);
 
 /* Hands on whatever the stages still hold; the chain can go on afterwards. */
 void output_chain_finish(OutputChain* chain);

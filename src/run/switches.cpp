@@ -12,6 +12,7 @@
 
 #include "period_log/log_line.h"
 #include "period_log/period.h"
+#include "cp932.h"
 #include "output.h"
 #include "platform.h"
 #include "usage_texts.h"
@@ -21,11 +22,6 @@ namespace {
 const char HELP_SWITCH[] = "--help";
 const char VERSION_SWITCH[] = "--version";
 const char VERSION_LINE[] = "zavcalc " ZAVCALC_VERSION "\n";
-
-bool is_cp932_lead_byte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 SwitchOutcome reject(const char* message)
 {

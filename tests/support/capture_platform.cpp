@@ -119,10 +119,7 @@ void platform_use_utf8()
 {
     if (!chain_started)
         capture_set_output_form(nullptr, false);
-    output_chain_finish(&chain);
-    if (chain.converting)
-        cp932_converter_close(&chain.converter);
-    chain.converting = cp932_converter_open(&chain.converter, "UTF-8");
+    output_chain_convert_into(&chain, "UTF-8");
 }
 
 void platform_write_utf8(const char* bytes, size_t count)
