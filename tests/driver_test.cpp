@@ -63,6 +63,8 @@ TEST_F(DriverTest, NoArgumentsGivesTheUsageText)
         ProgramRun r = run({}, environment);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.output.substr(0, cp932(USAGE_TITLE).size()), cp932(USAGE_TITLE));
+        /* the usage text alone: the long switches are help's */
+        EXPECT_EQ(r.output, cp932(USAGE_TEXT));
     }
 }
 
@@ -149,9 +151,10 @@ TEST_F(DriverTest, AbsolutePathThroughTheVariable)
     EXPECT_NE(viaVariable.output.find(access_count(2)), std::string::npos);
 }
 
-/* What a run ends with: the usage text, the version, an error line or a
- * report of some number of accesses, and the exit status. */
-enum class Ends { Usage, Version, BadSwitch, BadDay, LogMissing, Report };
+/* What a run ends with: help (the usage text and the long switches), the
+ * version, an error line or a report of some number of accesses, and the
+ * exit status. */
+enum class Ends { Help, Version, BadSwitch, BadDay, LogMissing, Report };
 
 struct CommandLineCase {
     const char* what;
@@ -165,7 +168,7 @@ struct CommandLineCase {
 std::string expected_output(Ends ends)
 {
     switch (ends) {
-    case Ends::Usage: return cp932(USAGE_TEXT);
+    case Ends::Help: return cp932(std::string(USAGE_TEXT) + LONG_SWITCHES_TEXT);
     case Ends::Version: return "zavcalc " ZAVCALC_VERSION "\n";
     case Ends::BadSwitch: return cp932(BAD_SWITCH);
     case Ends::BadDay: return cp932("error:日にち指定エラー\n");
@@ -180,17 +183,17 @@ TEST_F(DriverTest, HelpVersionEndOfSwitchesAndExitStatus)
     put("-dash.log", log_of(6));
     const std::string absolute = dir + "/other.log";   /* 5 accesses */
     const CommandLineCase cases[] = {
-        {"/? alone", {"/?"}, false, Ends::Usage, 0, 0},
-        {"-? alone", {"-?"}, false, Ends::Usage, 0, 0},
-        {"/h alone", {"/h"}, false, Ends::Usage, 0, 0},
-        {"-h with more after the letter", {"-hilfe"}, false, Ends::Usage, 0, 0},
-        {"--help alone", {"--help"}, false, Ends::Usage, 0, 0},
-        {"help among switches, no log read", {"/a", "/h", "/l", "missing.log"}, false, Ends::Usage, 0, 0},
-        {"help after a good /d", {"/d5", "--help"}, false, Ends::Usage, 0, 0},
-        {"help with the variable set", {"/a", "/?"}, true, Ends::Usage, 0, 0},
+        {"/? alone", {"/?"}, false, Ends::Help, 0, 0},
+        {"-? alone", {"-?"}, false, Ends::Help, 0, 0},
+        {"/h alone", {"/h"}, false, Ends::Help, 0, 0},
+        {"-h with more after the letter", {"-hilfe"}, false, Ends::Help, 0, 0},
+        {"--help alone", {"--help"}, false, Ends::Help, 0, 0},
+        {"help among switches, no log read", {"/a", "/h", "/l", "missing.log"}, false, Ends::Help, 0, 0},
+        {"help after a good /d", {"/d5", "--help"}, false, Ends::Help, 0, 0},
+        {"help with the variable set", {"/a", "/?"}, true, Ends::Help, 0, 0},
         {"a bad switch before help wins", {"/x", "/h"}, false, Ends::BadSwitch, 0, 2},
         {"a bad start day before help wins", {"/d31", "--help"}, false, Ends::BadDay, 0, 2},
-        {"help before a bad switch", {"/h", "/x"}, false, Ends::Usage, 0, 0},
+        {"help before a bad switch", {"/h", "/x"}, false, Ends::Help, 0, 0},
         {"--version alone", {"--version"}, false, Ends::Version, 0, 0},
         {"--version among switches", {"/a", "--version", "ZAV.LOG"}, false, Ends::Version, 0, 0},
         {"--version with the variable set", {"--version"}, true, Ends::Version, 0, 0},

@@ -190,6 +190,13 @@ TEST(UsageTest, VersionLine)
     EXPECT_EQ(capture_output(), "zavcalc " ZAVCALC_VERSION "\n");
 }
 
+TEST(UsageTest, HelpIsTheUsageTextThenALineForEachLongSwitch)
+{
+    capture_reset();
+    print_help();
+    EXPECT_EQ(capture_output(), cp932(std::string(USAGE_TEXT) + LONG_SWITCHES_TEXT));
+}
+
 TEST(UsageTest, ThirteenLinesByteForByte)
 {
     capture_reset();

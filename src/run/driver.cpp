@@ -96,7 +96,7 @@ SwitchesRead read_switches(int argc, char** argv, RunOptions* options, Accountin
             *status = end_failed(EXIT_BAD_USAGE);
             return RUN_ENDED;
         case SWITCH_HELP:
-            print_usage();
+            print_help();
             *status = end_done();
             return RUN_ENDED;
         case SWITCH_VERSION:

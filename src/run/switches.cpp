@@ -140,6 +140,12 @@ void print_usage()
     write_text(TEXT_USAGE);
 }
 
+void print_help()
+{
+    write_text(TEXT_USAGE);
+    write_text(TEXT_LONG_SWITCHES);
+}
+
 void print_version()
 {
     write_text(VERSION_LINE);

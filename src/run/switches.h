@@ -23,8 +23,11 @@ enum SwitchOutcome {
 /* Applies one argument that begins with "-" or "/". */
 SwitchOutcome parse_switch(const char* argument, RunOptions* options, AccountingPeriod* period);
 
-/* Writes the usage text. */
+/* Writes the usage text, as a run without arguments does. */
 void print_usage();
+
+/* Writes the usage text and a line for each long switch: what help shows. */
+void print_help();
 
 /* Writes "zavcalc" and the version, one line. */
 void print_version();

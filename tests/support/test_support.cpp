@@ -26,6 +26,15 @@ const char USAGE_TEXT[] =
     "\t\tLOGFILEは環境変数(ZAVADUV=)で定義してある\n"
     "\t\t場合には必要ありません。\n";
 
+const char LONG_SWITCHES_TEXT[] =
+    "\t\t--json:集計結果をJSON(UTF-8)で出力する。\n"
+    "\t\t--history:期間ごとの利用履歴を表示する。\n"
+    "\t\t--days:今期間の日ごとの利用を表示する。\n"
+    "\t\t--nets:ネットごとの利用と割合を表示する。\n"
+    "\t\t--version:プログラム名と版を表示する。\n"
+    "\t\t--help:この説明を表示する。\n"
+    "\t\t--:以降の引数はすべてファイル名とする。\n";
+
 std::string log_line(const std::string& date, const std::string& time, const std::string& fee,
                      const std::string& net, const std::string& ending)
 {

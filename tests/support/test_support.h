@@ -14,6 +14,9 @@
 /* The usage text, as the program is to write it (before conversion). */
 extern const char USAGE_TEXT[];
 
+/* What help writes after the usage text: a line for each long switch. */
+extern const char LONG_SWITCHES_TEXT[];
+
 /* utf8 converted to code page 932 by the C library's iconv (on Windows,
  * whose C library has none, by the system's own tables). */
 std::string cp932(const std::string& utf8);
