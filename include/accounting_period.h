@@ -1,7 +1,8 @@
 /*
  * The accounting period: from a start day of the month up to and including
- * today.  Only the month and the day of the system date matter; the log
- * carries no year and neither does anything here.
+ * today.  The report uses only the month and the day of the system date;
+ * the log carries no year.  Today's year is kept for the looking-back views,
+ * which work out the year of each line from it.
  */
 #ifndef ZAVCALC_ACCOUNTING_PERIOD_H
 #define ZAVCALC_ACCOUNTING_PERIOD_H
@@ -16,6 +17,7 @@ struct AccountingPeriod {
     uint16_t dayCount;        /* days from the start day to today, both counted */
     uint16_t daysThisMonth;
     uint16_t daysPrevMonth;
+    int64_t todayYear;        /* read with the month and day; the report never uses it */
 };
 
 /* Days of each month by month number; index 0 is December, the month before

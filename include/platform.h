@@ -9,10 +9,14 @@
 #define ZAVCALC_PLATFORM_H
 
 #include <cstddef>
+#include <cstdint>
 
+/* A date of the proleptic Gregorian calendar.  The year is whole: the
+ * looking-back views count years back from it and never wrap. */
 struct CalendarDay {
-    int month;   /* 1 to 12 */
-    int day;     /* 1 to 31 */
+    int month;          /* 1 to 12 */
+    int day;            /* 1 to 31 */
+    int64_t year = 0;   /* every date source sets it */
 };
 
 /* Prepares the run and gives the arguments as the program is to read them,
@@ -24,7 +28,7 @@ struct CalendarDay {
  * match the log's names. */
 char** platform_start(int* argc, char** argv);
 
-/* Today's month and day of the month. */
+/* Today's date: month, day of the month and year. */
 CalendarDay platform_today();
 
 /* The process environment as NAME=value texts, ending with a null pointer. */

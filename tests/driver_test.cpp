@@ -240,4 +240,36 @@ TEST_F(DriverTest, TextThatCannotBeWrittenEndsWithStatusOne)
     }
 }
 
+/* The test build's date: with or without its year, a list of them, and a
+ * date that no clock gives, which must stop the run rather than index the
+ * month table past its end. */
+TEST_F(DriverTest, TestBuildDateSetting)
+{
+    struct Case {
+        const char* today;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"12/14", true},       {"2026/12/14", true}, {"-0001/12/14", true}, {"2025/11/02,12/14", true},
+        {"13/14", false},      {"0/14", false},      {"12/32", false},      {"12/0", false},
+        {"2026/13/01", false}, {"12/14,13/01", false}, {"", false},         {"12-14", false},
+    };
+    for (const Case& c : cases) {
+        ProgramSetup setup;
+        setup.arguments = {"/a", "ZAV.LOG"};
+        setup.workingDirectory = dir;
+        setup.today = c.today;
+        ProgramRun r = run_program(setup);
+        SCOPED_TRACE(c.today);
+        EXPECT_FALSE(r.crashed);
+        if (c.accepted) {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_NE(r.output.find(access_count(2)), std::string::npos);
+        } else {
+            EXPECT_NE(r.status, 0);
+            EXPECT_EQ(r.output, "");
+        }
+    }
+}
+
 }  // namespace

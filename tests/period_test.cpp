@@ -100,4 +100,17 @@ TEST(PeriodTest, ComputeReadsTheDateAfresh)
     EXPECT_EQ(period.daysThisMonth, 30);   /* from the first reading */
 }
 
+/* The year comes with every reading of the date, the turn of a year too. */
+TEST(PeriodTest, TodaysYearIsReadWithTheDate)
+{
+    capture_reset();
+    capture_set_dates({{12, 31, 2026}, {1, 1, 2027}});
+    AccountingPeriod period{};
+    read_today(&period);
+    EXPECT_EQ(period.todayYear, 2026);
+    compute_period(&period);
+    EXPECT_EQ(period.todayYear, 2027);
+    EXPECT_EQ(period.startMonth, 1);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@ void refresh_today(AccountingPeriod* period)
     CalendarDay today = platform_today();
     period->todayMonth = static_cast<uint8_t>(today.month);
     period->todayDay = static_cast<uint8_t>(today.day);
+    period->todayYear = today.year;
 }
 
 void read_today(AccountingPeriod* period)

@@ -10,5 +10,5 @@ CalendarDay platform_today()
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    return CalendarDay{now.wMonth, now.wDay};
+    return CalendarDay{now.wMonth, now.wDay, now.wYear};
 }

@@ -3,6 +3,7 @@
  */
 #include "capture_platform.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/terminal_text.h"
@@ -57,6 +58,14 @@ void capture_set_output_form(const char* charset, bool noColor)
 
 void capture_set_dates(const std::vector<CalendarDay>& days)
 {
+    /* The program looks the month up in its table: a test that gives a
+     * date no clock can give is wrong, and stops here. */
+    for (const CalendarDay& day : days) {
+        if (day.month < 1 || day.month > 12 || day.day < 1 || day.day > 31) {
+            fprintf(stderr, "capture_set_dates: no date %d/%d\n", day.month, day.day);
+            abort();
+        }
+    }
     dates = days;
     date_readings = 0;
 }
