@@ -194,6 +194,28 @@ TEST(ReportTest, DateIsReadAfreshForTheReport)
     EXPECT_EQ(run.output, cp932(expected));
 }
 
+/* The date is read at the start, for the period, and once more for the
+ * report's period line and projection, which the net block alone (/o) on
+ * the screen does without. */
+TEST(ReportTest, DateReadingsOfARun)
+{
+    struct {
+        std::vector<std::string> switches;
+        int readings;
+    } cases[] = {
+        {{}, 3},
+        {{"/l", "/w", "/a", "/y100"}, 3},
+        {{"/o", "/nAB"}, 2},
+        {{"--json"}, 3},
+        {{"/o", "/nAB", "--json"}, 3},
+        {{"/x"}, 1},
+    };
+    for (const auto& c : cases) {
+        report(DECEMBER_LOG, c.switches, {{12, 14}}, "\n\n");
+        EXPECT_EQ(capture_date_readings(), c.readings) << testing::PrintToString(c.switches);
+    }
+}
+
 TEST(ReportTest, FiguresPastSixteenBits)
 {
     std::string log;

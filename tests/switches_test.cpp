@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "capture_platform.h"
 #include "period_log/period.h"
@@ -179,7 +180,27 @@ TEST(SwitchTest, HelpVersionAndLongSwitches)
         AccountingPeriod period{};
         EXPECT_EQ(parse_switch(c.argument, &options, &period), c.outcome) << c.argument;
         EXPECT_EQ(capture_output(), c.outcome == SWITCH_REJECTED ? cp932(BAD_SWITCH) : "") << c.argument;
-        EXPECT_EQ(options.jsonOutput, c.outcome == SWITCH_APPLIED) << c.argument;
+    }
+}
+
+TEST(SwitchTest, JsonIsFoundAmongTheSwitchesUpToTheEnd)
+{
+    struct {
+        std::vector<const char*> arguments;   /* after the program's name */
+        bool json;
+    } cases[] = {
+        {{"--json"}, true},
+        {{"/x", "/a", "--json", "ZAV.LOG"}, true},   /* after a bad switch too */
+        {{"ZAV.LOG", "--json"}, true},
+        {{"--", "--json"}, false},
+        {{"/a", "--jsonx", "-json", "/json"}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("zavcalc")};
+        for (const char* argument : c.arguments)
+            argv.push_back(const_cast<char*>(argument));
+        EXPECT_EQ(asks_for_json(static_cast<int>(argv.size()), argv.data()), c.json) << c.arguments.size();
     }
 }
 

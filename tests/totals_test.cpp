@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "test_support.h"
-#include "totals/totals.h"
+#include "capture_platform.h"
 #include "platform/cpu_features.h"
+#include "totals/totals.h"
 
 namespace {
 
@@ -166,77 +167,73 @@ TEST(NetMatchTest, BeginningOfTheName)
     EXPECT_FALSE(net_matches(text_of(shortLine), "A"));
 }
 
-struct Summed {
-    UsageTotals totals;
-    int64_t result;
-};
-
-Summed sum(const std::vector<std::string>& lines, const char* netName)
+/* The sums of a log of these lines, each ended by a line feed, loaded for
+ * a period from 1 December with the summing sink, as the program sums: by
+ * the plain rules, or, where the processor has AVX2, by the fast loops. */
+UsageTotals sum(const std::vector<std::string>& lines, const char* netName, bool plain)
 {
-    LogTable table{};
-    for (const std::string& line : lines) {
-        EXPECT_TRUE(log_table_reserve(&table, table.recordCount));
-        strncpy(log_record(&table, table.recordCount)->text, line.c_str(), LOG_RECORD_SIZE - 1);
-        table.recordCount++;
-    }
+    std::string log;
+    for (const std::string& line : lines)
+        log += !line.empty() && line.back() == '\n' ? line : line + "\n";
+    std::string path = write_temporary_file("ZAV.LOG", log);
+    capture_reset();
+    avoid_avx2(plain);
     AccountingPeriod period{};
     period.startMonth = 12;
     period.startDay = 1;
-    RunOptions options{};
-    strncpy(options.netName, netName, NET_NAME_MAX);
-    Summed summed{UsageTotals{}, 0};
-    summed.result = sum_usage(&table, &period, &options, &summed.totals);
+    LogTable table{};
+    UsageTotals totals{};
+    RunningTotals running{netName, &totals};
+    EXPECT_TRUE(load_log(path.c_str(), &period, &table, summing_sink(&running)));
     log_table_release(&table);
-    return summed;
+    avoid_avx2(false);
+    return totals;
 }
 
-TEST(SumTest, EveryStoredRecordCountsAndTheNetToo)
+std::vector<std::string> repeated(int count, const std::string& line)
 {
-    Summed s = sum({log_line("12/01", "00:10:00", "120", "ABC"),
-                    log_line("12/02", "01:00:00", "30", "A"),
-                    log_line("11/20", "00:00:30", "5", "AB"),   /* dated outside, still counted */
-                    "26/12/03 21:00:00     00:00:10",           /* ends before the fee */
-                    "\n"},
-                   "AB");
-    EXPECT_EQ(s.result, 155);
-    EXPECT_EQ(s.totals.totalFee, 155);
-    EXPECT_EQ(s.totals.totalSeconds, 600 + 3600 + 30 + 10);
-    EXPECT_EQ(s.totals.netAccessCount, 2u);
-    EXPECT_EQ(s.totals.netFee, 125);
-    EXPECT_EQ(s.totals.netSeconds, 630);
+    return std::vector<std::string>(static_cast<size_t>(count), line);
 }
 
-TEST(SumTest, NothingStoredOrNoNet)
+TEST(SumTest, EveryKeptLineCountsAndTheNetToo)
 {
-    Summed none = sum({}, "AB");
-    EXPECT_EQ(none.result, 0);
-    EXPECT_EQ(none.totals.totalSeconds, 0);
-    EXPECT_EQ(none.totals.netAccessCount, 0u);
-
-    Summed noNet = sum({log_line("12/01", "00:10:00", "120", "AB")}, "");
-    EXPECT_EQ(noNet.result, 120);
-    EXPECT_EQ(noNet.totals.netAccessCount, 0u);
-    EXPECT_EQ(noNet.totals.netFee, 0);
-}
-
-TEST(SumTest, AmountsPastSixteenBitsStayWhole)
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < 3; i++)
-        lines.push_back(log_line("12/01", "00:10:00", "40000", "AB"));
-    Summed big = sum(lines, "AB");
-    EXPECT_EQ(big.result, 120000);
-    EXPECT_EQ(big.totals.netFee, 120000);
-    EXPECT_EQ(big.totals.netAccessCount, 3u);
-
-    Summed edge = sum({log_line("12/01", "00:10:00", "32000", "X"),
-                       log_line("12/01", "00:10:00", "767", "X")},
-                      "X");
-    EXPECT_EQ(edge.result, 32767);
-
-    std::string huge = "26/12/01 21:00:00     00:10:00 " + std::string(40, '9');
-    Summed saturated = sum({huge, huge}, "");
-    EXPECT_EQ(saturated.result, INT64_MAX);
+    const std::string huge = "26/12/01 21:00:00     00:10:00 " + std::string(40, '9');
+    struct {
+        const char* what;
+        std::vector<std::string> lines;
+        const char* netName;
+        UsageTotals totals;   /* projectedFee unused */
+    } cases[] = {
+        {"the net's lines among others",
+         {log_line("11/30", "05:00:00", "999", "AB"),   /* before the period: dropped */
+          log_line("12/01", "00:10:00", "120", "ABC"), log_line("12/02", "01:00:00", "30", "A"),
+          log_line("11/20", "00:00:30", "5", "AB"),     /* dated outside, after the first inside: counted */
+          "26/12/03 21:00:00     00:00:10",             /* ends before the fee */
+          ""},
+         "AB", {155, 600 + 3600 + 30 + 10, 0, 2, 125, 630}},
+        {"nothing kept", {}, "AB", {0, 0, 0, 0, 0, 0}},
+        {"no net chosen", {log_line("12/01", "00:10:00", "120", "AB")}, "", {120, 600, 0, 0, 0, 0}},
+        {"past sixteen bits", repeated(3, log_line("12/01", "00:10:00", "40000", "AB")), "AB",
+         {120000, 1800, 0, 3, 120000, 1800}},
+        {"up to the 16-bit edge",
+         {log_line("12/01", "00:10:00", "32000", "X"), log_line("12/01", "00:10:00", "767", "X")}, "X",
+         {32767, 1200, 0, 2, 32767, 1200}},
+        {"a fee that saturates", {huge, huge}, "", {INT64_MAX, 1200, 0, 0, 0, 0}},
+        /* long enough for the pair loop's runs of 256 lines, and an odd one over */
+        {"a long log", repeated(601, log_line("12/05", "00:01:02", "7", "AB")), "AB",
+         {601 * 7, 601 * 62, 0, 601, 601 * 7, 601 * 62}},
+    };
+    for (const auto& c : cases) {
+        for (bool plain : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (plain ? ", plain rules" : ", as the processor allows"));
+            UsageTotals t = sum(c.lines, c.netName, plain);
+            EXPECT_EQ(t.totalFee, c.totals.totalFee);
+            EXPECT_EQ(t.totalSeconds, c.totals.totalSeconds);
+            EXPECT_EQ(t.netAccessCount, c.totals.netAccessCount);
+            EXPECT_EQ(t.netFee, c.totals.netFee);
+            EXPECT_EQ(t.netSeconds, c.totals.netSeconds);
+        }
+    }
 }
 
 }  // namespace

@@ -97,6 +97,11 @@ uint16_t projection_month_length(const AccountingPeriod* period)
     return period->todayMonth == period->startMonth ? period->daysThisMonth : period->daysPrevMonth;
 }
 
+bool report_shows_projection(const RunOptions* options)
+{
+    return options->jsonOutput || !options->netOnly;
+}
+
 /* Rounded once, to single precision, as the screen has always shown it. */
 void settle_projection(AccountingPeriod* period, UsageTotals* totals)
 {
@@ -117,8 +122,8 @@ DailyAverage daily_average(const AccountingPeriod* period, const LogTable* table
                         static_cast<float>(static_cast<double>(totals->totalFee) / period->dayCount)};
 }
 
-void print_report(AccountingPeriod* period, const RunOptions* options, const LogTable* table,
-                  UsageTotals* totals)
+void print_report(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+                  const UsageTotals* totals)
 {
     if (!options->netOnly) {
         write_text(TEXT_CLEAR_SCREEN);
@@ -127,7 +132,6 @@ void print_report(AccountingPeriod* period, const RunOptions* options, const Log
             wait_for_return();
             write_text(TEXT_CLEAR_SCREEN);
         }
-        settle_projection(period, totals);
         print_title(period);
         print_totals(table, totals);
         if (options->useLimit)

@@ -11,20 +11,23 @@
 #include "run_options.h"
 #include "usage_totals.h"
 
-/* Writes the whole report as options ask.  Reads today's date once more and
- * sets projectedFee. */
-void print_report(AccountingPeriod* period, const RunOptions* options, const LogTable* table,
-                  UsageTotals* totals);
-
-/* The figures for scripts: one JSON object in UTF-8 with what the report
- * shows for the same switches.  Reads today's date once more, as the report
- * does, and sets projectedFee. */
-void print_json(AccountingPeriod* period, const RunOptions* options, const LogTable* table,
-                UsageTotals* totals);
+/* Whether the report shows the period and the projected fee: all but the
+ * net block alone (/o) on the screen; the figures for scripts always. */
+bool report_shows_projection(const RunOptions* options);
 
 /* Reads today's date once more, for the period line, and sets projectedFee:
- * the total fee for the whole month at the period's pace. */
+ * the total fee for the whole month at the period's pace.  Done before the
+ * report is printed, when it shows them. */
 void settle_projection(AccountingPeriod* period, UsageTotals* totals);
+
+/* Writes the whole report as options ask, with the projection settled. */
+void print_report(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+                  const UsageTotals* totals);
+
+/* The figures for scripts: one JSON object in UTF-8 with what the report
+ * shows for the same switches, the projection settled. */
+void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+                const UsageTotals* totals);
 
 /* The length of the month that the projection takes: the month in which the
  * period began. */

@@ -165,13 +165,12 @@ void put_last_ten(JsonText* json, const LogTable* table)
 
 }  // namespace
 
-void print_json(AccountingPeriod* period, const RunOptions* options, const LogTable* table,
-                UsageTotals* totals)
+void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+                const UsageTotals* totals)
 {
     JsonText object;
     JsonText* json = &object;
     json->used = 0;
-    settle_projection(period, totals);
     put_period(json, period);
     put_totals(json, table, totals);
     if (options->useLimit)

@@ -1,7 +1,8 @@
 /*
  * The order of one run: today's date, the usage text when there are no
- * arguments, the environment, the switches, the period, the log, the totals
- * and the report (or, with --json, its figures for scripts).  The log is
+ * arguments, the environment, the switches, the period, the log with its
+ * totals summed as it is loaded, today's date once more with the projected
+ * fee, and the report (or, with --json, its figures for scripts).  The log is
  * "ZAV.LOG" in the directory that ZAVADUV names, or else the last argument
  * as typed, a switch included.  "--" ends the switches, so that a log path
  * that begins with "/" or "-" can be given after it.
@@ -33,22 +34,6 @@ enum {
 bool is_switch(const char* argument)
 {
     return argument[0] == '-' || argument[0] == '/';
-}
-
-bool is_end_of_switches(const char* argument)
-{
-    return strcmp(argument, END_OF_SWITCHES) == 0;
-}
-
-/* Whether --json stands among the switches, wherever: every line the run
- * writes, an error line as well, is then in UTF-8. */
-bool asks_for_json(int argc, char** argv)
-{
-    for (int i = 1; i < argc && !is_end_of_switches(argv[i]); i++) {
-        if (strcmp(argv[i], JSON_SWITCH) == 0)
-            return true;
-    }
-    return false;
 }
 
 /* The directory value followed directly by the file name: no separator is
@@ -134,7 +119,8 @@ int zavcalc_main(int argc, char** argv)
     }
 
     const char* directory = find_environment_value(platform_environment(), LOG_DIRECTORY_VARIABLE);
-    if (asks_for_json(argc, argv))
+    options.jsonOutput = asks_for_json(argc, argv) ? 1 : 0;
+    if (options.jsonOutput)
         platform_use_utf8();
     int status = EXIT_DONE;
     if (read_switches(argc, argv, &options, &period, &status) == RUN_ENDED)
@@ -151,16 +137,16 @@ int zavcalc_main(int argc, char** argv)
         }
         path = joined;
     }
-    /* The totals are summed as the lines are stored, each while it is still
-     * in the cache; this is the sum sum_usage makes over the stored table. */
     RunningTotals running{options.netName, &totals};
-    bool loaded = load_log(path, &period, &table, KeptLineSink{add_kept_lines, &running});
+    bool loaded = load_log(path, &period, &table, summing_sink(&running));
     free(joined);
     if (!loaded) {
         log_table_release(&table);
         return end_failed(EXIT_FAILED);
     }
 
+    if (report_shows_projection(&options))
+        settle_projection(&period, &totals);
     if (options.jsonOutput)
         print_json(&period, &options, &table, &totals);
     else

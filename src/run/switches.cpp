@@ -21,6 +21,7 @@ namespace {
 
 const char HELP_SWITCH[] = "--help";
 const char VERSION_SWITCH[] = "--version";
+const char JSON_SWITCH[] = "--json";   /* the figures for scripts instead of the report */
 const char VERSION_LINE[] = "zavcalc " ZAVCALC_VERSION "\n";
 
 SwitchOutcome reject(const char* message)
@@ -84,20 +85,32 @@ int64_t read_limit(const char* value)
 }
 
 /* A switch that begins with "--": only the whole names count. */
-SwitchOutcome parse_long_switch(const char* argument, RunOptions* options)
+SwitchOutcome parse_long_switch(const char* argument)
 {
     if (strcmp(argument, HELP_SWITCH) == 0)
         return SWITCH_HELP;
     if (strcmp(argument, VERSION_SWITCH) == 0)
         return SWITCH_VERSION;
-    if (strcmp(argument, JSON_SWITCH) == 0) {
-        options->jsonOutput = 1;
+    if (strcmp(argument, JSON_SWITCH) == 0)
         return SWITCH_APPLIED;
-    }
     return reject(TEXT_BAD_SWITCH);
 }
 
 }  // namespace
+
+bool is_end_of_switches(const char* argument)
+{
+    return strcmp(argument, END_OF_SWITCHES) == 0;
+}
+
+bool asks_for_json(int argc, char* const* argv)
+{
+    for (int i = 1; i < argc && !is_end_of_switches(argv[i]); i++) {
+        if (strcmp(argv[i], JSON_SWITCH) == 0)
+            return true;
+    }
+    return false;
+}
 
 SwitchOutcome parse_switch(const char* argument, RunOptions* options, AccountingPeriod* period)
 {
@@ -129,7 +142,7 @@ SwitchOutcome parse_switch(const char* argument, RunOptions* options, Accounting
     case 'h':
         return SWITCH_HELP;
     case '-':
-        return parse_long_switch(argument, options);
+        return parse_long_switch(argument);
     default:
         return reject(TEXT_BAD_SWITCH);
     }

@@ -10,9 +10,6 @@
 /* Exactly this argument ends the switches: no later one is a switch. */
 constexpr char END_OF_SWITCHES[] = "--";
 
-/* The figures for scripts instead of the report. */
-constexpr char JSON_SWITCH[] = "--json";
-
 enum SwitchOutcome {
     SWITCH_APPLIED,    /* the run goes on */
     SWITCH_REJECTED,   /* a bad switch or start day: its error line is written */
@@ -20,7 +17,17 @@ enum SwitchOutcome {
     SWITCH_VERSION,    /* --version */
 };
 
-/* Applies one argument that begins with "-" or "/". */
+/* Whether the argument is exactly "--". */
+bool is_end_of_switches(const char* argument);
+
+/* Whether --json stands among the switches (before "--"), wherever: it is
+ * decided here alone, before any switch is applied, since every line the
+ * run writes, an error line as well, is then in UTF-8.  Arguments 1 to
+ * argc - 1 are looked at. */
+bool asks_for_json(int argc, char* const* argv);
+
+/* Applies one argument that begins with "-" or "/"; --json is accepted and
+ * left to asks_for_json. */
 SwitchOutcome parse_switch(const char* argument, RunOptions* options, AccountingPeriod* period);
 
 /* Writes the usage text, as a run without arguments does. */

@@ -1,7 +1,7 @@
 /*
  * Usage totals: the plain rules of the fields that are summed.  Every
- * stored record counts, also one dated outside the period after the first
- * one inside it.  Fees, counts and second sums are kept whole: a month's
+ * kept line counts, also one dated outside the period after the first one
+ * inside it.  Fees, counts and second sums are kept whole: a month's
  * bill that no longer fits 16 bits must still be printed right, not wrapped
  * into a plausible wrong number.
  */
@@ -33,20 +33,6 @@ int32_t parse_time_field(LineText text, size_t column)
     for (; i < end && is_digit(static_cast<unsigned char>(text.bytes[i])); i++)
         value = value * 10 + (text.bytes[i] - '0');   /* two digits at most */
     return negative ? -value : value;
-}
-
-/* The first record at which summing begins: the first that lies in the
- * period or falls on the start day.  Loading keeps lines only from the first
- * one in the period on, so this is record 0 whenever there is one. */
-uint64_t first_summed_record(const LogTable* table, const AccountingPeriod* period)
-{
-    for (uint64_t i = 0; i < table->recordCount; i++) {
-        LineText text = record_text(log_record(table, i));
-        LineDate date = read_line_date(text.bytes, text.length);
-        if (is_in_period(period, date.month, date.day) || date.day == period->startDay)
-            return i;
-    }
-    return table->recordCount;
 }
 
 }  // namespace
@@ -115,12 +101,4 @@ void add_kept_lines(void* runningTotals, const LineText* lines, size_t count)
 #endif
     for (size_t i = 0; i < count; i++)
         add_to_totals(lines[i], running->netName, running->totals);
-}
-
-int64_t sum_usage(const LogTable* table, const AccountingPeriod* period,
-                  const RunOptions* options, UsageTotals* totals)
-{
-    for (uint64_t i = first_summed_record(table, period); i < table->recordCount; i++)
-        add_to_totals(record_text(log_record(table, i)), options->netName, totals);
-    return totals->totalFee;
 }

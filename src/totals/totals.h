@@ -5,10 +5,8 @@
 #ifndef ZAVCALC_TOTALS_H
 #define ZAVCALC_TOTALS_H
 
-#include "accounting_period.h"
 #include "period_log/log_line.h"
-#include "log_table.h"
-#include "run_options.h"
+#include "period_log/log_load.h"
 #include "usage_totals.h"
 
 /* The fee of a line in yen: white space skipped from the fee column, then
@@ -29,17 +27,23 @@ bool net_matches(LineText text, const char* netName);
  * figures when it belongs to netName. */
 void add_to_totals(LineText text, const char* netName, UsageTotals* totals);
 
-/* The same as a sink for loading, so that each kept line is summed as it is
- * stored.  Summing always begins at the first kept line, so this gives the
- * sums that sum_usage makes over the table afterwards. */
+/* The sums are made as loading stores the lines, each while it is still in
+ * the cache: every kept line counts, from the first one dated in the period
+ * to the end of the log, in file order.  This is the program's one way of
+ * summing. */
 struct RunningTotals {
     const char* netName;
     UsageTotals* totals;
 };
+
+/* add_to_totals for each line, in batches as loading hands them on (with
+ * AVX2, through the pair loop of fast/, which gives the same sums). */
 void add_kept_lines(void* runningTotals, const LineText* lines, size_t count);
 
-/* Fills totals from the stored records; gives the total fee in whole yen. */
-int64_t sum_usage(const LogTable* table, const AccountingPeriod* period,
-                  const RunOptions* options, UsageTotals* totals);
+/* The sink for load_log that sums into running. */
+inline KeptLineSink summing_sink(RunningTotals* running)
+{
+    return KeptLineSink{add_kept_lines, running};
+}
 
 #endif
