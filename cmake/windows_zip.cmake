@@ -1,0 +1,17 @@
+# The ZIP for Windows: the program, the README and the manual page as plain
+# text, made on the build machine.
+find_program(GROFF groff REQUIRED)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/zavcalc.txt
+  COMMAND ${GROFF} -man -Tutf8 -P-cbou ${CMAKE_SOURCE_DIR}/man/zavcalc.1 > ${CMAKE_BINARY_DIR}/zavcalc.txt
+  DEPENDS ${CMAKE_SOURCE_DIR}/man/zavcalc.1
+  COMMENT "Writing the manual page as plain text")
+add_custom_target(manual_text ALL DEPENDS ${CMAKE_BINARY_DIR}/zavcalc.txt)
+
+install(TARGETS zavcalc RUNTIME DESTINATION .)
+install(FILES README.md ${CMAKE_BINARY_DIR}/zavcalc.txt DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME zavcalc)
+set(CPACK_SYSTEM_NAME windows-x86_64)
+include(CPack)
