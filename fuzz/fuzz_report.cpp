@@ -20,13 +20,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "accounting_period.h"
 #include "capture_platform.h"
 #include "platform/cpu_features.h"
 #include "run/driver.h"
 
 namespace {
 
-const int DAYS[13] = {31, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 const char LETTERS[] = "alwonyd";
 const size_t HEADER = 12;
 const size_t FORM_BYTE = 11;
@@ -218,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     uint8_t letters = data[0];
     int month = 1 + data[1] % 12;
-    int day = 1 + data[2] % DAYS[month];
+    int day = 1 + data[2] % DAYS_IN_MONTH[month];
     size_t nameLength = data[8];
     if (HEADER + nameLength > size)
         nameLength = size - HEADER;

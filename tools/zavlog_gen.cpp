@@ -24,9 +24,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "accounting_period.h"   /* the month lengths the program itself knows */
+
 namespace {
 
-const int DAYS_IN_MONTH[13] = {31, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 const char* const NETS[] = {"SAKURA-NET", "KITANET", "MINATO-BBS", "AOBA", "HOSHI-NET",
                             "TSUKI-LINE", "KAWA-BBS", "NIJI"};
 const char* const WORDS[] = {"mail", "chat", "download", "forum", "upload", "news"};

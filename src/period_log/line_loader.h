@@ -24,6 +24,9 @@
 
 constexpr char END_OF_FILE_MARK = 26;   /* Ctrl-Z */
 constexpr size_t SINK_BATCH = 256;      /* kept lines handed to the sink at once */
+/* Bytes after the end of a read block that may be read, never used: the
+ * fast loops read whole chunks and records past a block's last line. */
+constexpr size_t READ_PADDING = 128;
 
 struct LineLoader {
     const AccountingPeriod* period;

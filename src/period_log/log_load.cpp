@@ -18,9 +18,6 @@
 namespace {
 
 constexpr size_t READ_BLOCK_SIZE = size_t{128} << 10;   /* stays in the cache while it is scanned */
-/* The fast loops read whole 64-byte masks and 80-byte records past the end
- * of a block; what they read there is never used. */
-constexpr size_t READ_PADDING = 128;
 
 alignas(64) char read_buffer[READ_BLOCK_SIZE + READ_PADDING];
 

@@ -43,6 +43,15 @@ struct DailyAverage {
 DailyAverage daily_average(const AccountingPeriod* period, const LogTable* table,
                            const UsageTotals* totals);
 
+/* The last-ten list holds the last stored lines, this many at most. */
+constexpr uint64_t LAST_TEN = 10;
+
+/* The index of the first line of the last-ten list. */
+inline uint64_t first_of_last_ten(const LogTable* table)
+{
+    return table->recordCount > LAST_TEN ? table->recordCount - LAST_TEN : 0;
+}
+
 /* The header, the last ten stored lines as they were read, an empty line. */
 void print_last_ten(const LogTable* table);
 

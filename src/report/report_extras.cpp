@@ -23,13 +23,11 @@ const CommentBand COMMENT_BANDS[] = {
     {INT64_MAX, TEXT_COMMENT_BAND_5},
 };
 
-enum { LAST_TEN = 10 };
-
 }  // namespace
 
 void print_last_ten(const LogTable* table)
 {
-    uint64_t first = table->recordCount > LAST_TEN ? table->recordCount - LAST_TEN : 0;
+    uint64_t first = first_of_last_ten(table);
     write_text(TEXT_LAST_TEN_HEADER);
     for (uint64_t i = first; i < table->recordCount; i++)
         write_text(log_record(table, i)->text);

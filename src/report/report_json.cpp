@@ -16,14 +16,11 @@
 
 namespace {
 
-enum {
-    LAST_TEN = 10,
-    UTF8_PER_BYTE = 3,     /* the most UTF-8 bytes one code page 932 byte becomes */
-    ESCAPED_PER_BYTE = 6,  /* "\u00XX", the longest escape of one byte */
-    FIGURES_MAX = 1024,    /* every key and figure, with room to spare */
-    /* The longest object: every text byte escaped. */
-    JSON_MAX = FIGURES_MAX + (LAST_TEN * LOG_TEXT_MAX + NET_NAME_MAX) * ESCAPED_PER_BYTE,
-};
+constexpr size_t UTF8_PER_BYTE = 3;     /* the most UTF-8 bytes one code page 932 byte becomes */
+constexpr size_t ESCAPED_PER_BYTE = 6;  /* "\u00XX", the longest escape of one byte */
+constexpr size_t FIGURES_MAX = 1024;    /* every key and figure, with room to spare */
+/* The longest object: every text byte escaped. */
+constexpr size_t JSON_MAX = FIGURES_MAX + (LAST_TEN * LOG_TEXT_MAX + NET_NAME_MAX) * ESCAPED_PER_BYTE;
 
 struct JsonText {
     char bytes[JSON_MAX];
@@ -154,7 +151,7 @@ void put_net(JsonText* json, const RunOptions* options, const UsageTotals* total
 /* The last ten stored lines, oldest first, each without its line feed. */
 void put_last_ten(JsonText* json, const LogTable* table)
 {
-    uint64_t first = table->recordCount > LAST_TEN ? table->recordCount - LAST_TEN : 0;
+    uint64_t first = first_of_last_ten(table);
     put(json, ", \"lastTen\": [");
     for (uint64_t i = first; i < table->recordCount; i++) {
         LineText text = record_text(log_record(table, i));

@@ -9,8 +9,8 @@
 
 #include "period_log/line_loader.h"
 
-/* The block may be read up to 128 bytes past its end.  Only where the
- * processor has AVX2. */
+/* The block may be read up to READ_PADDING bytes past its end.  Only where
+ * the processor has AVX2. */
 BlockOutcome take_block_avx2(LineLoader* loader, const char* block, size_t size);
 
 #endif
