@@ -22,7 +22,7 @@
 
 #include "accounting_period.h"
 #include "capture_platform.h"
-#include "platform/cpu_features.h"
+#include "fast/processor_check.h"
 #include "run/driver.h"
 
 namespace {
@@ -261,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (std::string& argument : arguments)
         argv.push_back(&argument[0]);
     argv.push_back(nullptr);
-    avoid_avx2((form & FORM_PLAIN_RULES) != 0);
+    avoid_fast_loops((form & FORM_PLAIN_RULES) != 0);
     int status = zavcalc_main(static_cast<int>(arguments.size()), argv.data());
     const std::string& output = capture_output();
     bool failed = output.compare(0, 6, "error:") == 0;

@@ -13,7 +13,7 @@
 
 #include "capture_platform.h"
 #include "period_log/log_load.h"
-#include "platform/cpu_features.h"
+#include "fast/processor_check.h"
 #if ZAVCALC_VECTOR
 #include "period_log/fast/date_lanes.h"
 #endif
@@ -78,7 +78,7 @@ void collect(void* context, const LineText* lines, size_t count)
 Loaded load(const std::string& path, int startMonth, int startDay, bool plain)
 {
     capture_reset();
-    avoid_avx2(plain);
+    avoid_fast_loops(plain);
     AccountingPeriod period{};
     period.startMonth = static_cast<int16_t>(startMonth);
     period.startDay = static_cast<uint16_t>(startDay);
@@ -88,13 +88,13 @@ Loaded load(const std::string& path, int startMonth, int startDay, bool plain)
     for (uint64_t i = 0; i < table.recordCount; i++)
         loaded.records.push_back(log_record(&table, i)->text);
     log_table_release(&table);
-    avoid_avx2(false);
+    avoid_fast_loops(false);
     return loaded;
 }
 
 bool fast_loops_here()
 {
-    return ZAVCALC_VECTOR && avx2_in_use();
+    return ZAVCALC_VECTOR && fast_loops_in_use();
 }
 
 TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRuleKeeps)

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_text.h"
+#include "platform/net_name_arguments.h"
+#include "platform/output_chain.h"
 #include "test_support.h"
 
 namespace {
@@ -23,16 +24,17 @@ void append(void* context, const char* bytes, size_t count)
 }
 
 /* The output of a whole chain fed text cut at one place. */
-std::string through_chain(const std::string& text, size_t cut, bool noColor, const char* terminal)
+std::string through_chain(const std::string& text, size_t cut, bool noColor, const char* terminal,
+                          bool withoutSequences)
 {
     std::string out;
     OutputChain chain;
-    output_chain_start(&chain, noColor, terminal != nullptr, terminal, TextSink{append, &out});
+    output_chain_start(&chain, OutputForm{noColor, terminal != nullptr, withoutSequences, terminal},
+                       TextSink{append, &out});
     output_chain_write(&chain, text.data(), cut);
     output_chain_write(&chain, text.data() + cut, text.size() - cut);
     output_chain_finish(&chain);
-    if (chain.converting)
-        cp932_converter_close(&chain.converter);
+    output_chain_end(&chain);
     return out;
 }
 
@@ -54,6 +56,7 @@ struct ChainCase {
     bool noColor;
     const char* terminal;   /* charset, or null for a file */
     std::string expected;
+    bool withoutSequences = false;   /* a console that cannot take them */
 };
 
 TEST(TerminalTextTest, ChainAtEveryCut)
@@ -84,6 +87,8 @@ TEST(TerminalTextTest, ChainAtEveryCut)
         {"no U+FFFD in the target", "\x80" "x", false, "ISO-8859-1", "?x"},
         {"another terminal charset", a + "\x80", false, "EUC-JP", "\xa4\xa2?"},
         {"a code page 932 terminal is not converted", a + "\x80\x1b[2J", false, "CP932", a + "\x80\x1b[2J\x1b[H"},
+        {"a console without sequences gets none", "a\x1b[2J\x1b[31mb\x1b[0m\x1b[20Cc\x1b", false, "UTF-8",
+         "abc\x1b", true},
     };
     for (const ChainCase& c : cases) {
         if (!converts_to(c.terminal)) {
@@ -91,7 +96,8 @@ TEST(TerminalTextTest, ChainAtEveryCut)
             continue;
         }
         for (size_t cut = 0; cut <= c.text.size(); cut++)
-            EXPECT_EQ(through_chain(c.text, cut, c.noColor, c.terminal), c.expected) << c.what << ", cut at " << cut;
+            EXPECT_EQ(through_chain(c.text, cut, c.noColor, c.terminal, c.withoutSequences), c.expected)
+                << c.what << ", cut at " << cut;
     }
 }
 

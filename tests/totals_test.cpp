@@ -8,7 +8,7 @@
 
 #include "test_support.h"
 #include "capture_platform.h"
-#include "platform/cpu_features.h"
+#include "fast/processor_check.h"
 #include "totals/totals.h"
 
 namespace {
@@ -104,7 +104,7 @@ std::string near_common_line(std::mt19937& random)
  * gives the plain rule's sums line by line, the chosen net's too. */
 TEST(FieldModelTest, PairSumsAgreeWithThePlainRule)
 {
-    if (!(ZAVCALC_VECTOR && avx2_in_use()))
+    if (!(ZAVCALC_VECTOR && fast_loops_in_use()))
         GTEST_SKIP() << "no fast loops in this build or on this processor";
     std::mt19937 random(7);
     for (int round = 0; round < 3000; round++) {
@@ -177,7 +177,7 @@ UsageTotals sum(const std::vector<std::string>& lines, const char* netName, bool
         log += !line.empty() && line.back() == '\n' ? line : line + "\n";
     std::string path = write_temporary_file("ZAV.LOG", log);
     capture_reset();
-    avoid_avx2(plain);
+    avoid_fast_loops(plain);
     AccountingPeriod period{};
     period.startMonth = 12;
     period.startDay = 1;
@@ -186,7 +186,7 @@ UsageTotals sum(const std::vector<std::string>& lines, const char* netName, bool
     RunningTotals running{netName, &totals};
     EXPECT_TRUE(load_log(path.c_str(), &period, &table, summing_sink(&running)));
     log_table_release(&table);
-    avoid_avx2(false);
+    avoid_fast_loops(false);
     return totals;
 }
 

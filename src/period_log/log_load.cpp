@@ -10,7 +10,7 @@
 #include "output.h"
 #include "platform.h"
 #include "period_log/line_loader.h"
-#include "platform/cpu_features.h"
+#include "fast/processor_check.h"
 #if ZAVCALC_VECTOR
 #include "period_log/fast/fast_load.h"
 #endif
@@ -24,7 +24,7 @@ alignas(64) char read_buffer[READ_BLOCK_SIZE + READ_PADDING];
 BlockOutcome take_block(LineLoader* loader, const char* block, size_t size)
 {
 #if ZAVCALC_VECTOR
-    if (avx2_in_use())
+    if (fast_loops_in_use())
         return take_block_avx2(loader, block, size);
 #endif
     return take_block_plain(loader, block, size);

@@ -15,8 +15,9 @@
 #include <langinfo.h>
 #include <unistd.h>
 
-#include "platform/system_streams.h"
-#include "platform/terminal_text.h"
+#include "platform/cp932_convert.h"
+#include "platform/net_name_arguments.h"
+#include "platform/standard_streams.h"
 
 extern char** environ;
 
@@ -59,8 +60,8 @@ char** platform_start(int* argc, char** argv)
     setlocale(LC_CTYPE, "");
     const char* charset = terminal_charset(nl_langinfo(CODESET));
     bool terminal = isatty(STDOUT_FILENO) == 1;
-    output_chain_start(&standard_output.chain, no_color_asked(), terminal, terminal ? charset : nullptr,
-                       output_raw_sink(&standard_output));
+    OutputForm form{no_color_asked(), terminal, false, terminal ? charset : nullptr};
+    output_chain_start(&standard_output.chain, form, output_raw_sink(&standard_output));
     if (charset_is_cp932(charset))
         return argv;
     return convert_net_name_arguments(*argc, argv, charset);

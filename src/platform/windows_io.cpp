@@ -18,8 +18,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "platform/system_streams.h"
-#include "platform/terminal_text.h"
+#include "platform/standard_streams.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
@@ -139,16 +138,14 @@ char** platform_start(int* argc, char** argv)
     output_is_console = GetConsoleMode(output_handle, &mode) != 0;
     if (!output_is_console) {
         _setmode(1, 0x8000 /* _O_BINARY */);
-        output_chain_start(&standard_output.chain, no_color_asked(), false, nullptr, output_raw_sink(&standard_output));
+        OutputForm file{no_color_asked(), false, false, nullptr};
+        output_chain_start(&standard_output.chain, file, output_raw_sink(&standard_output));
         return arguments;
     }
+    /* An old console, without escape sequences, would print them as text. */
     bool sequences = SetConsoleMode(output_handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-    output_chain_start(&standard_output.chain, no_color_asked(), true, "UTF-16LE", output_raw_sink(&standard_output));
-    if (!sequences) {
-        /* An old console would print them as text. */
-        standard_output.chain.escapes.dropAll = true;
-        standard_output.chain.filtering = true;
-    }
+    OutputForm console{no_color_asked(), true, !sequences, "UTF-16LE"};
+    output_chain_start(&standard_output.chain, console, output_raw_sink(&standard_output));
     return arguments;
 }
 

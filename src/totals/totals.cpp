@@ -7,7 +7,7 @@
  */
 #include "totals/totals.h"
 
-#include "platform/cpu_features.h"
+#include "fast/processor_check.h"
 #include "saturate.h"
 #if ZAVCALC_VECTOR
 #include "totals/fast/pair_sums.h"
@@ -94,7 +94,7 @@ void add_kept_lines(void* runningTotals, const LineText* lines, size_t count)
 {
     RunningTotals* running = static_cast<RunningTotals*>(runningTotals);
 #if ZAVCALC_VECTOR
-    if (count > 1 && avx2_in_use()) {
+    if (count > 1 && fast_loops_in_use()) {
         add_lines_avx2(lines, count, running->netName, running->totals);
         return;
     }

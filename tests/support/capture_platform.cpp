@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/terminal_text.h"
+#include "platform/output_chain.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ void append_output(void*, const char* bytes, size_t count)
 
 void close_chain()
 {
-    if (chain_started && chain.converting)
-        cp932_converter_close(&chain.converter);
+    if (chain_started)
+        output_chain_end(&chain);
     chain_started = false;
 }
 
@@ -52,7 +52,8 @@ void capture_reset()
 void capture_set_output_form(const char* charset, bool noColor)
 {
     close_chain();
-    output_chain_start(&chain, noColor, charset != nullptr, charset, TextSink{append_output, nullptr});
+    OutputForm form{noColor, charset != nullptr, false, charset};
+    output_chain_start(&chain, form, TextSink{append_output, nullptr});
     chain_started = true;
 }
 

@@ -1,6 +1,6 @@
 /*
  * Code page 932 to and from other character sets with the C library's
- * iconv.  The conversion never stops: a byte that begins no character of
+ * iconv, on a POSIX system.  The conversion never stops: a byte that begins no character of
  * code page 932 becomes one replacement character and the next byte is read
  * afresh, and a character that the target lacks becomes one replacement.
  */
@@ -9,7 +9,7 @@
 #include <iconv.h>
 
 #include "cp932.h"
-#include "platform/terminal_text.h"
+#include "platform/cp932_convert.h"
 
 namespace {
 
@@ -65,43 +65,6 @@ bool is_cp932_character(Cp932Converter* converter, const char* p, size_t width)
            fromLeft == 0;
 }
 
-void put_replacement(Cp932Converter* converter, ConvertedChunk* out)
-{
-    chunk_put(out, converter->replacement, converter->replacementLength);
-}
-
-/* Converts bytes up to their end, or up to a lead byte left over at the end,
- * which is given back through *rest. */
-void convert_run(Cp932Converter* converter, const char* bytes, size_t count, ConvertedChunk* out,
-                 size_t* rest)
-{
-    char* from = const_cast<char*>(bytes);
-    size_t fromLeft = count;
-    while (fromLeft > 0) {
-        char* to = out->bytes + out->used;
-        size_t toLeft = sizeof out->bytes - out->used;
-        size_t done = iconv(handle(converter->toTarget), &from, &fromLeft, &to, &toLeft);
-        int error = done == static_cast<size_t>(-1) ? errno : 0;
-        out->used = sizeof out->bytes - toLeft;
-        if (error == E2BIG || (error == 0 && fromLeft > 0)) {
-            chunk_hand_on(out);
-        } else if (error == EINVAL) {
-            break;   /* a lead byte at the end: its trail comes with the next write */
-        } else if (error != 0) {
-            /* A character the target lacks counts once; a byte that begins
-             * no character is replaced alone and the next is read afresh. */
-            size_t width = fromLeft >= 2 && is_cp932_lead_byte(static_cast<unsigned char>(*from)) ? 2 : 1;
-            if (width == 2 && !is_cp932_character(converter, from, 2))
-                width = 1;
-            put_replacement(converter, out);
-            from += width;
-            fromLeft -= width;
-            iconv(handle(converter->toTarget), nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    *rest = fromLeft;
-}
-
 }  // namespace
 
 bool cp932_converter_open(Cp932Converter* converter, const char* charset)
@@ -131,38 +94,33 @@ void cp932_converter_close(Cp932Converter* converter)
     *converter = Cp932Converter{};
 }
 
-void cp932_convert(Cp932Converter* converter, const char* bytes, size_t count, TextSink next)
+size_t cp932_convert_run(Cp932Converter* converter, const char* bytes, size_t count, ConvertedChunk* out)
 {
-    ConvertedChunk out;
-    out.used = 0;
-    out.next = next;
-    if (converter->hasPending && count > 0) {
-        /* The lead byte of the last write and the first byte of this one. */
-        char pair[2] = {static_cast<char>(converter->pendingLead), bytes[0]};
-        size_t rest;
-        converter->hasPending = false;
-        convert_run(converter, pair, 2, &out, &rest);
-        if (rest == 2) {   /* a lead byte with a byte after it is always decided */
-            put_replacement(converter, &out);
-            rest = 1;
-        }
-        /* The second byte still stands when the lead byte alone was replaced:
-         * it is read again below, as the start of what follows. */
-        if (rest == 0) {
-            bytes++;
-            count--;
+    char* from = const_cast<char*>(bytes);
+    size_t fromLeft = count;
+    while (fromLeft > 0) {
+        char* to = out->bytes + out->used;
+        size_t toLeft = sizeof out->bytes - out->used;
+        size_t done = iconv(handle(converter->toTarget), &from, &fromLeft, &to, &toLeft);
+        int error = done == static_cast<size_t>(-1) ? errno : 0;
+        out->used = sizeof out->bytes - toLeft;
+        if (error == E2BIG || (error == 0 && fromLeft > 0)) {
+            chunk_hand_on(out);
+        } else if (error == EINVAL) {
+            break;   /* a lead byte at the end: its trail comes with the next write */
+        } else if (error != 0) {
+            /* A character the target lacks counts once; a byte that begins
+             * no character is replaced alone and the next is read afresh. */
+            size_t width = fromLeft >= 2 && is_cp932_lead_byte(static_cast<unsigned char>(*from)) ? 2 : 1;
+            if (width == 2 && !is_cp932_character(converter, from, 2))
+                width = 1;
+            chunk_put(out, converter->replacement, converter->replacementLength);
+            from += width;
+            fromLeft -= width;
+            iconv(handle(converter->toTarget), nullptr, nullptr, nullptr, nullptr);
         }
     }
-    size_t rest = 0;
-    convert_run(converter, bytes, count, &out, &rest);
-    if (rest > 0) {
-        /* Only a lone lead byte is ever left over. */
-        converter->pendingLead = static_cast<unsigned char>(bytes[count - rest]);
-        converter->hasPending = true;
-        for (size_t i = 1; i < rest; i++)
-            put_replacement(converter, &out);
-    }
-    chunk_hand_on(&out);
+    return fromLeft;
 }
 
 bool cp932_from_charset(const char* charset, const char* text, size_t length, char* out,

@@ -1,17 +1,18 @@
 /*
- * Standard output and input as both systems keep them.  Output: the chain
+ * Standard output and input as both systems keep them, with the calls each
+ * system gives for them (posix_io.cpp, windows_io.cpp).  Output: the chain
  * that turns the program's text into what the output takes, and one buffer
  * of the bytes that leave the program, written out in large pieces by the
  * system's own call; a failed write is remembered, so that the run can end
  * with a non-zero status instead of claiming success.  Input: a buffer
  * filled by the system's own call, read a character at a time.
  */
-#ifndef ZAVCALC_STD_STREAMS_H
-#define ZAVCALC_STD_STREAMS_H
+#ifndef ZAVCALC_STANDARD_STREAMS_H
+#define ZAVCALC_STANDARD_STREAMS_H
 
 #include <cstddef>
 
-#include "platform/terminal_text.h"
+#include "platform/output_chain.h"
 
 constexpr size_t OUTPUT_BUFFER_SIZE = 64 * 1024;
 
@@ -50,5 +51,16 @@ struct InputStream {
 
 /* One character, or -1 at the end of the input or when reading failed. */
 int input_read_char(InputStream* stream);
+
+/* This system's calls for the standard streams. */
+
+/* Writes all of the bytes to standard output; false when refused. */
+bool system_write_stdout(const char* bytes, size_t count);
+
+/* Up to count bytes of standard input: how many, 0 at its end, below 0 on failure. */
+long long system_read_stdin(char* bytes, size_t count);
+
+extern OutputStream standard_output;
+extern InputStream standard_input;
 
 #endif

@@ -1,10 +1,15 @@
 /*
- * The buffers of the standard streams and the chain of standard output,
- * the same on every system.
+ * The standard streams through their buffers and the chain of standard
+ * output, the same on every system, and the platform calls made of them.
  */
-#include "platform/std_streams.h"
+#include "platform/standard_streams.h"
 
 #include <cstring>
+
+#include "platform.h"
+
+OutputStream standard_output{system_write_stdout, {}, {}, 0, false};
+InputStream standard_input{system_read_stdin, {}, 0, 0, false};
 
 namespace {
 
@@ -72,4 +77,25 @@ int input_read_char(InputStream* stream)
     if (stream->next == stream->used)
         return -1;
     return static_cast<unsigned char>(stream->buffer[stream->next++]);
+}
+
+void platform_write(const char* bytes, size_t count)
+{
+    output_text(&standard_output, bytes, count);
+}
+
+size_t platform_text_to_utf8(const char* text, size_t length, char* out)
+{
+    return cp932_to_utf8(text, length, out);
+}
+
+bool platform_flush()
+{
+    return output_flush(&standard_output);
+}
+
+int platform_read_char()
+{
+    platform_flush();
+    return input_read_char(&standard_input);
 }

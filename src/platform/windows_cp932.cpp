@@ -11,7 +11,7 @@
 #include <windows.h>
 
 #include "cp932.h"
-#include "platform/terminal_text.h"
+#include "platform/cp932_convert.h"
 
 namespace {
 
@@ -100,30 +100,16 @@ void cp932_converter_close(Cp932Converter* converter)
     *converter = Cp932Converter{};
 }
 
-void cp932_convert(Cp932Converter* converter, const char* bytes, size_t count, TextSink next)
+size_t cp932_convert_run(Cp932Converter* converter, const char* bytes, size_t count, ConvertedChunk* out)
 {
-    ConvertedChunk out;
-    out.used = 0;
-    out.next = next;
-    if (converter->hasPending && count > 0) {
-        char pair[2] = {static_cast<char>(converter->pendingLead), bytes[0]};
-        converter->hasPending = false;
-        if (convert_one(pair, 2, converter->target, &out) == 2) {
-            bytes++;
-            count--;
-        }
-    }
     while (count > 0) {
-        if (count == 1 && is_cp932_lead_byte(static_cast<unsigned char>(*bytes))) {
-            converter->pendingLead = static_cast<unsigned char>(*bytes);
-            converter->hasPending = true;
-            break;
-        }
-        size_t used = convert_one(bytes, count, converter->target, &out);
+        if (count == 1 && is_cp932_lead_byte(static_cast<unsigned char>(*bytes)))
+            return 1;   /* its trail comes with the next write */
+        size_t used = convert_one(bytes, count, converter->target, out);
         bytes += used;
         count -= used;
     }
-    chunk_hand_on(&out);
+    return 0;
 }
 
 bool cp932_from_charset(const char* charset, const char* text, size_t length, char* out, size_t outSize,
