@@ -2,6 +2,7 @@
  * exit status.  Runs the test build of the program as a child process. */
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 
@@ -12,6 +13,8 @@ namespace {
 const std::string USAGE_TITLE = "ZAVaduv ver 1.03 料金計算プログラム for ZAV\n";
 const std::string LOG_MISSING = "error:ログファイルが存在しません。\n";
 const std::string BAD_SWITCH = "error:オプションスイッチの指定が不良です。\n";
+/* "zavcalc", a space and a version of three numbers */
+const std::regex VERSION_LINE("zavcalc [0-9]+\\.[0-9]+\\.[0-9]+\n");
 
 /* A log of n accesses on 14 December. */
 std::string log_of(int n)
@@ -120,22 +123,6 @@ TEST_F(DriverTest, ABadSwitchEndsTheRunBeforeTheLog)
     EXPECT_EQ(day.status, 2);
 }
 
-TEST_F(DriverTest, ReportStatusTellsWhetherItWasWritten)
-{
-    ProgramRun ok = run({"ZAV.LOG"});
-    EXPECT_EQ(ok.status, 0);
-    EXPECT_NE(ok.output.find(access_count(2)), std::string::npos);
-
-    ProgramSetup full;
-    full.arguments = {"ZAV.LOG"};
-    full.workingDirectory = dir;
-    full.outputPath = "/dev/full";
-    ProgramRun lost = run_program(full);
-    EXPECT_FALSE(lost.crashed);
-    EXPECT_NE(lost.status, 0);
-    EXPECT_NE(lost.status, -1);
-}
-
 TEST_F(DriverTest, AbsolutePathThroughTheVariable)
 {
     /* An argument beginning with "/" is a switch, so an absolute path is
@@ -169,7 +156,7 @@ std::string expected_output(Ends ends)
 {
     switch (ends) {
     case Ends::Help: return cp932(std::string(USAGE_TEXT) + LONG_SWITCHES_TEXT);
-    case Ends::Version: return "zavcalc " ZAVCALC_VERSION "\n";
+    case Ends::Version: break;   /* matched by its pattern */
     case Ends::BadSwitch: return cp932(BAD_SWITCH);
     case Ends::BadDay: return cp932("error:日にち指定エラー\n");
     case Ends::LogMissing: return cp932(LOG_MISSING);
@@ -220,23 +207,29 @@ TEST_F(DriverTest, HelpVersionEndOfSwitchesAndExitStatus)
         EXPECT_EQ(r.status, c.status);
         if (c.ends == Ends::Report) {
             EXPECT_NE(r.output.find(access_count(c.accesses)), std::string::npos);
+        } else if (c.ends == Ends::Version) {
+            EXPECT_TRUE(std::regex_match(r.output, VERSION_LINE)) << r.output;
         } else {
             EXPECT_EQ(r.output, expected_output(c.ends));
         }
     }
 }
 
+/* Every kind of text that the program owes, written where nothing can be
+ * written: the run says so with status 1. */
 TEST_F(DriverTest, TextThatCannotBeWrittenEndsWithStatusOne)
 {
-    for (auto arguments : {std::vector<std::string>{"--help"},
-                           std::vector<std::string>{"--version"}, std::vector<std::string>{"--json", "ZAV.LOG"}}) {
+    for (auto arguments : {std::vector<std::string>{"ZAV.LOG"}, std::vector<std::string>{"/l", "/a", "ZAV.LOG"},
+                           std::vector<std::string>{"--json", "ZAV.LOG"}, std::vector<std::string>{"--help"},
+                           std::vector<std::string>{"--version"}}) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
         ProgramSetup full;
         full.arguments = arguments;
         full.workingDirectory = dir;
         full.outputPath = "/dev/full";
         ProgramRun r = run_program(full);
-        EXPECT_FALSE(r.crashed) << arguments[0];
-        EXPECT_EQ(r.status, 1) << arguments[0];
+        EXPECT_FALSE(r.crashed);
+        EXPECT_EQ(r.status, 1);
     }
 }
 

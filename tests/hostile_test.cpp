@@ -99,14 +99,6 @@ auto ends_cleanly()
     };
 }
 
-uint16_t wrapped_day(const std::string& digits)
-{
-    uint16_t day = 0;
-    for (char c : digits)
-        day = static_cast<uint16_t>(day * 10u + static_cast<unsigned>(c - '0'));
-    return day;
-}
-
 #ifdef _WIN32
 const size_t LONG_ARGUMENT = 32000;   /* Windows takes command lines of 32,767 characters */
 #else
@@ -182,18 +174,10 @@ TEST(HostileInputTest, EndsCleanlyInTime)
              EXPECT_EQ(r.output.substr(0, heading.size()), heading);
          },
          5},
+        /* a hundred 7s wrapped in 16 bits are 7281, no day of a month */
         {"/d with 100 digits",
          [hundredDigits](ProgramSetup* s) { with_log(s, line_of_length(60), {"/d" + hundredDigits}); },
-         [hundredDigits](const ProgramRun& r) {
-             if (wrapped_day(hundredDigits) > 30) {
-                 EXPECT_EQ(r.status, 2);
-                 EXPECT_EQ(r.output, cp932("error:日にち指定エラー\n"));
-             } else {
-                 EXPECT_EQ(r.status, 0);
-                 expect_report(r);
-             }
-         },
-         5},
+         fails_with("error:日にち指定エラー\n", 2), 5},
         {"/y with 100 digits",
          [hundredDigits](ProgramSetup* s) { with_log(s, line_of_length(60), {"/y" + hundredDigits}); },
          [](const ProgramRun& r) {
@@ -205,10 +189,6 @@ TEST(HostileInputTest, EndsCleanlyInTime)
         {"standard input closed",
          [](ProgramSetup* s) { with_log(s, line_of_length(60), {"/l", "/w"}); s->closeInput = true; },
          reports(1), 5},
-        {"standard output to /dev/full",
-         [](ProgramSetup* s) { with_log(s, line_of_length(60), {"/l"}); s->outputPath = "/dev/full"; },
-         [](const ProgramRun& r) { EXPECT_NE(r.status, 0); EXPECT_NE(r.status, -1); },
-         5},
     };
 #ifdef _WIN32
     printf("skipped on Windows: a read error after opening, for want of a file that opens and then fails\n");
@@ -223,6 +203,33 @@ TEST(HostileInputTest, EndsCleanlyInTime)
         EXPECT_FALSE(r.crashed);
         c.check(r);
     }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZAVCALC_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZAVCALC_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+/* A log whose lines need more memory than the program may have: the table
+ * cannot grow, and the run ends with its error line and status 1. */
+TEST(HostileInputTest, MemoryRunsOut)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no limit on a program's memory here";
+#elif defined(ZAVCALC_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+    ProgramSetup setup;
+    with_log(&setup, lines_of(1000000, "26/12/14\n"));   /* 80 MB of records */
+    setup.addressSpaceLimit = size_t{48} << 20;
+    ProgramRun r = run_program(setup);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, cp932("error:メモリが不足しています。\n"));
+#endif
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ TEST_F(JsonTest, WaitAndNetOnlyChangeNothing)
 
 TEST_F(JsonTest, ExampleFigures)
 {
-    /* The figures worked by hand: 1936 yen over 14 days of a 31-day month. */
+    /* The figures worked by hand: 1937 yen over 14 days of a 31-day month. */
     Fields f = parse_json(run({"--json", "/a", "/y1500"}, "12/14").output);
     EXPECT_EQ(f["accesses"], "4");
     EXPECT_EQ(f["fee"], "1937");

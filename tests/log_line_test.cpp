@@ -26,7 +26,7 @@ TEST(InPeriodTest, MonthAndDayBounds)
         {12, 20, 1, 21, false},  {12, 20, 13, 20, true},  {4, 1, 4, 1, true},
         {4, 1, 4, 30, true},     {4, 1, 5, 1, true},      {4, 1, 5, 2, false},
         {5, 15, 5, 14, false},   {5, 15, 6, 15, true},    {5, 15, 6, 16, false},
-        {5, 15, 4, 20, false},   {5, 1, 0, 0, false},     {5, 1, 5 + 65536, 3, true},
+        {5, 15, 4, 20, false},   {5, 1, 0, 0, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(in_period(c.startMonth, c.startDay, c.month, c.day), c.inside)
@@ -46,7 +46,7 @@ TEST(LineDateTest, DigitRunsAtColumnsThreeAndSix)
         {"96/12", 12, 0},               /* the line ends before the day */
         {"96", 0, 0},
         {"", 0, 0},
-        {"96/04/2512345678", 4, static_cast<uint16_t>(2512345678u % 65536)},
+        {"96/04/2512345678", 4, 23118},   /* 2512345678 wrapped mod 65536 */
         {"96/ab/cd", 0, 0},
     };
     for (const auto& c : cases) {

@@ -123,18 +123,18 @@ TEST(LogTableTest, BlocksFollowEachOtherWithoutGapOrOverlap)
     }
 }
 
-TEST(LoadTest, TableGrowsPastFiveHundredAndAcrossBlocks)
+TEST(LoadTest, TableGrowsAcrossItsBlocksIntoTheLargest)
 {
     const size_t count = LOG_GROWING_RECORDS + 700;
+    auto line = [](size_t i) { return "26/12/0" + std::to_string(1 + i % 9) + " line " + std::to_string(i) + "\n"; };
     std::string log;
     for (size_t i = 0; i < count; i++)
-        log += "26/12/0" + std::to_string(1 + i % 9) + " line " + std::to_string(i) + "\n";
+        log += line(i);
     Loaded loaded = load(log);
     ASSERT_EQ(loaded.records.size(), count);
-    EXPECT_EQ(loaded.records[499], "26/12/05 line 499\n");
-    EXPECT_EQ(loaded.records[500], "26/12/06 line 500\n");
-    EXPECT_EQ(loaded.records[count - 1],
-              "26/12/0" + std::to_string(1 + (count - 1) % 9) + " line " + std::to_string(count - 1) + "\n");
+    /* each side of the first block's end, of the growing blocks' end, and the last */
+    for (size_t i : {LOG_FIRST_BLOCK - 1, LOG_FIRST_BLOCK, LOG_GROWING_RECORDS - 1, LOG_GROWING_RECORDS, count - 1})
+        EXPECT_EQ(loaded.records[i], line(i)) << i;
 }
 
 TEST(LoadTest, ZeroBytesStayInTheirRecord)

@@ -194,6 +194,20 @@ TEST(ReportTest, DateIsReadAfreshForTheReport)
     EXPECT_EQ(run.output, cp932(expected));
 }
 
+/* Output that cannot be written: the run says so with status 1, whatever
+ * it was to write, and nothing reaches the output. */
+TEST(ReportTest, AFailedWriteEndsWithStatusOne)
+{
+    OutputSetting nowhere;
+    nowhere.failWrites = true;
+    for (auto switches : {std::vector<std::string>{}, std::vector<std::string>{"/l", "/a", "/nAB"},
+                          std::vector<std::string>{"--json"}, std::vector<std::string>{"--help"}}) {
+        InProcessRun run = report(DECEMBER_LOG, switches, {{12, 14}}, "\n", nowhere);
+        EXPECT_EQ(run.status, 1) << testing::PrintToString(switches);
+        EXPECT_EQ(run.output, "") << testing::PrintToString(switches);
+    }
+}
+
 /* The date is read at the start, for the period, and once more for the
  * report's period line and projection, which the net block alone (/o) on
  * the screen does without. */

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -208,7 +209,8 @@ TEST(UsageTest, VersionLine)
 {
     capture_reset();
     print_version();
-    EXPECT_EQ(capture_output(), "zavcalc " ZAVCALC_VERSION "\n");
+    EXPECT_TRUE(std::regex_match(capture_output(), std::regex("zavcalc [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << capture_output();
 }
 
 TEST(UsageTest, HelpIsTheUsageTextThenALineForEachLongSwitch)

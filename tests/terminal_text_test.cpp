@@ -90,15 +90,19 @@ TEST(TerminalTextTest, ChainAtEveryCut)
         {"a console without sequences gets none", "a\x1b[2J\x1b[31mb\x1b[0m\x1b[20Cc\x1b", false, "UTF-8",
          "abc\x1b", true},
     };
+    std::string skipped;
     for (const ChainCase& c : cases) {
         if (!converts_to(c.terminal)) {
-            printf("skipped here, no converter to %s: %s\n", c.terminal, c.what);
+            skipped += std::string(skipped.empty() ? "" : "; ") + c.what + " (no converter to " + c.terminal + ")";
             continue;
         }
         for (size_t cut = 0; cut <= c.text.size(); cut++)
             EXPECT_EQ(through_chain(c.text, cut, c.noColor, c.terminal, c.withoutSequences), c.expected)
                 << c.what << ", cut at " << cut;
     }
+    /* The other rows have run; these are reported, not passed. */
+    if (!skipped.empty())
+        GTEST_SKIP() << "rows skipped here: " << skipped;
 }
 
 TEST(TerminalTextTest, ToUtf8ForTheFiguresOfScripts)

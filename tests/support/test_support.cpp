@@ -78,6 +78,7 @@ InProcessRun run_in_process(const std::vector<std::string>& arguments, const std
     capture_reset();
     if (form.terminalCharset != nullptr || form.noColor)
         capture_set_output_form(form.terminalCharset, form.noColor);
+    capture_fail_writes(form.failWrites);
     capture_set_dates(dates);
     capture_set_environment(environment);
     capture_set_input(input);

@@ -54,6 +54,7 @@ struct ProgramSetup {
     std::string outputPath;                 /* write standard output here instead */
     std::string workingDirectory;
     double timeoutSeconds = 20;
+    size_t addressSpaceLimit = 0;           /* bytes the program may map, 0: no limit (POSIX only) */
 };
 
 /* Runs the test build of zavcalc with exactly the given environment (plus
@@ -66,10 +67,12 @@ struct InProcessRun {
     int status;
 };
 /* What the in-process output is taken to be: a file unless terminalCharset
- * names the character set of a terminal. */
+ * names the character set of a terminal; with failWrites, one that takes
+ * nothing (every write fails). */
 struct OutputSetting {
     const char* terminalCharset = nullptr;
     bool noColor = false;
+    bool failWrites = false;
 };
 InProcessRun run_in_process(const std::vector<std::string>& arguments, const std::vector<CalendarDay>& dates,
                             const std::vector<std::string>& environment = {},

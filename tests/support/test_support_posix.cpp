@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -119,6 +120,11 @@ ProgramRun run_program(const ProgramSetup& setup)
         dup2(out, STDOUT_FILENO);
         if (!setup.workingDirectory.empty() && chdir(setup.workingDirectory.c_str()) != 0)
             _exit(126);
+        if (setup.addressSpaceLimit != 0) {
+            struct rlimit limit{setup.addressSpaceLimit, setup.addressSpaceLimit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(125);
+        }
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

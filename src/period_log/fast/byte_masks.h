@@ -2,9 +2,8 @@
  * Where the line feeds, carriage returns, zero bytes and Ctrl-Z bytes lie in
  * 64 bytes, as bit masks (bit n for byte n), with AVX2.  They exist because
  * finding line ends this way costs a fraction of a cycle a byte, against a
- * memchr call and a copy for each line: with them a 1 GB log of earlier
- * months is passed over at the speed of the page cache (see fast_load.cpp
- * for the measured gain).  They must find what the plain rule's searches
+ * memchr call and a copy for each line (fast_load.cpp names the benchmarks
+ * that measure the gain).  They must find what the plain rule's searches
  * find (take_one_line and take_line_bytes in line_loader.cpp): the line feed
  * that ends a line, each carriage return that is dropped, the Ctrl-Z that
  * ends the file, and the zero byte that ends a record's text.

@@ -2,10 +2,9 @@
  * The quick test of a dropped line, eight lines at a time with AVX2.
  * Before the period begins, most of a long log is lines that lie outside
  * it, and all that matters of each is that.  Gathering the date bytes of
- * eight lines into lanes answers it without a branch or a call per line:
- * on a 1 GB log of earlier months, loading takes about the time of one
- * pass over the file (`wc -l`), against several times that for the plain
- * rule's search and copy of every line (see fast_load.cpp for figures).
+ * eight lines into lanes answers it without a branch or a call per line,
+ * where the plain rule searches and copies every line (fast_load.cpp names
+ * the benchmarks that measure the gain).
  *
  * It must agree with the plain rule (read_line_date and is_in_period in
  * log_line.h, on the line as loading stores it): it vouches for a line only

@@ -3,10 +3,11 @@
  * the read block, eight at a time, and never copied; from the period on,
  * line ends, carriage returns, zero bytes and Ctrl-Z are found 64 bytes at
  * a time and each common line is copied into its slot with one fixed-size
- * copy.  It exists for speed: passing over a line before the period takes
- * 4.8 ns against 23.5 ns for the plain rule, keeping and summing one 13.4 ns
- * against 31.9 ns (per_line_bench); a 1 GB log of earlier months loads in
- * about 1.2 times the time of `wc -l` on it, against 5 times.  Every line
+ * copy.  It exists for speed: per_line_bench measures passing over a line
+ * before the period (BM_LoadDroppedLines) and keeping and summing one
+ * (BM_LoadKeptLines), the plain rule's figures coming from a build with
+ * ZAVCALC_VECTOR off; bench/run measures whole logs against one pass over
+ * the file (`wc -l`).  Every line
  * of another shape, and every line the quick test does not vouch for, goes
  * to the plain rule in line_loader.cpp (take_one_line, take_line_bytes,
  * end_line); the records and the sink's lines must be exactly those of

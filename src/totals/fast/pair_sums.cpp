@@ -1,8 +1,8 @@
 /*
  * Summing kept lines with AVX2, two at a time.  It exists for speed: when
  * every line of a long log is kept, reading each line's fee and connection
- * time is most of the summing: the pair reader takes 2.2 ns a line against
- * 10.2 ns for the plain rule (per_line_bench, BM_SumKeptLines).
+ * time is most of the summing.  per_line_bench measures it a line
+ * (BM_SumKeptLines), against the plain rule's BM_AddToTotals.
  * For every line it must give the figures of the plain rule (parse_fee,
  * parse_duration and net_matches in totals.cpp); a line of any other shape
  * than the common one is read by that rule itself.
