@@ -1,0 +1,99 @@
+/*
+ * The proleptic Gregorian calendar: a leap year every fourth year, but not
+ * in a century unless it divides by 400, for every year the log's order
+ * leads back to.
+ */
+#include "views/calendar.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "saturate.h"
+
+namespace {
+
+constexpr int64_t YEARS_IN_CYCLE = 400;   /* the calendar and the weekdays repeat */
+/* Days before each month in a common year, for the weekday count. */
+constexpr int DAYS_BEFORE_MONTH[MONTHS_IN_YEAR] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+constexpr int COMMON_MONTH_DAYS[MONTHS_IN_YEAR] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr int WEEKDAY_OF_YEAR_ZERO = 6;   /* 1 January of year 0 was a Saturday */
+
+/* The year's place in its 400-year cycle, 0 to 399, for negative years too. */
+int64_t year_in_cycle(int64_t year)
+{
+    int64_t rest = year % YEARS_IN_CYCLE;
+    return rest < 0 ? rest + YEARS_IN_CYCLE : rest;
+}
+
+}  // namespace
+
+bool is_leap_year(int64_t year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int days_in_month(int64_t year, int month)
+{
+    if (month == 2 && is_leap_year(year))
+        return 29;
+    return COMMON_MONTH_DAYS[month - 1];
+}
+
+bool is_real_date(int64_t year, int month, int day)
+{
+    return month >= 1 && month <= MONTHS_IN_YEAR && day >= 1 && day <= days_in_month(year, month);
+}
+
+int weekday(CivilDate date)
+{
+    /* Days from 1 January of year 0 of the same cycle: the cycle has a
+     * whole number of weeks, so the weekday is the same. */
+    int64_t y = year_in_cycle(date.year);
+    int64_t days = y * 365 + (y + 3) / 4 - (y + 99) / 100 + (y + 399) / 400;
+    days += DAYS_BEFORE_MONTH[date.month - 1] + (date.month > 2 && is_leap_year(y) ? 1 : 0);
+    days += date.day - 1;
+    return static_cast<int>((days + WEEKDAY_OF_YEAR_ZERO) % DAYS_IN_WEEK);
+}
+
+CivilDate next_day(CivilDate date)
+{
+    if (date.day < days_in_month(date.year, date.month))
+        return CivilDate{date.year, date.month, date.day + 1};
+    if (date.month < MONTHS_IN_YEAR)
+        return CivilDate{date.year, date.month + 1, 1};
+    return CivilDate{year_step(date.year, 1), 1, 1};
+}
+
+CivilDate previous_day(CivilDate date)
+{
+    if (date.day > 1)
+        return CivilDate{date.year, date.month, date.day - 1};
+    if (date.month > 1)
+        return CivilDate{date.year, date.month - 1, days_in_month(date.year, date.month - 1)};
+    return CivilDate{year_step(date.year, -1), MONTHS_IN_YEAR, 31};
+}
+
+int compare_dates(CivilDate a, CivilDate b)
+{
+    if (a.year != b.year)
+        return a.year < b.year ? -1 : 1;
+    if (a.month != b.month)
+        return a.month < b.month ? -1 : 1;
+    if (a.day != b.day)
+        return a.day < b.day ? -1 : 1;
+    return 0;
+}
+
+size_t write_year(int64_t year, char* out)
+{
+    /* The magnitude in unsigned arithmetic: the smallest year has none in
+     * signed 64 bits. */
+    uint64_t magnitude = year < 0 ? uint64_t{0} - static_cast<uint64_t>(year) : static_cast<uint64_t>(year);
+    int length = snprintf(out, YEAR_TEXT_MAX, "%s%04" PRIu64, year < 0 ? "-" : "", magnitude);
+    return static_cast<size_t>(length);
+}
+
+int64_t year_step(int64_t year, int64_t step)
+{
+    return saturating_add(year, step);
+}

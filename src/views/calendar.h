@@ -1,0 +1,48 @@
+/*
+ * The calendar of the looking-back views: the proleptic Gregorian calendar
+ * for every year, year 0 and the years before it included.  Years are whole
+ * 64-bit numbers; a step past the end of their range holds at the end
+ * rather than wrap.
+ */
+#ifndef ZAVCALC_VIEWS_CALENDAR_H
+#define ZAVCALC_VIEWS_CALENDAR_H
+
+#include <cstddef>
+#include <cstdint>
+
+struct CivilDate {
+    int64_t year;
+    int month;   /* 1 to 12 */
+    int day;     /* 1 to the month's length */
+};
+
+constexpr int MONTHS_IN_YEAR = 12;
+constexpr int DAYS_IN_WEEK = 7;
+/* Room for a year as written: a sign and 19 digits, and the terminator. */
+constexpr size_t YEAR_TEXT_MAX = 21;
+
+bool is_leap_year(int64_t year);
+
+/* The days of month in year, February's 29 in a leap year included. */
+int days_in_month(int64_t year, int month);
+
+/* Whether the month and day name a day of that year (02/30 does not). */
+bool is_real_date(int64_t year, int month, int day);
+
+/* 0 for Sunday up to 6 for Saturday. */
+int weekday(CivilDate date);
+
+CivilDate next_day(CivilDate date);
+CivilDate previous_day(CivilDate date);
+
+/* -1, 0 or 1 as a lies before, on or after b. */
+int compare_dates(CivilDate a, CivilDate b);
+
+/* The year with at least four digits, a year before 1 with a minus sign
+ * ("-0001"); gives the length written into out (YEAR_TEXT_MAX bytes). */
+size_t write_year(int64_t year, char* out);
+
+/* year + step, held at the ends of the 64-bit range. */
+int64_t year_step(int64_t year, int64_t step);
+
+#endif

@@ -1,0 +1,104 @@
+/*
+ * The days view's figures, a line at a time, then the rows.
+ */
+#include "views/days.h"
+
+namespace {
+
+int month_after(int month)
+{
+    return month == MONTHS_IN_YEAR ? 1 : month + 1;
+}
+
+/* Folds the held lines into the other dates. */
+void let_go_of_held(DaysTally* tally)
+{
+    add_figures(&tally->others, &tally->heldTotal);
+    tally->heldTotal = Figures{};
+    tally->periodNumber++;   /* one a line at most: cannot reach its end */
+}
+
+/* The date that a held cell names in the current period, or false. */
+bool cell_date(const AccountingPeriod* period, int side, int day, CivilDate* date)
+{
+    int64_t year = current_period_year(period);
+    int month = period->startMonth;
+    if (side == NEXT_MONTH_SIDE) {
+        if (month == MONTHS_IN_YEAR)
+            year = year_step(year, 1);
+        month = month_after(month);
+    }
+    if (!is_real_date(year, month, day))
+        return false;
+    *date = CivilDate{year, month, day};
+    return true;
+}
+
+}  // namespace
+
+CivilDate today_date(const AccountingPeriod* period)
+{
+    return CivilDate{period->todayYear, period->todayMonth, period->todayDay};
+}
+
+void days_start(DaysTally* tally, uint16_t startDay)
+{
+    *tally = DaysTally{};
+    tally->walk = period_walk_start(startDay);
+}
+
+void days_add_line(DaysTally* tally, LineText text)
+{
+    LineDate date = read_line_date(text.bytes, text.length);
+    WalkStep step = period_walk_add(&tally->walk, date);
+    if (step == WALK_NEW_PERIOD)
+        let_go_of_held(tally);
+    bool undated = line_period_month(date, tally->walk.startDay) == 0;
+    if (step == WALK_NO_PERIOD || undated || date.day > DAY_FIELD_MAX) {
+        add_line_figures(&tally->others, text);
+        return;
+    }
+    int side = date.month == tally->walk.month ? START_MONTH_SIDE : NEXT_MONTH_SIDE;
+    Figures* cell = &tally->held[side][date.day];
+    if (tally->heldPeriod[side][date.day] != tally->periodNumber) {
+        *cell = Figures{};
+        tally->heldPeriod[side][date.day] = tally->periodNumber;
+    }
+    add_line_figures(cell, text);
+    add_line_figures(&tally->heldTotal, text);
+}
+
+void days_finish(const DaysTally* tally, const AccountingPeriod* period, DaysView* view)
+{
+    *view = DaysView{};
+    view->first = period_first_day(current_period_year(period), period->startMonth, period->startDay);
+    CivilDate today = today_date(period);
+    CivilDate day = view->first;
+    while (view->dayCount < PERIOD_DAYS_MAX && compare_dates(day, today) <= 0) {
+        view->dayCount++;
+        day = next_day(day);
+    }
+    view->todayIndex = view->dayCount - 1;
+    view->otherDates = tally->others;
+    if (!walk_ends_in_current(&tally->walk, period)) {
+        add_figures(&view->otherDates, &tally->heldTotal);
+        return;
+    }
+    for (int side = 0; side < MONTH_SIDES; side++) {
+        for (int d = 1; d <= DAY_FIELD_MAX; d++) {
+            if (tally->heldPeriod[side][d] != tally->periodNumber)
+                continue;
+            const Figures* cell = &tally->held[side][d];
+            CivilDate date;
+            int index = -1;
+            if (cell_date(period, side, d, &date)) {
+                CivilDate at = view->first;
+                for (int i = 0; i < view->dayCount; i++, at = next_day(at)) {
+                    if (compare_dates(at, date) == 0)
+                        index = i;
+                }
+            }
+            add_figures(index >= 0 ? &view->days[index] : &view->otherDates, cell);
+        }
+    }
+}

@@ -1,0 +1,54 @@
+/*
+ * The days view's figures: the report's lines by the day they name, with
+ * the year worked out as the year rule does.  Only the current period can
+ * have days, and it can only be the walk's latest period, so the lines of
+ * one period at a time are held by month and day; when a new period
+ * begins, the held lines can be no day of the current period and go to the
+ * other dates.
+ */
+#ifndef ZAVCALC_VIEWS_DAYS_H
+#define ZAVCALC_VIEWS_DAYS_H
+
+#include <cstdint>
+
+#include "accounting_period.h"
+#include "period_log/log_line.h"
+#include "views/year_rule.h"
+
+constexpr int DAY_FIELD_MAX = 31;    /* a Day above this names no day of any month */
+constexpr int PERIOD_DAYS_MAX = 32;  /* days of a period up to today, a leap day included */
+
+/* Which of its two months a line of a period names: the start month, or
+ * the month after it. */
+enum { START_MONTH_SIDE, NEXT_MONTH_SIDE, MONTH_SIDES };
+
+struct DaysTally {
+    PeriodWalk walk;
+    Figures held[MONTH_SIDES][DAY_FIELD_MAX + 1];   /* the latest period's dated lines */
+    uint64_t heldPeriod[MONTH_SIDES][DAY_FIELD_MAX + 1];   /* which period each one holds */
+    uint64_t periodNumber;   /* counts the periods met */
+    Figures heldTotal;       /* all that held has of the latest period */
+    Figures others;          /* lines that are certainly no day of the current period */
+};
+
+struct DaysView {
+    CivilDate first;   /* the period's first day */
+    int dayCount;      /* days from the first day to today, both counted */
+    int todayIndex;    /* dayCount - 1 */
+    Figures days[PERIOD_DAYS_MAX];
+    Figures otherDates;
+};
+
+void days_start(DaysTally* tally, uint16_t startDay);
+
+/* One line that the report counts, in file order: the step that a faster
+ * way must agree with. */
+void days_add_line(DaysTally* tally, LineText text);
+
+/* The rows, once the report's last line is in. */
+void days_finish(const DaysTally* tally, const AccountingPeriod* period, DaysView* view);
+
+/* Today's date, with its year. */
+CivilDate today_date(const AccountingPeriod* period);
+
+#endif

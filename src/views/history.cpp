@@ -1,0 +1,79 @@
+/*
+ * The history view's figures, a line at a time.
+ */
+#include "views/history.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr uint64_t FIRST_CAPACITY = 64;
+
+/* A new period at the end; false when memory ran out. */
+bool add_period(History* history)
+{
+    if (history->count == history->capacity) {
+        uint64_t capacity = history->capacity == 0 ? FIRST_CAPACITY : history->capacity * 2;
+        void* grown = realloc(history->periods, capacity * sizeof(HistoryPeriod));
+        if (grown == nullptr)
+            return false;
+        history->periods = static_cast<HistoryPeriod*>(grown);
+        history->capacity = capacity;
+    }
+    history->periods[history->count++] = HistoryPeriod{history->walk.yearsOn, history->walk.month, Figures{}};
+    return true;
+}
+
+}  // namespace
+
+void history_start(History* history, const AccountingPeriod* period)
+{
+    *history = History{};
+    history->period = period;
+    history->walk = period_walk_start(period->startDay);
+    history->report = report_split_start(period->startDay);
+}
+
+void history_add_line(History* history, LineText text)
+{
+    LineDate date = read_line_date(text.bytes, text.length);
+    if (!history->reportBegun)
+        history->reportBegun = is_in_period(history->period, date.month, date.day);
+    if (history->reportBegun)
+        report_split_add(&history->report, text);
+
+    WalkStep step = period_walk_add(&history->walk, date);
+    if (step == WALK_NO_PERIOD)
+        return;
+    if (step == WALK_NEW_PERIOD && !add_period(history)) {
+        history->outOfMemory = true;
+        return;
+    }
+    if (history->count > 0)
+        add_line_figures(&history->periods[history->count - 1].figures, text);
+}
+
+void history_release(History* history)
+{
+    free(history->periods);
+    history->periods = nullptr;
+    history->count = history->capacity = 0;
+}
+
+bool history_has_current(const History* history)
+{
+    return history->count > 0 && walk_ends_in_current(&history->walk, history->period);
+}
+
+Figures history_report_also_counts(const History* history)
+{
+    return report_split_others(&history->report, history->period);
+}
+
+uint64_t empty_periods_between(const HistoryPeriod* earlier, const HistoryPeriod* later)
+{
+    /* The year counts grow by one a line at most: the product stays far
+     * inside 64 bits. */
+    int64_t months = (later->yearsOn - earlier->yearsOn) * MONTHS_IN_YEAR + later->month - earlier->month;
+    return months > 0 ? static_cast<uint64_t>(months - 1) : 0;
+}

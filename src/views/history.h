@@ -1,0 +1,50 @@
+/*
+ * The history view's figures: every line of the log in its own period, in
+ * one pass that stores no line.  A period that holds a line costs one
+ * HistoryPeriod; the periods without any are not stored, since they lie
+ * between two stored ones.
+ */
+#ifndef ZAVCALC_VIEWS_HISTORY_H
+#define ZAVCALC_VIEWS_HISTORY_H
+
+#include <cstdint>
+
+#include "accounting_period.h"
+#include "period_log/log_line.h"
+#include "views/year_rule.h"
+
+struct HistoryPeriod {
+    int64_t yearsOn;   /* year ends passed before it: its year is year_of_walk's */
+    int month;         /* its start month */
+    Figures figures;
+};
+
+struct History {
+    const AccountingPeriod* period;
+    PeriodWalk walk;
+    HistoryPeriod* periods;   /* oldest first */
+    uint64_t count;
+    uint64_t capacity;
+    bool reportBegun;         /* a line has passed the report's period test */
+    ReportLinesSplit report;  /* the lines the report counts */
+    bool outOfMemory;
+};
+
+void history_start(History* history, const AccountingPeriod* period);
+
+/* One line of the log, every line in file order: the step that a faster
+ * way of reading the log must agree with. */
+void history_add_line(History* history, LineText text);
+
+void history_release(History* history);
+
+/* After the last line: whether the last stored period is the current one. */
+bool history_has_current(const History* history);
+
+/* How many periods without a line lie between two stored ones. */
+uint64_t empty_periods_between(const HistoryPeriod* earlier, const HistoryPeriod* later);
+
+/* The report's lines that history puts in another period or in none. */
+Figures history_report_also_counts(const History* history);
+
+#endif

@@ -1,0 +1,169 @@
+/*
+ * The nets view's figures: a hash table of the names met, then the rows
+ * sorted and their shares.
+ */
+#include "views/nets.h"
+
+#include "views/wide.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr uint64_t FIRST_SLOTS = 256;
+constexpr uint64_t FNV_OFFSET = 14695981039346656037ull;
+constexpr uint64_t FNV_PRIME = 1099511628211ull;
+
+uint64_t name_hash(LineText name)
+{
+    uint64_t hash = FNV_OFFSET;
+    for (size_t i = 0; i < name.length; i++)
+        hash = (hash ^ static_cast<unsigned char>(name.bytes[i])) * FNV_PRIME;   /* wraps by design */
+    return hash;
+}
+
+NetRow* find_slot(NetRow* slots, uint64_t slotCount, LineText name)
+{
+    uint64_t mask = slotCount - 1;
+    for (uint64_t i = name_hash(name) & mask;; i = (i + 1) & mask) {
+        NetRow* slot = &slots[i];
+        if (slot->figures.accesses == 0)
+            return slot;
+        if (slot->length == name.length && memcmp(slot->name, name.bytes, name.length) == 0)
+            return slot;
+    }
+}
+
+/* Twice the slots, every name moved over; false when memory ran out. */
+bool grow(NetsTally* tally)
+{
+    uint64_t count = tally->slotCount * 2;
+    NetRow* slots = static_cast<NetRow*>(calloc(count, sizeof(NetRow)));
+    if (slots == nullptr)
+        return false;
+    for (uint64_t i = 0; i < tally->slotCount; i++) {
+        const NetRow* row = &tally->slots[i];
+        if (row->figures.accesses != 0)
+            *find_slot(slots, count, LineText{row->name, row->length}) = *row;
+    }
+    free(tally->slots);
+    tally->slots = slots;
+    tally->slotCount = count;
+    return true;
+}
+
+bool comes_first(const NetRow& a, const NetRow& b)
+{
+    if (a.figures.fee != b.figures.fee)
+        return a.figures.fee > b.figures.fee;
+    if (a.figures.accesses != b.figures.accesses)
+        return a.figures.accesses > b.figures.accesses;
+    int order = memcmp(a.name, b.name, std::min(a.length, b.length));
+    if (order != 0)
+        return order < 0;
+    return a.length < b.length;
+}
+
+struct Remainder {
+    int64_t rest;
+    uint64_t row;
+};
+
+/* Larger remainders first; of equal ones, the row higher in the table. */
+bool larger_remainder(const Remainder& a, const Remainder& b)
+{
+    if (a.rest != b.rest)
+        return a.rest > b.rest;
+    return a.row < b.row;
+}
+
+}  // namespace
+
+LineText net_name(LineText text)
+{
+    if (text.length <= COLUMN_NET_NAME)
+        return LineText{text.bytes + text.length, 0};
+    const char* from = text.bytes + COLUMN_NET_NAME;
+    size_t rest = text.length - COLUMN_NET_NAME;
+    const char* space = static_cast<const char*>(memchr(from, ' ', rest));
+    return LineText{from, space != nullptr ? static_cast<size_t>(space - from) : rest};
+}
+
+bool nets_start(NetsTally* tally)
+{
+    *tally = NetsTally{};
+    tally->slots = static_cast<NetRow*>(calloc(FIRST_SLOTS, sizeof(NetRow)));
+    tally->slotCount = FIRST_SLOTS;
+    tally->outOfMemory = tally->slots == nullptr;
+    return !tally->outOfMemory;
+}
+
+void nets_add_line(NetsTally* tally, LineText text)
+{
+    if (tally->outOfMemory)
+        return;
+    LineText name = net_name(text);
+    NetRow* row = find_slot(tally->slots, tally->slotCount, name);
+    if (row->figures.accesses == 0) {
+        /* Kept at most half full, so that a search ends soon. */
+        if ((tally->used + 1) * 2 > tally->slotCount) {
+            if (!grow(tally)) {
+                tally->outOfMemory = true;
+                return;
+            }
+            row = find_slot(tally->slots, tally->slotCount, name);
+        }
+        memcpy(row->name, name.bytes, name.length);
+        row->length = static_cast<uint8_t>(name.length);   /* at most NET_FIELD_MAX */
+        tally->used++;
+    }
+    add_line_figures(&row->figures, text);
+}
+
+bool set_shares(NetRow* rows, uint64_t count, int64_t total)
+{
+    if (total <= 0 || total == INT64_MAX)
+        return false;
+    Remainder* remainders = static_cast<Remainder*>(malloc((count > 0 ? count : 1) * sizeof(Remainder)));
+    if (remainders == nullptr)
+        return false;
+    int64_t given = 0;
+    for (uint64_t i = 0; i < count; i++) {
+        /* fee * 1000 needs more than 64 bits; the fees add up to total,
+         * so each share is at most 1000. */
+        WideUnsigned scaled = static_cast<WideUnsigned>(rows[i].figures.fee) * SHARE_UNITS;
+        WideUnsigned whole = scaled / static_cast<WideUnsigned>(total);
+        rows[i].shareTenths = static_cast<int16_t>(whole);
+        rows[i].hasShare = true;
+        remainders[i] = Remainder{static_cast<int64_t>(scaled % static_cast<WideUnsigned>(total)), i};
+        given += rows[i].shareTenths;
+    }
+    std::sort(remainders, remainders + count, larger_remainder);
+    for (uint64_t k = 0; given < SHARE_UNITS && k < count; k++, given++)
+        rows[remainders[k].row].shareTenths++;
+    free(remainders);
+    return true;
+}
+
+uint64_t nets_finish(NetsTally* tally, Figures* total)
+{
+    *total = Figures{};
+    uint64_t count = 0;
+    for (uint64_t i = 0; i < tally->slotCount; i++) {
+        if (tally->slots[i].figures.accesses != 0) {
+            add_figures(total, &tally->slots[i].figures);
+            tally->slots[count++] = tally->slots[i];
+        }
+    }
+    std::sort(tally->slots, tally->slots + count, comes_first);
+    set_shares(tally->slots, count, total->fee);
+    return count;
+}
+
+void nets_release(NetsTally* tally)
+{
+    free(tally->slots);
+    *tally = NetsTally{};
+}

@@ -1,0 +1,57 @@
+/*
+ * The nets view's figures: the report's lines by net name (the bytes from
+ * the name's column up to, not including, the first space, or to the end
+ * of the line), sorted by fee, then accesses (both highest first), then
+ * name (byte order), with each name's share of the fee.  Memory grows with
+ * the distinct names only.
+ */
+#ifndef ZAVCALC_VIEWS_NETS_H
+#define ZAVCALC_VIEWS_NETS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "period_log/log_line.h"
+#include "views/year_rule.h"
+
+constexpr size_t NET_FIELD_MAX = LOG_TEXT_MAX - COLUMN_NET_NAME;   /* the longest name a line holds */
+constexpr int SHARE_UNITS = 1000;   /* shares are written in tenths of a percent */
+
+struct NetRow {
+    char name[NET_FIELD_MAX];
+    uint8_t length;
+    bool hasShare;
+    int16_t shareTenths;   /* 0 to 1000 */
+    Figures figures;
+};
+
+struct NetsTally {
+    NetRow* slots;      /* open addressing; a slot is free while its accesses are 0 */
+    uint64_t slotCount; /* a power of two */
+    uint64_t used;
+    bool outOfMemory;
+};
+
+bool nets_start(NetsTally* tally);
+
+/* One line that the report counts: the step that a faster way must agree
+ * with. */
+void nets_add_line(NetsTally* tally, LineText text);
+
+/* The rows in the table's order, with their shares of the total fee, and
+ * the total of every row (the report's figures, summed the same way).
+ * Gives the number of rows; the rows are in tally->slots from then on, and
+ * the tally takes no more lines.  Without memory for the shares, none. */
+uint64_t nets_finish(NetsTally* tally, Figures* total);
+
+void nets_release(NetsTally* tally);
+
+/* The name of a line as the nets view reads it. */
+LineText net_name(LineText text);
+
+/* Largest-remainder shares of total in tenths of a percent, adding up to
+ * exactly 1000: equal remainders favour the row earlier in rows.  Nothing
+ * is set when total is not above zero or has reached its cap. */
+bool set_shares(NetRow* rows, uint64_t count, int64_t total);
+
+#endif

@@ -1,0 +1,117 @@
+/*
+ * The year rule, a line at a time.  These are the plain functions that any
+ * faster way of walking the log must agree with.
+ */
+#include "views/year_rule.h"
+
+#include "saturate.h"
+#include "totals/totals.h"
+
+void add_line_figures(Figures* figures, LineText text)
+{
+    figures->accesses++;
+    figures->fee = saturating_add(figures->fee, parse_fee(text));
+    figures->seconds = saturating_add(figures->seconds, parse_duration(text));
+}
+
+void add_figures(Figures* to, const Figures* from)
+{
+    to->accesses += from->accesses;
+    to->fee = saturating_add(to->fee, from->fee);
+    to->seconds = saturating_add(to->seconds, from->seconds);
+}
+
+int line_period_month(LineDate date, uint16_t startDay)
+{
+    if (date.month < 1 || date.month > MONTHS_IN_YEAR || date.day == 0)
+        return 0;
+    if (date.day >= startDay)
+        return date.month;
+    return date.month == 1 ? MONTHS_IN_YEAR : date.month - 1;
+}
+
+PeriodWalk period_walk_start(uint16_t startDay)
+{
+    return PeriodWalk{startDay, 0, 0};
+}
+
+WalkStep period_walk_add(PeriodWalk* walk, LineDate date)
+{
+    int month = line_period_month(date, walk->startDay);
+    if (month == 0)
+        return walk->month == 0 ? WALK_NO_PERIOD : WALK_SAME_PERIOD;
+    if (month == walk->month)
+        return WALK_SAME_PERIOD;
+    /* A start month before the one of the line before: a year has ended.
+     * One count a line at most, so it cannot reach the end of its range. */
+    if (walk->month != 0 && month < walk->month)
+        walk->yearsOn++;
+    walk->month = month;
+    return WALK_NEW_PERIOD;
+}
+
+int64_t current_period_year(const AccountingPeriod* period)
+{
+    if (period->startMonth == MONTHS_IN_YEAR && period->todayMonth == 1)
+        return year_step(period->todayYear, -1);
+    return period->todayYear;
+}
+
+bool walk_ends_in_current(const PeriodWalk* walk, const AccountingPeriod* period)
+{
+    return walk->month != 0 && walk->month == period->startMonth;
+}
+
+int64_t year_of_walk(const PeriodWalk* walk, const AccountingPeriod* period, int64_t yearsOn)
+{
+    int64_t lastYear = current_period_year(period);
+    if (walk->month > period->startMonth)
+        lastYear = year_step(lastYear, -1);
+    return year_step(lastYear, -(walk->yearsOn - yearsOn));
+}
+
+CivilDate period_first_day(int64_t year, int month, uint16_t startDay)
+{
+    if (startDay <= days_in_month(year, month))
+        return CivilDate{year, month, startDay};
+    if (month < MONTHS_IN_YEAR)
+        return CivilDate{year, month + 1, 1};
+    return CivilDate{year_step(year, 1), 1, 1};
+}
+
+CivilDate period_last_day(int64_t year, int month, uint16_t startDay)
+{
+    CivilDate next = month < MONTHS_IN_YEAR ? period_first_day(year, month + 1, startDay)
+                                            : period_first_day(year_step(year, 1), 1, startDay);
+    return previous_day(next);
+}
+
+ReportLinesSplit report_split_start(uint16_t startDay)
+{
+    return ReportLinesSplit{period_walk_start(startDay), Figures{}, Figures{}};
+}
+
+void report_split_add(ReportLinesSplit* split, LineText text)
+{
+    LineDate date = read_line_date(text.bytes, text.length);
+    switch (period_walk_add(&split->walk, date)) {
+    case WALK_NO_PERIOD:
+        add_line_figures(&split->others, text);
+        return;
+    case WALK_NEW_PERIOD:
+        add_figures(&split->others, &split->latest);
+        split->latest = Figures{};
+        break;
+    case WALK_SAME_PERIOD:
+        break;
+    }
+    add_line_figures(&split->latest, text);
+}
+
+Figures report_split_others(const ReportLinesSplit* split, const AccountingPeriod* period)
+{
+    Figures others = split->others;
+    if (!walk_ends_in_current(&split->walk, period))
+        add_figures(&others, &split->latest);
+    return others;
+}

@@ -1,0 +1,329 @@
+/* The plain rules of the looking-back views: the calendar, the period and
+ * year of each line, history's periods, the days, the nets' order and
+ * shares, and the bars. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "views/bars.h"
+#include "views/calendar.h"
+#include "views/days.h"
+#include "views/history.h"
+#include "views/nets.h"
+#include "views/year_rule.h"
+
+namespace {
+
+LineText text_of(const std::string& line)
+{
+    return LineText{line.data(), line.size() - (!line.empty() && line.back() == '\n' ? 1 : 0)};
+}
+
+/* The period as compute_period leaves it, with today's year. */
+AccountingPeriod period_of(int64_t year, int month, int day, uint16_t startDay)
+{
+    AccountingPeriod period{};
+    period.todayYear = year;
+    period.todayMonth = static_cast<uint8_t>(month);
+    period.todayDay = static_cast<uint8_t>(day);
+    period.startDay = startDay;
+    period.startMonth = static_cast<int16_t>(day >= startDay ? month : (month == 1 ? 12 : month - 1));
+    return period;
+}
+
+std::string mmdd(int month, int day)
+{
+    char text[8];
+    snprintf(text, sizeof text, "%02d/%02d", month, day);
+    return text;
+}
+
+TEST(CalendarTest, LeapYearsWeekdaysAndYearText)
+{
+    struct {
+        int64_t year;
+        bool leap;
+        const char* text;
+    } years[] = {
+        {2024, true, "2024"}, {2026, false, "2026"}, {1900, false, "1900"},   {2000, true, "2000"},
+        {0, true, "0000"},    {-1, false, "-0001"},  {-4, true, "-0004"},     {-100, false, "-0100"},
+        {-400, true, "-0400"}, {12345, false, "12345"},
+        {INT64_MIN, true, "-9223372036854775808"},
+    };
+    for (const auto& y : years) {
+        EXPECT_EQ(is_leap_year(y.year), y.leap) << y.year;
+        char text[YEAR_TEXT_MAX];
+        size_t length = write_year(y.year, text);
+        EXPECT_EQ(std::string(text, length), y.text);
+    }
+    struct {
+        CivilDate date;
+        int weekday;
+    } days[] = {
+        {{2026, 12, 20}, 0}, {{2000, 1, 1}, 6}, {{0, 1, 1}, 6},   {{1970, 1, 1}, 4},
+        {{-1, 12, 31}, 5},   {{2024, 2, 29}, 4}, {{-401, 12, 31}, 5}, {{2100, 3, 1}, 1},
+    };
+    for (const auto& d : days)
+        EXPECT_EQ(weekday(d.date), d.weekday) << d.date.year << "/" << d.date.month << "/" << d.date.day;
+    EXPECT_EQ(days_in_month(2024, 2), 29);
+    EXPECT_EQ(days_in_month(2100, 2), 28);
+    EXPECT_FALSE(is_real_date(2026, 2, 29));
+    EXPECT_EQ(compare_dates(next_day({2026, 12, 31}), CivilDate{2027, 1, 1}), 0);
+    EXPECT_EQ(compare_dates(previous_day({0, 1, 1}), CivilDate{-1, 12, 31}), 0);
+    EXPECT_EQ(year_step(INT64_MAX, 1), INT64_MAX);
+}
+
+TEST(YearRuleTest, PeriodStartsAndEnds)
+{
+    struct {
+        int64_t year;
+        int month;
+        uint16_t startDay;
+        CivilDate first, last;
+    } cases[] = {
+        {2026, 11, 1, {2026, 11, 1}, {2026, 11, 30}},
+        {2026, 12, 15, {2026, 12, 15}, {2027, 1, 14}},
+        {2024, 1, 30, {2024, 1, 30}, {2024, 2, 29}},    /* February has no 30th: its period starts 1 March */
+        {2024, 2, 30, {2024, 3, 1}, {2024, 3, 29}},
+        {2025, 11, 31, {2025, 12, 1}, {2025, 12, 30}},
+        {-1, 12, 31, {-1, 12, 31}, {0, 1, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.year) + "/" + std::to_string(c.month) + " from " + std::to_string(c.startDay));
+        EXPECT_EQ(compare_dates(period_first_day(c.year, c.month, c.startDay), c.first), 0);
+        EXPECT_EQ(compare_dates(period_last_day(c.year, c.month, c.startDay), c.last), 0);
+    }
+}
+
+/* A log of two years, across two year ends, with eight months without a
+ * line: every line lands in its own period of its own year. */
+TEST(YearRuleTest, EveryLineInItsPeriodAndYear)
+{
+    struct Period {
+        int64_t year;
+        int month;
+    };
+    struct Line {
+        int month, day;
+        Period fromFirst, fromFifteenth, fromThirtyFirst;
+    };
+    const Line lines[] = {
+        /* real date 2024-12-21 and on */
+        {12, 21, {2024, 12}, {2024, 12}, {2024, 11}},
+        {12, 31, {2024, 12}, {2024, 12}, {2024, 12}},
+        {1, 1, {2025, 1}, {2024, 12}, {2024, 12}},
+        {1, 14, {2025, 1}, {2024, 12}, {2024, 12}},
+        {1, 15, {2025, 1}, {2025, 1}, {2024, 12}},
+        {3, 31, {2025, 3}, {2025, 3}, {2025, 3}},
+        /* no line from April to November 2025 */
+        {12, 1, {2025, 12}, {2025, 11}, {2025, 11}},
+        {12, 15, {2025, 12}, {2025, 12}, {2025, 11}},
+        {12, 31, {2025, 12}, {2025, 12}, {2025, 12}},
+        {1, 1, {2026, 1}, {2025, 12}, {2025, 12}},
+        {6, 30, {2026, 6}, {2026, 6}, {2026, 5}},
+        {12, 1, {2026, 12}, {2026, 11}, {2026, 11}},
+        {12, 20, {2026, 12}, {2026, 12}, {2026, 11}},
+    };
+    for (uint16_t startDay : {1, 15, 31}) {
+        SCOPED_TRACE("start day " + std::to_string(startDay));
+        AccountingPeriod period = period_of(2026, 12, 20, startDay);
+        History history;
+        history_start(&history, &period);
+        std::vector<std::string> texts;
+        std::vector<HistoryPeriod> seen;
+        for (const Line& line : lines) {
+            texts.push_back(log_line(mmdd(line.month, line.day), "00:01:00", "100", "NET"));
+            history_add_line(&history, text_of(texts.back()));
+            seen.push_back(history.periods[history.count - 1]);
+        }
+        for (size_t i = 0; i < seen.size(); i++) {
+            const Period& expected = startDay == 1    ? lines[i].fromFirst
+                                     : startDay == 15 ? lines[i].fromFifteenth
+                                                      : lines[i].fromThirtyFirst;
+            SCOPED_TRACE("line " + std::to_string(i));
+            EXPECT_EQ(seen[i].month, expected.month);
+            EXPECT_EQ(year_of_walk(&history.walk, &period, seen[i].yearsOn), expected.year);
+        }
+        EXPECT_TRUE(history_has_current(&history));
+        history_release(&history);
+    }
+}
+
+TEST(YearRuleTest, UndatedLinesAndTheGapsBetweenPeriods)
+{
+    AccountingPeriod period = period_of(2026, 12, 20, 1);
+    History history;
+    history_start(&history, &period);
+    const std::string lines[] = {
+        "no date at all\n",                                  /* before the first dated line: no period */
+        log_line("01/05", "00:01:00", "10", "A"),            /* 2026/01 */
+        log_line("13/05", "00:01:00", "20", "A"),            /* undated: January's */
+        log_line("03/00", "00:01:00", "40", "A"),            /* undated: January's */
+        log_line("03/05", "00:01:00", "80", "A"),            /* 2026/03: one empty period before */
+        log_line("07/05", "00:01:00", "160", "A"),           /* 2026/07: three */
+        log_line("12/05", "00:01:00", "320", "A"),           /* 2026/12: four */
+    };
+    for (const std::string& line : lines)
+        history_add_line(&history, text_of(line));
+    ASSERT_EQ(history.count, 4u);
+    EXPECT_EQ(history.periods[0].figures.accesses, 3u);
+    EXPECT_EQ(history.periods[0].figures.fee, 70);
+    const uint64_t gaps[] = {1, 3, 4};
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(empty_periods_between(&history.periods[i], &history.periods[i + 1]), gaps[i]);
+    /* The report counts from the December line only: nothing else. */
+    Figures also = history_report_also_counts(&history);
+    EXPECT_EQ(also.accesses, 0u);
+    history_release(&history);
+}
+
+/* The two-year log of an access every other day from 21 December 2024: on
+ * 20 December 2026 the report counts 365 lines, of which the current period
+ * holds 10. */
+TEST(YearRuleTest, ReportLinesOfEarlierPeriods)
+{
+    AccountingPeriod period = period_of(2026, 12, 20, 1);
+    ReportLinesSplit split = report_split_start(1);
+    std::vector<std::string> texts;
+    for (CivilDate day{2024, 12, 21}; compare_dates(day, CivilDate{2026, 12, 20}) <= 0;
+         day = next_day(next_day(day))) {
+        texts.push_back(log_line(mmdd(day.month, day.day), "00:10:00", "120", "NET"));
+        report_split_add(&split, text_of(texts.back()));
+    }
+    ASSERT_EQ(texts.size(), 365u);
+    Figures others = report_split_others(&split, &period);
+    EXPECT_EQ(others.accesses, 355u);
+    EXPECT_EQ(others.fee, 42600);
+    EXPECT_EQ(others.seconds, 355 * 600);
+
+    /* Undated lines alone, before the first dated one, are others too. */
+    ReportLinesSplit undated = report_split_start(1);
+    std::string blank = "\n", december = log_line("12/03", "00:01:00", "5", "N");
+    report_split_add(&undated, text_of(blank));
+    report_split_add(&undated, text_of(december));
+    EXPECT_EQ(report_split_others(&undated, &period).accesses, 1u);
+    /* A last line of a later month puts the whole December a year back. */
+    std::string january = log_line("01/03", "00:01:00", "7", "N");
+    report_split_add(&undated, text_of(january));
+    EXPECT_EQ(report_split_others(&undated, &period).accesses, 3u);
+}
+
+TEST(DaysTest, RowsAndOtherDates)
+{
+    AccountingPeriod period = period_of(2026, 12, 20, 1);
+    const std::string lines[] = {
+        log_line("12/05", "00:01:00", "1", "N"),    /* December 2025: an earlier period */
+        log_line("06/30", "00:01:00", "2", "N"),
+        log_line("12/01", "00:01:00", "4", "N"),
+        log_line("12/01", "00:01:00", "8", "N"),
+        "   12/\n",                                  /* undated */
+        log_line("12/32", "00:01:00", "16", "N"),   /* no such day */
+        log_line("12/20", "00:01:00", "32", "N"),
+        log_line("12/25", "00:01:00", "64", "N"),   /* after today */
+    };
+    DaysTally tally;
+    days_start(&tally, 1);
+    for (const std::string& line : lines)
+        days_add_line(&tally, text_of(line));
+    DaysView view;
+    days_finish(&tally, &period, &view);
+    EXPECT_EQ(view.dayCount, 20);
+    EXPECT_EQ(compare_dates(view.first, CivilDate{2026, 12, 1}), 0);
+    EXPECT_EQ(view.days[0].accesses, 2u);
+    EXPECT_EQ(view.days[0].fee, 12);
+    EXPECT_EQ(view.days[19].fee, 32);
+    EXPECT_EQ(view.otherDates.accesses, 5u);
+    EXPECT_EQ(view.otherDates.fee, 1 + 2 + 16 + 64);
+
+    /* A period that began in the previous month, across the year's end and
+     * a leap day: 28 February to 10 March 2024 has 12 days. */
+    AccountingPeriod leap = period_of(2024, 3, 10, 28);
+    days_start(&tally, 28);
+    std::string leapDay = log_line("02/29", "00:01:00", "3", "N");
+    days_add_line(&tally, text_of(leapDay));
+    days_finish(&tally, &leap, &view);
+    EXPECT_EQ(view.dayCount, 12);
+    EXPECT_EQ(view.days[1].fee, 3);
+    EXPECT_EQ(view.otherDates.accesses, 0u);
+}
+
+TEST(NetsTest, OrderSharesAndNames)
+{
+    const std::string lines[] = {
+        log_line("12/01", "00:01:00", "100", "B"), log_line("12/01", "00:01:00", "100", "A"),
+        log_line("12/01", "00:01:00", "50", "C"),  log_line("12/01", "00:01:00", "50", "C"),
+        log_line("12/01", "00:01:00", "100", ""),  log_line("12/01", "00:01:00", "0", "ZERO"),
+        "short\n",
+    };
+    NetsTally tally;
+    ASSERT_TRUE(nets_start(&tally));
+    for (const std::string& line : lines)
+        nets_add_line(&tally, text_of(line));
+    Figures total;
+    uint64_t count = nets_finish(&tally, &total);
+    ASSERT_EQ(count, 5u);
+    /* C: 100 yen in two accesses; then the 100-yen ones by name (the empty
+     * name, of the short line and the line without one, first). */
+    const char* names[] = {"", "C", "A", "B", "ZERO"};
+    const int shares[] = {250, 250, 250, 250, 0};
+    for (uint64_t i = 0; i < count; i++) {
+        EXPECT_EQ(std::string(tally.slots[i].name, tally.slots[i].length), names[i]) << i;
+        EXPECT_EQ(tally.slots[i].shareTenths, shares[i]) << i;
+    }
+    EXPECT_EQ(tally.slots[0].figures.accesses, 2u);
+    EXPECT_EQ(total.fee, 400);
+    EXPECT_EQ(total.accesses, 7u);
+    nets_release(&tally);
+}
+
+TEST(NetsTest, LargestRemainders)
+{
+    struct {
+        std::vector<int64_t> fees;
+        bool shown;
+        std::vector<int> tenths;
+    } cases[] = {
+        {{1, 1, 1}, true, {334, 333, 333}},
+        {{2, 1}, true, {667, 333}},
+        {{1, 1, 1, 1, 1, 1, 1}, true, {143, 143, 143, 143, 143, 143, 142}},
+        {{999, 1}, true, {999, 1}},
+        {{9995, 5}, true, {1000, 0}},   /* 99.95 % and 0.05 %: the higher row wins the tie */
+        {{0, 0}, false, {}},
+        {{INT64_MAX, 1}, false, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<NetRow> rows(c.fees.size());
+        int64_t total = 0;
+        for (size_t i = 0; i < rows.size(); i++) {
+            rows[i] = NetRow{};
+            rows[i].figures.fee = c.fees[i];
+            total = __builtin_add_overflow(total, c.fees[i], &total) ? INT64_MAX : total;
+        }
+        EXPECT_EQ(set_shares(rows.data(), rows.size(), total), c.shown);
+        int sum = 0;
+        for (size_t i = 0; i < c.tenths.size(); i++) {
+            EXPECT_EQ(rows[i].shareTenths, c.tenths[i]) << i;
+            sum += rows[i].shareTenths;
+        }
+        if (c.shown) {
+            EXPECT_EQ(sum, SHARE_UNITS);
+        }
+    }
+}
+
+TEST(BarsTest, EveryValueAboveZeroShows)
+{
+    struct {
+        int64_t value, largest;
+        unsigned marks;
+    } cases[] = {
+        {1, 100000, 1},  {0, 100000, 0},   {-5, 100000, 0},      {100000, 100000, 20},
+        {50000, 100000, 10}, {50001, 100000, 11}, {INT64_MAX - 1, INT64_MAX, 20}, {0, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bar_marks(c.value, c.largest, 20), c.marks) << c.value << " of " << c.largest;
+}
+
+}  // namespace
