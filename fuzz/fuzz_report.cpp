@@ -5,12 +5,18 @@
  * bytes 1 and 2 today's month and day, byte 3 a /d value, bytes 4 to 7 a
  * /y value, byte 8 the length of a /n value that follows, then two bytes of
  * standard input, then byte 11: whether the output is a UTF-8 terminal,
- * whether NO_COLOR is set, whether --json is given, and whether the plain
- * rules load and sum instead of the fast loops.  Everything after
- * is the log, which the program reads through ZAVADUV from an in-memory
- * file.  Every JSON object made is checked to parse.
+ * whether NO_COLOR is set, whether --json is given, whether the plain
+ * rules load and sum instead of the fast loops, and which of the views
+ * (--history, --days, --nets) are asked for.  Today's year comes from the
+ * high bits of byte 2, leap years among them.  Everything after is the
+ * log, which the program reads through ZAVADUV from an in-memory file.
+ *
+ * Every JSON object made is checked to parse, and the views' figures to
+ * agree with the report's: history's current period and the report's lines
+ * that it puts elsewhere, the day rows and the other dates, and the net
+ * rows each add up to the report's accesses, fee and seconds; the nets'
+ * shares, where they are given, to exactly 100.0.
  */
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +29,7 @@
 #include "accounting_period.h"
 #include "capture_platform.h"
 #include "fast/processor_check.h"
+#include "json_reader.h"
 #include "run/driver.h"
 
 namespace {
@@ -30,7 +37,17 @@ namespace {
 const char LETTERS[] = "alwonyd";
 const size_t HEADER = 12;
 const size_t FORM_BYTE = 11;
-enum { FORM_TERMINAL = 1, FORM_NO_COLOR = 2, FORM_JSON = 4, FORM_PLAIN_RULES = 8 };
+enum {
+    FORM_TERMINAL = 1,
+    FORM_NO_COLOR = 2,
+    FORM_JSON = 4,
+    FORM_PLAIN_RULES = 8,
+    FORM_HISTORY = 16,
+    FORM_DAYS = 32,
+    FORM_NETS = 64,
+};
+const int FIRST_YEAR = 2020;   /* today's year: this and the seven after */
+const int YEAR_SHIFT = 5;      /* byte 2's bits from here choose it */
 
 struct LogFile {
     int fd = -1;
@@ -60,137 +77,139 @@ void put_log(const uint8_t* bytes, size_t size)
         abort();
 }
 
-/* A JSON value, by the grammar of RFC 8259; advances at past it. */
-bool skip_json_value(const char*& at, const char* end, int depth);
-
-void skip_space(const char*& at, const char* end)
-{
-    while (at < end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r'))
-        at++;
-}
-
-bool skip_literal(const char*& at, const char* end, const char* word)
-{
-    size_t length = strlen(word);
-    if (static_cast<size_t>(end - at) < length || memcmp(at, word, length) != 0)
-        return false;
-    at += length;
-    return true;
-}
-
-bool skip_json_string(const char*& at, const char* end)
-{
-    if (at == end || *at++ != '"')
-        return false;
-    while (at < end) {
-        unsigned char c = static_cast<unsigned char>(*at++);
-        if (c == '"')
-            return true;
-        if (c < 0x20)
-            return false;
-        if (c == '\\') {
-            if (at == end)
-                return false;
-            char e = *at++;
-            if (e == 'u') {
-                for (int i = 0; i < 4; i++, at++) {
-                    if (at == end || !isxdigit(static_cast<unsigned char>(*at)))
-                        return false;
-                }
-            } else if (!strchr("\"\\/bfnrt", e) || e == '\0') {
-                return false;
-            }
-        }
-    }
-    return false;
-}
-
-bool skip_json_number(const char*& at, const char* end)
-{
-    const char* start = at;
-    if (at < end && *at == '-')
-        at++;
-    if (at < end && *at == '0') {
-        at++;
-    } else {
-        if (at == end || !isdigit(static_cast<unsigned char>(*at)))
-            return false;
-        while (at < end && isdigit(static_cast<unsigned char>(*at)))
-            at++;
-    }
-    if (at < end && *at == '.') {
-        at++;
-        if (at == end || !isdigit(static_cast<unsigned char>(*at)))
-            return false;
-        while (at < end && isdigit(static_cast<unsigned char>(*at)))
-            at++;
-    }
-    if (at < end && (*at == 'e' || *at == 'E')) {
-        at++;
-        if (at < end && (*at == '+' || *at == '-'))
-            at++;
-        if (at == end || !isdigit(static_cast<unsigned char>(*at)))
-            return false;
-        while (at < end && isdigit(static_cast<unsigned char>(*at)))
-            at++;
-    }
-    return at > start;
-}
-
-bool skip_json_members(const char*& at, const char* end, char close, bool keyed, int depth)
-{
-    at++;
-    skip_space(at, end);
-    if (at < end && *at == close) {
-        at++;
-        return true;
-    }
-    for (;;) {
-        skip_space(at, end);
-        if (keyed) {
-            if (!skip_json_string(at, end))
-                return false;
-            skip_space(at, end);
-            if (at == end || *at++ != ':')
-                return false;
-        }
-        if (!skip_json_value(at, end, depth + 1))
-            return false;
-        skip_space(at, end);
-        if (at == end)
-            return false;
-        char c = *at++;
-        if (c == close)
-            return true;
-        if (c != ',')
-            return false;
-    }
-}
-
-bool skip_json_value(const char*& at, const char* end, int depth)
-{
-    skip_space(at, end);
-    if (at == end || depth > 16)
-        return false;
-    switch (*at) {
-    case '{': return skip_json_members(at, end, '}', true, depth);
-    case '[': return skip_json_members(at, end, ']', false, depth);
-    case '"': return skip_json_string(at, end);
-    case 't': return skip_literal(at, end, "true");
-    case 'f': return skip_literal(at, end, "false");
-    case 'n': return skip_literal(at, end, "null");
-    default: return skip_json_number(at, end);
-    }
-}
-
-/* One object, then a line feed, and nothing else. */
-bool is_one_json_object(const std::string& text)
+/* One object, then a line feed, and nothing else; its values in *root. */
+bool is_one_json_object(const std::string& text, JsonValue* root)
 {
     const char* at = text.data();
     const char* end = at + text.size();
-    if (text.empty() || text[0] != '{' || !skip_json_value(at, end, 0))
+    if (text.empty() || text[0] != '{' || !read_json_value(at, end, 0, root))
         return false;
     return end - at == 1 && *at == '\n';
+}
+
+/* Accesses, fee and seconds, summed as the program sums them: the fees are
+ * never negative, so their saturating sum is the same in any order. */
+struct Figures {
+    int64_t accesses = 0, fee = 0, seconds = 0;
+};
+
+int64_t saturating_add(int64_t a, int64_t b)
+{
+    int64_t sum;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? INT64_MAX : INT64_MIN;
+}
+
+/* The figures of an object that has them; aborts when one is missing. */
+Figures figures_of(const JsonValue* object)
+{
+    Figures f;
+    if (object == nullptr || !json_integer(json_member(*object, "accesses"), &f.accesses) ||
+        !json_integer(json_member(*object, "fee"), &f.fee) || !json_integer(json_member(*object, "seconds"), &f.seconds))
+        abort();
+    return f;
+}
+
+void add_figures(Figures* to, const Figures& from)
+{
+    to->accesses = saturating_add(to->accesses, from.accesses);
+    to->fee = saturating_add(to->fee, from.fee);
+    to->seconds = saturating_add(to->seconds, from.seconds);
+}
+
+void expect_same(const Figures& a, const Figures& b)
+{
+    if (a.accesses != b.accesses || a.fee != b.fee || a.seconds != b.seconds)
+        abort();
+}
+
+const std::vector<JsonValue>& array_of(const JsonValue* value)
+{
+    if (value == nullptr || value->kind != JsonKind::Array)
+        abort();
+    return value->items;
+}
+
+/* History's current period and the report's lines that it puts elsewhere. */
+void check_history(const JsonValue& history, const Figures& report)
+{
+    Figures sum = figures_of(json_member(history, "reportAlsoCounts"));
+    int currents = 0;
+    for (const JsonValue& period : array_of(json_member(history, "periods"))) {
+        const JsonValue* current = json_member(period, "current");
+        if (current == nullptr || (current->kind != JsonKind::True && current->kind != JsonKind::False))
+            abort();
+        Figures figures = figures_of(&period);
+        if (current->kind == JsonKind::True) {
+            currents++;
+            add_figures(&sum, figures);
+        }
+    }
+    if (currents != 1)
+        abort();   /* the current period is always there, once */
+    expect_same(sum, report);
+}
+
+void check_days(const JsonValue& days, const Figures& report)
+{
+    Figures sum = figures_of(json_member(days, "otherDates"));
+    for (const JsonValue& day : array_of(json_member(days, "dates")))
+        add_figures(&sum, figures_of(&day));
+    expect_same(sum, report);
+}
+
+/* A share as tenths of a percent: digits, a point and one digit. */
+int64_t share_tenths(const JsonValue& share)
+{
+    const std::string& t = share.text;
+    size_t point = t.find('.');
+    if (share.kind != JsonKind::Number || point == std::string::npos || point == 0 || point + 2 != t.size() ||
+        t.find_first_not_of("0123456789.") != std::string::npos)
+        abort();
+    return strtoll(t.substr(0, point).c_str(), nullptr, 10) * 10 + (t[point + 1] - '0');
+}
+
+void check_nets(const JsonValue& nets, const Figures& report)
+{
+    Figures sum;
+    int64_t tenths = 0;
+    size_t shown = 0;
+    const std::vector<JsonValue>& rows = array_of(&nets);
+    for (const JsonValue& row : rows) {
+        add_figures(&sum, figures_of(&row));
+        const JsonValue* share = json_member(row, "share");
+        if (share == nullptr)
+            abort();
+        if (share->kind != JsonKind::Null) {
+            tenths += share_tenths(*share);
+            shown++;
+        }
+    }
+    expect_same(sum, report);
+    bool shares = report.fee > 0 && report.fee != INT64_MAX && !rows.empty();
+    if (shown != (shares ? rows.size() : 0))
+        abort();   /* every row has its share, or none has */
+    if (shares && tenths != 1000)
+        abort();
+}
+
+/* The views asked for are in the object, each agreeing with the report. */
+void check_views(const JsonValue& root, uint8_t form)
+{
+    Figures report = figures_of(&root);
+    const JsonValue* history = json_member(root, "history");
+    const JsonValue* days = json_member(root, "days");
+    const JsonValue* nets = json_member(root, "nets");
+    if ((history != nullptr) != ((form & FORM_HISTORY) != 0) || (days != nullptr) != ((form & FORM_DAYS) != 0) ||
+        (nets != nullptr) != ((form & FORM_NETS) != 0))
+        abort();
+    if (history != nullptr)
+        check_history(*history, report);
+    if (days != nullptr)
+        check_days(*days, report);
+    if (nets != nullptr)
+        check_nets(*nets, report);
 }
 
 bool is_valid_utf8(const std::string& text)
@@ -219,6 +238,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t letters = data[0];
     int month = 1 + data[1] % 12;
     int day = 1 + data[2] % DAYS_IN_MONTH[month];
+    int64_t year = FIRST_YEAR + (data[2] >> YEAR_SHIFT);
+    if (month == 2 && day == 28 && year % 4 == 0 && data[2] % 2 == 1)
+        day = 29;   /* a leap day now and then */
     size_t nameLength = data[8];
     if (HEADER + nameLength > size)
         nameLength = size - HEADER;
@@ -246,13 +268,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t form = data[FORM_BYTE];
     if (form & FORM_JSON)
         arguments.push_back("--json");
+    if (form & FORM_HISTORY)
+        arguments.push_back("--history");
+    if (form & FORM_DAYS)
+        arguments.push_back("--days");
+    if (form & FORM_NETS)
+        arguments.push_back("--nets");
     if (letters & 0x80)
         arguments.push_back("/");   /* a bad switch */
     arguments.push_back("ignored");
 
     put_log(log, logSize);
     capture_reset();
-    capture_set_dates({{month, day}});
+    capture_set_dates({{month, day, year}});
     capture_set_input(input);
     capture_set_environment({"PATH=/bin", "ZAVADUV=" + log_file().directory});
     if (form & (FORM_TERMINAL | FORM_NO_COLOR))
@@ -271,7 +299,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();   /* every run writes something */
     if ((form & FORM_TERMINAL) && !is_valid_utf8(output))
         abort();
-    if ((form & FORM_JSON) && !failed && !(is_one_json_object(output) && is_valid_utf8(output)))
-        abort();
+    if ((form & FORM_JSON) && !failed) {
+        JsonValue root;
+        if (!(is_one_json_object(output, &root) && is_valid_utf8(output)))
+            abort();
+        check_views(root, form);
+    }
     return 0;
 }
