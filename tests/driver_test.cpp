@@ -123,19 +123,110 @@ TEST_F(DriverTest, ABadSwitchEndsTheRunBeforeTheLog)
     EXPECT_EQ(day.status, 2);
 }
 
-TEST_F(DriverTest, AbsolutePathThroughTheVariable)
+/* A path from the root as the programs take it: on Windows, the folder's
+ * path without its drive, in the current drive, written with "/". */
+std::string from_root(std::string path)
 {
-    /* An argument beginning with "/" is a switch, so an absolute path is
-     * given through the variable, or after "--". */
-    ProgramRun asSwitch = run({dir + "/ZAV.LOG"});
 #ifdef _WIN32
-    /* On Windows an absolute path begins with its drive, C:\, and is a path. */
-    EXPECT_NE(asSwitch.output.find(access_count(2)), std::string::npos);
-#else
-    EXPECT_EQ(asSwitch.output, cp932(BAD_SWITCH));
+    path = path.substr(2);   /* "C:" */
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
 #endif
-    ProgramRun viaVariable = run({"x"}, {"ZAVADUV=" + dir + "/"});
-    EXPECT_NE(viaVariable.output.find(access_count(2)), std::string::npos);
+    return path;
+}
+
+/* Which form an argument shaped like a path took: the log it named, no log
+ * found, or the switch its first letter makes. */
+enum class Taken { Log, NoLog, Help, BadSwitch, NetOnly, NetName, LastTen, Wait };
+
+void expect_taken(const ProgramRun& r, Taken taken)
+{
+    const std::string bottom = "+" + std::string(76, '-') + "+\n";
+    switch (taken) {
+    case Taken::Log:
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.output.find(access_count(2)), std::string::npos);
+        break;
+    case Taken::NoLog:
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.output, cp932(LOG_MISSING));
+        break;
+    case Taken::Help:
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output.substr(0, cp932(USAGE_TITLE).size()), cp932(USAGE_TITLE));
+        break;
+    case Taken::BadSwitch:
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.output, cp932(BAD_SWITCH));
+        break;
+    case Taken::NetOnly:
+        EXPECT_EQ(r.output, bottom);
+        break;
+    case Taken::NetName:
+        EXPECT_NE(r.output.find("   fs/x " + cp932("へ の")), std::string::npos);
+        break;
+    case Taken::LastTen:
+        EXPECT_NE(r.output.find(cp932("ラスト「１０」ログイン")), std::string::npos);
+        break;
+    case Taken::Wait:
+        EXPECT_NE(r.output.find("[RETURN]"), std::string::npos);
+        break;
+    }
+}
+
+TEST_F(DriverTest, ALastArgumentFromTheRootIsTheLogsPath)
+{
+    /* Each first letter a switch: h, t, o, n, l, w.  A folder from the root
+     * reached through ".." names the real log; on Linux ".." needs the
+     * folder, which every system has for these. */
+    const std::string log = from_root(dir) + "/ZAV.LOG";
+    const struct {
+        std::string last;
+        Taken taken;
+    } cases[] = {
+        {log, Taken::Log},
+        {"/home/../.." + log, Taken::Log},
+        {"/tmp/../.." + log, Taken::Log},
+        {"/opt/../.." + log, Taken::Log},
+        {"/lib/../.." + log, Taken::Log},
+#ifdef _WIN32
+        {"/nfs/../.." + log, Taken::Log},
+        {"/w/../.." + log, Taken::Log},
+#endif
+        {"/home/me/ZAV.LOG", Taken::NoLog},
+        {"/tmp/a/b", Taken::NoLog},
+        {"/opt/x/ZAV.LOG", Taken::NoLog},
+        {"/nfs/x", Taken::NoLog},
+        {"/lib/x", Taken::NoLog},
+        {"/w/x", Taken::NoLog},
+        {"//", Taken::NoLog},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        expect_taken(run({"/d1", c.last}), c.taken);
+    }
+}
+
+TEST_F(DriverTest, ArgumentsFromTheRootElsewhereAreSwitches)
+{
+    const struct {
+        std::string argument;
+        Taken taken;
+    } cases[] = {
+        {"/home/me/ZAV.LOG", Taken::Help}, {"/tmp/a/b", Taken::BadSwitch}, {"/opt/x/ZAV.LOG", Taken::NetOnly},
+        {"/nfs/x", Taken::NetName},        {"/lib/x", Taken::LastTen},     {"/w/x", Taken::Wait},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        /* before the log's name */
+        expect_taken(run({c.argument, "ZAV.LOG"}), c.taken);
+        /* last, with ZAVADUV naming the log's folder */
+        expect_taken(run({"x", c.argument}, {"ZAVADUV=" + dir + "/"}), c.taken);
+    }
+    /* a switch that only looks like a path: one "/" */
+    expect_taken(run({"/home"}), Taken::Help);
+    expect_taken(run({"/tmp"}), Taken::BadSwitch);
 }
 
 /* What a run ends with: help (the usage text and the long switches), the

@@ -4,8 +4,10 @@
  * totals summed as it is loaded, today's date once more with the projected
  * fee, and the report (or, with --json, its figures for scripts).  The log is
  * "ZAV.LOG" in the directory that ZAVADUV names, or else the last argument
- * as typed, a switch included.  "--" ends the switches, so that a log path
- * that begins with "/" or "-" can be given after it.
+ * as typed, a switch included; but a last argument such as /home/me/ZAV.LOG,
+ * a "/" with a further "/" after it, is then the log's path only, never a
+ * switch.  "--" ends the switches, so that any other log path that begins
+ * with "/" or "-" can be given after it.
  */
 #include "run/driver.h"
 
@@ -64,12 +66,27 @@ int end_done()
 
 enum SwitchesRead { SWITCHES_READ, RUN_ENDED };
 
-/* Applies the switches in order, up to "--"; a bad one, help or the version
- * ends the run, and *status then says how. */
-SwitchesRead read_switches(int argc, char** argv, RunOptions* options, AccountingPeriod* period,
+/* A "/" with a further "/" after it: an absolute path such as
+ * /home/me/ZAV.LOG.  No switch takes a path as its value, so a log named
+ * so is never a switch that anyone meant. */
+bool is_rooted_path(const char* argument)
+{
+    return argument[0] == '/' && strchr(argument + 1, '/') != nullptr;
+}
+
+/* The arguments that may be switches end before the log's name when that
+ * is a rooted path: without ZAVADUV the last argument names the log. */
+int switch_arguments_end(int argc, char** argv, bool logFromVariable)
+{
+    return !logFromVariable && is_rooted_path(argv[argc - 1]) ? argc - 1 : argc;
+}
+
+/* Applies the switches among arguments 1 to end - 1 in order, up to "--";
+ * a bad one, help or the version ends the run, and *status then says how. */
+SwitchesRead read_switches(int end, char** argv, RunOptions* options, AccountingPeriod* period,
                            int* status)
 {
-    for (int i = 1; i < argc; i++) {
+    for (int i = 1; i < end; i++) {
         if (is_end_of_switches(argv[i]))
             return SWITCHES_READ;
         if (!is_switch(argv[i]))
@@ -123,7 +140,8 @@ int zavcalc_main(int argc, char** argv)
     if (options.jsonOutput)
         platform_use_utf8();
     int status = EXIT_DONE;
-    if (read_switches(argc, argv, &options, &period, &status) == RUN_ENDED)
+    int switchesEnd = switch_arguments_end(argc, argv, directory != nullptr);
+    if (read_switches(switchesEnd, argv, &options, &period, &status) == RUN_ENDED)
         return status;
     period.dayCount = compute_period(&period);
 

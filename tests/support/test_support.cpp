@@ -33,7 +33,8 @@ const char LONG_SWITCHES_TEXT[] =
     "\t\t--nets:ネットごとの利用と割合を表示する。\n"
     "\t\t--version:プログラム名と版を表示する。\n"
     "\t\t--help:この説明を表示する。\n"
-    "\t\t--:以降の引数はすべてファイル名とする。\n";
+    "\t\t--:以降の引数はすべてファイル名とする。\n"
+    "\t\t/で始まり/を含む最後の引数はログのパスとする。\n";
 
 std::string log_line(const std::string& date, const std::string& time, const std::string& fee,
                      const std::string& net, const std::string& ending)
