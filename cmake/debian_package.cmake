@@ -16,14 +16,29 @@ foreach(source man/zavcalc.1 packaging/changelog)
 endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${ZAVCALC_COMPRESSED})
 
+# The package's copyright file holds the licence of LICENSE in Debian's
+# form: its copyright line as the Copyright field, its text indented, with
+# "." for each empty line.
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE ZAVCALC_LICENCE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+if(NOT ZAVCALC_LICENCE MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.+)$")
+  message(FATAL_ERROR "zavcalc: LICENSE has no copyright line followed by the licence's text")
+endif()
+set(ZAVCALC_COPYRIGHT ${CMAKE_MATCH_1})
+string(STRIP "${CMAKE_MATCH_2}" ZAVCALC_LICENCE_TEXT)
+string(REPLACE "\n\n" "\n.\n" ZAVCALC_LICENCE_TEXT "${ZAVCALC_LICENCE_TEXT}")
+string(REPLACE "\n" "\n " ZAVCALC_LICENCE_TEXT " ${ZAVCALC_LICENCE_TEXT}")
+configure_file(packaging/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
+
 include(GNUInstallDirs)
 install(TARGETS zavcalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/compressed/zavcalc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_BINARY_DIR}/compressed/changelog.gz packaging/copyright
+install(FILES ${CMAKE_BINARY_DIR}/compressed/changelog.gz ${CMAKE_BINARY_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zavcalc)
+# The project's name, at a placeholder address until the project has one.
 set(CPACK_PACKAGE_CONTACT "zavcalc developers <zavcalc-developers@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "usage and charges report for ZAV access logs")
 # CPack puts the summary first and indents these lines itself.
@@ -36,7 +51,15 @@ daily averages, the figures of one net and the last ten log lines.
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The package is the target's: CPack would otherwise ask dpkg for the build
+# machine's architecture, and mark an ARM64 program amd64.
+if(CMAKE_CROSSCOMPILING)
+  if(NOT ZAVCALC_DEBIAN_ARCHITECTURE)
+    message(FATAL_ERROR "zavcalc: a cross build's toolchain file names its ZAVCALC_DEBIAN_ARCHITECTURE")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ZAVCALC_DEBIAN_ARCHITECTURE})
+endif()
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)   # zavcalc_VERSION_ARCHITECTURE.deb
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,5 +1,5 @@
-# The ZIP for Windows: the program, the README and the manual page as plain
-# text, made on the build machine.
+# The ZIP for Windows: the program, the README, the licence and the manual
+# page as plain text, made on the build machine.
 find_program(GROFF groff REQUIRED)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/zavcalc.txt
@@ -9,7 +9,7 @@ add_custom_command(
 add_custom_target(manual_text ALL DEPENDS ${CMAKE_BINARY_DIR}/zavcalc.txt)
 
 install(TARGETS zavcalc RUNTIME DESTINATION .)
-install(FILES README.md ${CMAKE_BINARY_DIR}/zavcalc.txt DESTINATION .)
+install(FILES README.md LICENSE ${CMAKE_BINARY_DIR}/zavcalc.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME zavcalc)

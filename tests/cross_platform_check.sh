@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# The same logs, switches, dates and input through the Linux program and
-# through the Windows program under Wine: standard output byte for byte and
-# the exit status must be the same.  Output goes to a file, so both write
-# the program's own bytes.
-# usage: cross_platform_check.sh LINUX_FIXED_DATE WINDOWS_FIXED_DATE_EXE WINEPREFIX
+# The same logs, switches, dates and input through the x86 Linux program and
+# through another build of it: the Windows program under Wine, or a Linux
+# program for another processor behind an emulator.  Standard output byte
+# for byte and the exit status must be the same.  Output goes to a file, so
+# both write the program's own bytes.
+# usage: cross_platform_check.sh X86_FIXED_DATE OTHER_FIXED_DATE (WINEPREFIX | -- EMULATOR...)
 set -euo pipefail
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
-linux=$(absolute "$1")
-windows=$(absolute "$2")
-mkdir -p "$3"
-WINEPREFIX=$(cd "$3" && pwd)
-export WINEPREFIX WINEDEBUG=-all
+x86=$(absolute "$1")
+other=$(absolute "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-wineboot --init >/dev/null 2>&1
-wineserver -p 2>/dev/null || true
+if [ "$3" = -- ]; then
+  runner=("${@:4}")
+else
+  mkdir -p "$3"
+  WINEPREFIX=$(cd "$3" && pwd)
+  export WINEPREFIX WINEDEBUG=-all
+  wineboot --init >/dev/null 2>&1
+  wineserver -p 2>/dev/null || true
+  runner=(wine)
+fi
 
 line() {   # date time fee net [ending]
   printf '26/%s 21:00:00     %s%7s yen %s%b' "$1" "$2" "$3" "$4" "${5:-\n}"
@@ -71,28 +77,29 @@ for c in "${cases[@]}"; do
   read -r -a args <<<"$words"
   [ "$log" = - ] || args+=("$log")
   n=$((n + 1))
-  for side in linux windows; do
+  for side in x86 other; do
     printf '%s' "$input" >"$work/input"
     set +e
-    if [ $side = linux ]; then
-      (cd "$work" && ZAVCALC_TEST_TODAY=$today "$linux" "${args[@]}" <input >"out.$side")
+    if [ $side = x86 ]; then
+      (cd "$work" && ZAVCALC_TEST_TODAY=$today "$x86" "${args[@]}" <input >"out.$side")
     else
-      (cd "$work" && ZAVCALC_TEST_TODAY=$today wine "$windows" "${args[@]}" <input >"out.$side")
+      (cd "$work" && ZAVCALC_TEST_TODAY=$today "${runner[@]}" "$other" "${args[@]}" <input >"out.$side")
     fi
     echo $? >"$work/status.$side"
     set -e
   done
-  if ! cmp -s "$work/out.linux" "$work/out.windows" || ! cmp -s "$work/status.linux" "$work/status.windows"; then
+  if ! cmp -s "$work/out.x86" "$work/out.other" || ! cmp -s "$work/status.x86" "$work/status.other"; then
     echo "differs: today $today, ${args[*]}"
-    cmp "$work/out.linux" "$work/out.windows" || true
-    echo "status linux $(cat "$work/status.linux"), windows $(cat "$work/status.windows")"
+    cmp "$work/out.x86" "$work/out.other" || true
+    echo "status x86 $(cat "$work/status.x86"), $(basename "$other") $(cat "$work/status.other")"
     failed=$((failed + 1))
   fi
 done
-# NO_COLOR through the Windows environment block
+# NO_COLOR through the other program's environment (on Windows its own block)
 printf '' >"$work/input"
-(cd "$work" && NO_COLOR=1 ZAVCALC_TEST_TODAY=12/14 "$linux" /a plain.log >out.linux; NO_COLOR=1 ZAVCALC_TEST_TODAY=12/14 wine "$windows" /a plain.log >out.windows) </dev/null
+(cd "$work" && NO_COLOR=1 ZAVCALC_TEST_TODAY=12/14 "$x86" /a plain.log >out.x86
+ NO_COLOR=1 ZAVCALC_TEST_TODAY=12/14 "${runner[@]}" "$other" /a plain.log >out.other) </dev/null
 n=$((n + 1))
-cmp -s "$work/out.linux" "$work/out.windows" || { echo "differs: NO_COLOR=1 /a"; failed=$((failed + 1)); }
+cmp -s "$work/out.x86" "$work/out.other" || { echo "differs: NO_COLOR=1 /a"; failed=$((failed + 1)); }
 echo "cross-platform: $((n - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -89,7 +89,6 @@ TEST_F(DriverTest, WhichLogIsRead)
          {"ZAV=" + dir + "/", "ZAVPATH=" + dir + "/", "zavaduv=" + dir + "/", "ZAVADUVX=" + dir + "/",
           "zavcalc=x"}, 5},
         {"search goes on past ZAVPATH", {"other.log"}, {"ZAVPATH=/nowhere/", "ZAVADUV=" + dir + "/"}, 2},
-        {"first entry wins", {"other.log"}, {"ZAVADUV=" + dir + "/", "ZAVADUV=/nowhere/"}, 2},
         {"switch before the name applies", {"/a", "LOG.TXT"}, {}, 4},
         {"a switch in last place is the path", {"LOG.TXT", "/a"}, {}, 0},
         {"single switch argument", {"/l"}, {}, 0},
@@ -107,6 +106,17 @@ TEST_F(DriverTest, WhichLogIsRead)
             EXPECT_NE(r.output.find(access_count(c.accesses)), std::string::npos) << c.what;
         }
     }
+}
+
+TEST_F(DriverTest, TheFirstOfTwoVariableEntriesWins)
+{
+    /* qemu-user rebuilds the environment it passes on: of two entries with
+     * one name it keeps the last, and it reverses their order. */
+    if (program_runs_emulated())
+        GTEST_SKIP() << "an emulator between the test and the program passes on its own order of the environment";
+    ProgramRun r = run({"other.log"}, {"ZAVADUV=" + dir + "/", "ZAVADUV=/nowhere/"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find(access_count(2)), std::string::npos);
 }
 
 TEST_F(DriverTest, ABadSwitchEndsTheRunBeforeTheLog)

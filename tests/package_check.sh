@@ -2,12 +2,14 @@
 # Checks what users get: the manual page renders without warnings, the
 # install puts the program and its documents in place, and the Debian
 # package holds them, passes lintian without an error, and its program
-# makes a report.
-# usage: package_check.sh SOURCE_DIR BUILD_DIR ZAVLOG_GEN
+# makes a report.  On a build for another processor the build's programs
+# run behind the emulator's words that follow.
+# usage: package_check.sh SOURCE_DIR BUILD_DIR ZAVLOG_GEN [EMULATOR...]
 set -euo pipefail
 source_dir=$1
 build_dir=$2
 generator=$3
+emulator=("${@:4}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -24,7 +26,7 @@ cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 test -x "$work/prefix/bin/zavcalc"
 test -f "$work/prefix/share/man/man1/zavcalc.1.gz"
 test -f "$work/prefix/share/doc/zavcalc/copyright"
-usage=$("$work/prefix/bin/zavcalc" | iconv -f CP932 -t UTF-8)
+usage=$("${emulator[@]}" "$work/prefix/bin/zavcalc" | iconv -f CP932 -t UTF-8)
 grep -q '^ZAVaduv ver 1.03 料金計算プログラム for ZAV$' <<<"$usage"
 
 echo "-- Debian package"
@@ -36,6 +38,10 @@ grep -q 'Package: zavcalc' <<<"$info"
 dpkg-deb -x "$deb" "$work/unpacked"
 test -f "$work/unpacked/usr/share/man/man1/zavcalc.1.gz"
 test -f "$work/unpacked/usr/share/doc/zavcalc/copyright"
+# The copyright file's last paragraph is LICENSE's text in Debian's form.
+awk 'BEGIN { RS = "" } END { print }' "$work/unpacked/usr/share/doc/zavcalc/copyright" \
+  | tail -n +2 | sed 's/^ //; s/^\.$//' >"$work/licence"
+sed '1,/^Copyright /d' "$source_dir/LICENSE" | tail -n +2 | cmp - "$work/licence"
 gzip -t "$work/unpacked/usr/share/doc/zavcalc/changelog.gz"
 page=$(MANWIDTH=80 man -l "$work/unpacked/usr/share/man/man1/zavcalc.1.gz" 2>/dev/null)
 grep -q 'EXIT STATUS' <<<"$page"
@@ -45,11 +51,11 @@ lintian_out=$(lintian --tag-display-limit 0 --fail-on error "$deb" 2>&1) || lint
 lintian_out=$(grep -v 'root privileges' <<<"$lintian_out" || true)
 [ "$lintian_status" -eq 0 ] || { echo "lintian: $lintian_out"; exit 1; }
 [ -z "$lintian_out" ] || echo "lintian notes: $lintian_out"
-"$generator" --lines 30 --output "$work/ZAV.LOG"
-report=$(ZAVADUV="$work/" "$work/unpacked/usr/bin/zavcalc" /a | iconv -f CP932 -t UTF-8)
+"${emulator[@]}" "$generator" --lines 30 --output "$work/ZAV.LOG"
+report=$(ZAVADUV="$work/" "${emulator[@]}" "$work/unpacked/usr/bin/zavcalc" /a | iconv -f CP932 -t UTF-8)
 grep -q 'ZAVaduv ver1.02' <<<"$report"
 grep -q '全 ア ク セ ス 回 数   ： .\[35m30 ' <<<"$report"
 # The README's example for scripts.
-accesses=$(ZAVADUV="$work/" "$work/unpacked/usr/bin/zavcalc" --json /a | jq .accesses)
+accesses=$(ZAVADUV="$work/" "${emulator[@]}" "$work/unpacked/usr/bin/zavcalc" --json /a | jq .accesses)
 [ "$accesses" = 30 ] || { echo "jq read accesses $accesses, not 30"; exit 1; }
 echo "package: $(basename "$deb") installs, unpacks and reports"

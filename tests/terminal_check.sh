@@ -8,14 +8,22 @@
 # With a Wine prefix as the third argument, the program is the Windows one,
 # run under Wine, which gives it a console on the pane: the console's own
 # path (UTF-16 through WriteConsoleW, escape sequences turned on, standard
-# input in text mode) is checked the same way.
-# usage: terminal_check.sh ZAVCALC_FIXED_DATE ZAVLOG_GEN [WINEPREFIX]
+# input in text mode) is checked the same way.  With "--" and an emulator's
+# words instead, the program and the generator are built for another
+# processor and run behind those words.
+# usage: terminal_check.sh ZAVCALC_FIXED_DATE ZAVLOG_GEN [WINEPREFIX | -- EMULATOR...]
 set -euo pipefail
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 generator=$2
-runner=""
-if [ $# -ge 3 ]; then
+runner=""       # what starts the program in the pane
+emulator=()     # what starts the build's programs here
+wine=no
+if [ $# -ge 3 ] && [ "$3" = -- ]; then
+  emulator=("${@:4}")
+  [ ${#emulator[@]} -eq 0 ] || runner=$(printf '%q ' "${emulator[@]}")
+elif [ $# -ge 3 ]; then
   mkdir -p "$3"
+  wine=yes
   runner="wine"
   wine_settings="WINEPREFIX=$(cd "$3" && pwd) WINEDEBUG=-all HOME=$HOME"
 fi
@@ -25,7 +33,7 @@ trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 panes=0
 
 mkdir "$work/log"
-"$generator" --start 12/01 --end 12/14 --lines 42 --history 20 --seed 3 --output "$work/log/ZAV.LOG"
+"${emulator[@]}" "$generator" --start 12/01 --end 12/14 --lines 42 --history 20 --seed 3 --output "$work/log/ZAV.LOG"
 # A net with a Japanese name, and a line whose name holds bytes that are no
 # code page 932 character (0x80, 0xFF), written straight in code page 932.
 printf '26/12/14 21:00:00     00:10:00    120 yen ' >>"$work/log/ZAV.LOG"
@@ -116,7 +124,7 @@ expect_on_screen() {   # text what
 # Wine shows a console in the locale's character set: the C locale's ASCII
 # has no Japanese there, whatever the program writes.
 locales=("LANG=C.UTF-8" "LC_ALL=C")
-[ -z "$runner" ] || locales=("LANG=C.UTF-8")
+[ $wine = no ] || locales=("LANG=C.UTF-8")
 for settings in "${locales[@]}"; do
   start "$settings" /a /y5000 /nSAKURA ZAV.LOG
   wait_for "status 0"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Windows ZIP: it holds zavcalc.exe, the README and the manual page as
-# plain text, and the program imports nothing but the system's DLLs.
+# The Windows ZIP: it holds zavcalc.exe, the README, the licence and the
+# manual page as plain text, and the program imports nothing but the
+# system's DLLs.
 # usage: windows_package_check.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -9,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 (cd "$build" && cpack -G ZIP -B "$work" >/dev/null)
 zip=$(ls "$work"/*.zip)
 unzip -q "$zip" -d "$work/unpacked"
-for name in zavcalc.exe README.md zavcalc.txt; do
+for name in zavcalc.exe README.md LICENSE zavcalc.txt; do
   found=$(find "$work/unpacked" -name "$name" | head -1)
   [ -n "$found" ] || { echo "the ZIP lacks $name"; exit 1; }
 done
@@ -25,4 +26,4 @@ for dll in $dlls; do
   esac
 done
 echo "windows package: $(basename "$zip") holds zavcalc.exe (imports $(echo $dlls | tr ' ' ','))," \
-  "the README and the manual page"
+  "the README, the licence and the manual page"

@@ -3,16 +3,18 @@
 # and benchmarks rely on: every date a real one with its year, the lines in
 # time order, the span and the line count asked for, the gaps, every net,
 # and the same log for the same seed.
-# usage: zavlog_gen_check.sh ZAVLOG_GEN
+# On a build for another processor the generator runs behind the emulator's
+# words that follow.
+# usage: zavlog_gen_check.sh ZAVLOG_GEN [EMULATOR...]
 set -euo pipefail
-gen=$1
+gen=("${@:2}" "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$gen" --years 3 --gaps 2 --end 2024/03/01 --lines 5000 --seed 9 --output "$work/a.log"
-"$gen" --years 3 --gaps 2 --end 2024/03/01 --lines 5000 --seed 9 --crlf >"$work/a-crlf.log"
-"$gen" --years 3 --gaps 2 --end 2024/03/01 --lines 5000 --seed 9 --output "$work/again.log"
-"$gen" --years 3 --gaps 2 --end 2024/03/01 --lines 5000 --seed 10 --output "$work/other.log"
+"${gen[@]}" --years 3 --gaps 2 --end 2024/03/01 --lines 5000 --seed 9 --output "$work/a.log"
+"${gen[@]}" --years 3 --gaps 2 --end 2024/03/01 --lines 5000 --seed 9 --crlf >"$work/a-crlf.log"
+"${gen[@]}" --years 3 --gaps 2 --end 2024/03/01 --lines 5000 --seed 9 --output "$work/again.log"
+"${gen[@]}" --years 3 --gaps 2 --end 2024/03/01 --lines 5000 --seed 10 --output "$work/other.log"
 cmp -s "$work/a.log" "$work/again.log" || { echo "the same seed gave another log"; exit 1; }
 ! cmp -s "$work/a.log" "$work/other.log" || { echo "another seed gave the same log"; exit 1; }
 tr -d '\r' <"$work/a-crlf.log" | cmp -s - "$work/a.log" || { echo "--crlf changed more than the line ends"; exit 1; }
@@ -52,6 +54,6 @@ PY
 # a log of years takes no period options, and a year only with --years
 for bad in "--years 2 --history 5" "--years 2 --start 12/01" "--end 2024/12/01" "--years 0" \
            "--years 2 --end 2023/02/29" "--years 3000 --end 2024/01/01"; do
-  if "$gen" $bad >/dev/null 2>&1; then echo "zavlog_gen $bad was taken"; exit 1; fi
+  if "${gen[@]}" $bad >/dev/null 2>&1; then echo "zavlog_gen $bad was taken"; exit 1; fi
 done
 echo "zavlog_gen: logs of years as asked"

@@ -36,6 +36,27 @@ const char LONG_SWITCHES_TEXT[] =
     "\t\t--:以降の引数はすべてファイル名とする。\n"
     "\t\t/で始まり/を含む最後の引数はログのパスとする。\n";
 
+namespace {
+
+/* The emulator and its arguments, from the build (none on most builds). */
+const char* const EMULATOR_WORDS[] = {ZAVCALC_EMULATOR_WORDS nullptr};
+
+}  // namespace
+
+std::vector<std::string> program_command()
+{
+    std::vector<std::string> words;
+    for (const char* const* word = EMULATOR_WORDS; *word != nullptr; word++)
+        words.push_back(*word);
+    words.push_back(ZAVCALC_FIXED_DATE_EXE);
+    return words;
+}
+
+bool program_runs_emulated()
+{
+    return EMULATOR_WORDS[0] != nullptr;
+}
+
 std::string log_line(const std::string& date, const std::string& time, const std::string& fee,
                      const std::string& net, const std::string& ending)
 {

@@ -61,6 +61,14 @@ struct ProgramSetup {
  * the date setting) and captures its standard output. */
 ProgramRun run_program(const ProgramSetup& setup);
 
+/* What starts the test build of zavcalc: its path, behind the emulator that
+ * runs the build's programs when they are for another processor. */
+std::vector<std::string> program_command();
+
+/* Whether an emulator stands between the tests and the program they start
+ * (it may pass the environment on rebuilt, in its own order). */
+bool program_runs_emulated();
+
 /* The result of an in-process run of the driver on the capture platform. */
 struct InProcessRun {
     std::string output;

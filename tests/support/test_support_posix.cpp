@@ -99,9 +99,11 @@ ProgramRun run_program(const ProgramSetup& setup)
 
     std::vector<std::string> environmentTexts = setup.environment;
     environmentTexts.push_back("ZAVCALC_TEST_TODAY=" + setup.today);
-    std::vector<char*> argv{const_cast<char*>(ZAVCALC_FIXED_DATE_EXE)};
-    for (const std::string& argument : setup.arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
+    std::vector<std::string> command = program_command();
+    command.insert(command.end(), setup.arguments.begin(), setup.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : command)
+        argv.push_back(&word[0]);
     argv.push_back(nullptr);
     std::vector<char*> envp;
     for (std::string& entry : environmentTexts)

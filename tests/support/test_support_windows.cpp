@@ -162,9 +162,13 @@ ProgramRun run_program(const ProgramSetup& setup)
     std::string inputPath = write_temporary_file("stdin", setup.input);
     std::string outputPath = setup.outputPath.empty() ? temporary_directory() + "\\stdout" : setup.outputPath;
 
-    /* The program's own text is code page 932, and so is each argument. */
-    std::wstring program = system_path(ZAVCALC_FIXED_DATE_EXE);
+    /* The program, or the emulator in front of it, is started by its path;
+     * the program's own text is code page 932, and so is each argument. */
+    std::vector<std::string> command = program_command();
+    std::wstring program = system_path(command[0]);
     std::wstring commandLine = quoted_argument(program);
+    for (size_t word = 1; word < command.size(); word++)
+        commandLine += L" " + quoted_argument(system_path(command[word]));
     for (const std::string& argument : setup.arguments)
         commandLine += L" " + quoted_argument(widen(argument, CODE_PAGE_932));
 
