@@ -18,6 +18,9 @@ struct RunOptions {
     int16_t useLimit;           /* /y */
     int16_t netOnly;            /* /o */
     int16_t jsonOutput;         /* --json: the figures for scripts */
+    int16_t showHistory;        /* --history: every period of the log */
+    int16_t showDays;           /* --days: each day of the current period */
+    int16_t showNets;           /* --nets: each net's share */
     int64_t limitYen;           /* /y value, whole: saturates, never wraps */
     char netName[NET_NAME_MAX + 1];
 };

@@ -14,6 +14,11 @@ struct UsageTotals {
     uint64_t netAccessCount;
     int64_t netFee;            /* yen */
     int64_t netSeconds;
+    /* Of the figures above, those of lines that the year rule puts in
+     * periods before the current one, or in none: the report says so. */
+    uint64_t earlierAccesses = 0;
+    int64_t earlierFee = 0;        /* yen */
+    int64_t earlierSeconds = 0;
 };
 
 /* A second count split for display; hours are not reduced modulo 24. */

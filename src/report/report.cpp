@@ -20,20 +20,6 @@
 
 namespace {
 
-enum { LINE_BUFFER_SIZE = 512 };   /* the longest line: a 49-byte net name */
-
-__attribute__((format(printf, 1, 2))) void write_format(const char* format, ...)
-{
-    char line[LINE_BUFFER_SIZE];
-    va_list arguments;
-    va_start(arguments, format);
-    int length = vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    if (length > 0)
-        platform_write(line, static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length)
-                                                                       : sizeof line - 1);
-}
-
 void print_title(const AccountingPeriod* period)
 {
     write_text(TEXT_TOP_BORDER);
@@ -83,6 +69,14 @@ void print_net(const RunOptions* options, const UsageTotals* totals)
     write_format(FORMAT_NET_TIME, time.hours, time.minutes, time.seconds);
 }
 
+/* Said only when the report counts lines that the year rule puts in
+ * earlier periods, or in none: its figures stay as they are. */
+void print_earlier_note(const UsageTotals* totals)
+{
+    if (totals->earlierAccesses > 0)
+        write_format(FORMAT_EARLIER_NOTE, totals->earlierAccesses, totals->earlierFee);
+}
+
 void print_comment_line(const UsageTotals* totals)
 {
     write_text(TEXT_COMMENT_OPEN);
@@ -103,11 +97,15 @@ bool report_shows_projection(const RunOptions* options)
 }
 
 /* Rounded once, to single precision, as the screen has always shown it. */
+float projected_fee(const AccountingPeriod* period, int64_t fee)
+{
+    return static_cast<float>(static_cast<double>(fee) / period->dayCount * projection_month_length(period));
+}
+
 void settle_projection(AccountingPeriod* period, UsageTotals* totals)
 {
     refresh_today(period);
-    totals->projectedFee = static_cast<float>(static_cast<double>(totals->totalFee) / period->dayCount *
-                                              projection_month_length(period));
+    totals->projectedFee = projected_fee(period, totals->totalFee);
 }
 
 int64_t available_yen(const RunOptions* options, const UsageTotals* totals)
@@ -142,8 +140,10 @@ void print_report(const AccountingPeriod* period, const RunOptions* options, con
     if (options->showNet)
         print_net(options, totals);
     write_text(TEXT_BOTTOM_BORDER);
-    if (!options->netOnly)
+    if (!options->netOnly) {
         print_comment_line(totals);
+        print_earlier_note(totals);
+    }
     if (options->waitAtEnd)
         wait_for_return();
 }

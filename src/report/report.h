@@ -29,6 +29,24 @@ void print_report(const AccountingPeriod* period, const RunOptions* options, con
 void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
                 const UsageTotals* totals);
 
+/* The same object in two steps, so that more members can be written
+ * between them: all of it but its closing brace, then that brace. */
+void print_json_open(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+                     const UsageTotals* totals);
+void print_json_close();
+
+/* A fee of the period so far, for the whole month at the period's pace. */
+float projected_fee(const AccountingPeriod* period, int64_t fee);
+
+/* The longest text json_string takes, and the room its result needs: a
+ * byte can become a six-byte escape, and the quotes. */
+constexpr size_t JSON_TEXT_MAX = LOG_TEXT_MAX > NET_NAME_MAX ? LOG_TEXT_MAX : NET_NAME_MAX;
+constexpr size_t JSON_STRING_MAX = JSON_TEXT_MAX * 6 + 2;
+
+/* Code page 932 text as a quoted JSON string in UTF-8: a byte that begins
+ * no character is one U+FFFD.  Gives the length written into out. */
+size_t json_string(const char* text, size_t length, char* out);
+
 /* The length of the month that the projection takes: the month in which the
  * period began. */
 uint16_t projection_month_length(const AccountingPeriod* period);

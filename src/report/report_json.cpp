@@ -74,32 +74,11 @@ void put_bool(JsonText* json, const char* lead, bool value)
     put(json, value ? "true" : "false");
 }
 
-/* Code page 932 text as a JSON string: converted to UTF-8 first, since a
- * second byte of a double-byte character can be a backslash, then escaped
- * where JSON asks (in UTF-8 no byte of a longer character is below 0x80). */
 void put_string(JsonText* json, const char* lead, const char* text, size_t length)
 {
     put(json, lead);
-    char utf8[(LOG_TEXT_MAX > NET_NAME_MAX ? LOG_TEXT_MAX : NET_NAME_MAX) * UTF8_PER_BYTE];
-    if (length > sizeof utf8 / UTF8_PER_BYTE)
-        length = sizeof utf8 / UTF8_PER_BYTE;   /* cannot happen: records and names are shorter */
-    size_t utf8Length = platform_text_to_utf8(text, length, utf8);
-    put(json, "\"");
-    for (size_t i = 0; i < utf8Length; i++) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        char escaped[8];
-        if (c == '"' || c == '\\') {
-            escaped[0] = '\\';
-            escaped[1] = static_cast<char>(c);
-            put_bytes(json, escaped, 2);
-        } else if (c < 0x20) {
-            snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            put_bytes(json, escaped, ESCAPED_PER_BYTE);
-        } else {
-            put_bytes(json, &utf8[i], 1);
-        }
-    }
-    put(json, "\"");
+    char quoted[JSON_STRING_MAX];
+    put_bytes(json, quoted, json_string(text, length, quoted));
 }
 
 void put_period(JsonText* json, const AccountingPeriod* period)
@@ -160,10 +139,48 @@ void put_last_ten(JsonText* json, const LogTable* table)
     put(json, "]");
 }
 
+/* The report's lines that the year rule puts in earlier periods, or none. */
+void put_earlier_periods(JsonText* json, const UsageTotals* totals)
+{
+    put_count(json, ", \"earlierPeriods\": {\"accesses\": ", totals->earlierAccesses);
+    put_integer(json, ", \"fee\": ", totals->earlierFee);
+    put_integer(json, ", \"seconds\": ", totals->earlierSeconds);
+    put(json, "}");
+}
+
+const char JSON_OBJECT_END[] = "}\n";
+
 }  // namespace
 
-void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
-                const UsageTotals* totals)
+/* Converted to UTF-8 first, since a second byte of a double-byte character
+ * can be a backslash, then escaped where JSON asks (in UTF-8 no byte of a
+ * longer character is below 0x80). */
+size_t json_string(const char* text, size_t length, char* out)
+{
+    char utf8[JSON_TEXT_MAX * UTF8_PER_BYTE];
+    if (length > JSON_TEXT_MAX)
+        length = JSON_TEXT_MAX;   /* cannot happen: records and names are shorter */
+    size_t utf8Length = platform_text_to_utf8(text, length, utf8);
+    size_t used = 0;
+    out[used++] = '"';
+    for (size_t i = 0; i < utf8Length; i++) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c == '"' || c == '\\') {
+            out[used++] = '\\';
+            out[used++] = static_cast<char>(c);
+        } else if (c < 0x20) {
+            snprintf(out + used, ESCAPED_PER_BYTE + 1, "\\u%04x", c);
+            used += ESCAPED_PER_BYTE;
+        } else {
+            out[used++] = utf8[i];
+        }
+    }
+    out[used++] = '"';
+    return used;
+}
+
+void print_json_open(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+                     const UsageTotals* totals)
 {
     JsonText object;
     JsonText* json = &object;
@@ -178,6 +195,19 @@ void print_json(const AccountingPeriod* period, const RunOptions* options, const
         put_net(json, options, totals);
     if (options->showLastTen)
         put_last_ten(json, table);
-    put(json, "}\n");
+    if (totals->earlierAccesses > 0)
+        put_earlier_periods(json, totals);
     platform_write_utf8(json->bytes, json->used);
+}
+
+void print_json_close()
+{
+    platform_write_utf8(JSON_OBJECT_END, sizeof JSON_OBJECT_END - 1);
+}
+
+void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+                const UsageTotals* totals)
+{
+    print_json_open(period, options, table, totals);
+    print_json_close();
 }

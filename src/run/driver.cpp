@@ -20,6 +20,7 @@
 #include "report/report.h"
 #include "run/switches.h"
 #include "totals/totals.h"
+#include "views/views.h"
 
 namespace {
 
@@ -110,6 +111,87 @@ SwitchesRead read_switches(int end, char** argv, RunOptions* options, Accounting
     return SWITCHES_READ;
 }
 
+/* The report, or its figures for scripts; false when the log could not be
+ * read (its error line is written). */
+bool run_report(const char* path, AccountingPeriod* period, const RunOptions* options)
+{
+    LogTable table{};
+    UsageTotals totals{};
+    RunningTotals running{options->netName, &totals};
+    ViewedLines viewed{&running, latest_start_begin(period->startDay), nullptr, nullptr};
+    bool loaded = load_log(path, period, &table, viewed_lines_sink(&viewed));
+    if (loaded) {
+        settle_earlier_periods(&table, &viewed.latest, period, &totals);
+        if (report_shows_projection(options))
+            settle_projection(period, &totals);
+        if (options->jsonOutput)
+            print_json(period, options, &table, &totals);
+        else
+            print_report(period, options, &table, &totals);
+    }
+    log_table_release(&table);
+    return loaded;
+}
+
+/* The views asked for, in their order, as text or as members of the
+ * report's JSON object.  History reads the log on its own, storing no
+ * line; the days and the nets take the lines the report keeps, so the log
+ * is loaded only for them or for the object. */
+bool run_views(const char* path, AccountingPeriod* period, const RunOptions* options)
+{
+    LogTable table{};
+    UsageTotals totals{};
+    RunningTotals running{options->netName, &totals};
+    DaysTally days;
+    NetsTally nets{};
+    History history;
+    history_start(&history, period);
+    days_start(&days, period->startDay);
+    bool ok = !options->showNets || nets_start(&nets);
+    if (!ok)
+        write_out_of_memory();
+    ViewedLines viewed{&running, latest_start_begin(period->startDay), options->showDays ? &days : nullptr,
+                       options->showNets ? &nets : nullptr};
+    if (ok && (options->showDays || options->showNets || options->jsonOutput)) {
+        ok = load_log(path, period, &table, viewed_lines_sink(&viewed));
+        if (ok && nets.outOfMemory) {
+            write_out_of_memory();
+            ok = false;
+        }
+    }
+    if (ok && options->showHistory)
+        ok = read_history(path, &history);
+    if (ok) {
+        DaysView daysView;
+        days_finish(&days, period, &daysView);
+        Figures netsTotal;
+        uint64_t netCount = options->showNets ? nets_finish(&nets, &netsTotal) : 0;
+        if (options->jsonOutput) {
+            settle_earlier_periods(&table, &viewed.latest, period, &totals);
+            settle_projection(period, &totals);
+            print_json_open(period, options, &table, &totals);
+            if (options->showHistory)
+                print_history_json(&history);
+            if (options->showDays)
+                print_days_json(&daysView);
+            if (options->showNets)
+                print_nets_json(nets.slots, netCount);
+            print_json_close();
+        } else {
+            if (options->showHistory)
+                print_history(&history);
+            if (options->showDays)
+                print_days(&daysView);
+            if (options->showNets)
+                print_nets(nets.slots, netCount, &netsTotal, options);
+        }
+    }
+    history_release(&history);
+    nets_release(&nets);
+    log_table_release(&table);
+    return ok;
+}
+
 }  // namespace
 
 const char* find_environment_value(char* const* environment, const char* name)
@@ -126,8 +208,6 @@ int zavcalc_main(int argc, char** argv)
 {
     AccountingPeriod period{};
     RunOptions options{};
-    LogTable table{};
-    UsageTotals totals{};
 
     read_today(&period);
     if (argc <= 1) {
@@ -155,20 +235,8 @@ int zavcalc_main(int argc, char** argv)
         }
         path = joined;
     }
-    RunningTotals running{options.netName, &totals};
-    bool loaded = load_log(path, &period, &table, summing_sink(&running));
+    bool done = views_asked(&options) ? run_views(path, &period, &options)
+                                      : run_report(path, &period, &options);
     free(joined);
-    if (!loaded) {
-        log_table_release(&table);
-        return end_failed(EXIT_FAILED);
-    }
-
-    if (report_shows_projection(&options))
-        settle_projection(&period, &totals);
-    if (options.jsonOutput)
-        print_json(&period, &options, &table, &totals);
-    else
-        print_report(&period, &options, &table, &totals);
-    log_table_release(&table);
-    return end_done();
+    return done ? end_done() : end_failed(EXIT_FAILED);
 }

@@ -22,6 +22,10 @@ namespace {
 const char HELP_SWITCH[] = "--help";
 const char VERSION_SWITCH[] = "--version";
 const char JSON_SWITCH[] = "--json";   /* the figures for scripts instead of the report */
+/* The looking-back views, each instead of the report. */
+const char HISTORY_SWITCH[] = "--history";
+const char DAYS_SWITCH[] = "--days";
+const char NETS_SWITCH[] = "--nets";
 const char VERSION_LINE[] = "zavcalc " ZAVCALC_VERSION "\n";
 
 SwitchOutcome reject(const char* message)
@@ -85,8 +89,23 @@ int64_t read_limit(const char* value)
 }
 
 /* A switch that begins with "--": only the whole names count. */
-SwitchOutcome parse_long_switch(const char* argument)
+SwitchOutcome parse_long_switch(const char* argument, RunOptions* options)
 {
+    struct ViewSwitch {
+        const char* name;
+        int16_t* flag;
+    };
+    const ViewSwitch views[] = {
+        {HISTORY_SWITCH, &options->showHistory},
+        {DAYS_SWITCH, &options->showDays},
+        {NETS_SWITCH, &options->showNets},
+    };
+    for (const ViewSwitch& view : views) {
+        if (strcmp(argument, view.name) == 0) {
+            *view.flag = 1;
+            return SWITCH_APPLIED;
+        }
+    }
     if (strcmp(argument, HELP_SWITCH) == 0)
         return SWITCH_HELP;
     if (strcmp(argument, VERSION_SWITCH) == 0)
@@ -142,7 +161,7 @@ SwitchOutcome parse_switch(const char* argument, RunOptions* options, Accounting
     case 'h':
         return SWITCH_HELP;
     case '-':
-        return parse_long_switch(argument);
+        return parse_long_switch(argument, options);
     default:
         return reject(TEXT_BAD_SWITCH);
     }

@@ -77,3 +77,12 @@ uint64_t empty_periods_between(const HistoryPeriod* earlier, const HistoryPeriod
     int64_t months = (later->yearsOn - earlier->yearsOn) * MONTHS_IN_YEAR + later->month - earlier->month;
     return months > 0 ? static_cast<uint64_t>(months - 1) : 0;
 }
+
+HistoryPeriod history_current_period(const History* history)
+{
+    if (history_has_current(history))
+        return history->periods[history->count - 1];
+    int month = history->period->startMonth;
+    int64_t yearsOn = history->walk.yearsOn + (history->walk.month > month ? 1 : 0);
+    return HistoryPeriod{yearsOn, month, Figures{}};
+}

@@ -41,6 +41,11 @@ void history_release(History* history);
 /* After the last line: whether the last stored period is the current one. */
 bool history_has_current(const History* history);
 
+/* The current period as the walk counts it: the last stored one when it is
+ * current, else an empty one in the year of the last line's period, or the
+ * year after when it starts in a later month. */
+HistoryPeriod history_current_period(const History* history);
+
 /* How many periods without a line lie between two stored ones. */
 uint64_t empty_periods_between(const HistoryPeriod* earlier, const HistoryPeriod* later);
 

@@ -19,4 +19,52 @@
 #ifndef ZAVCALC_VIEWS_VIEWS_H
 #define ZAVCALC_VIEWS_VIEWS_H
 
+#include <cstdint>
+
+#include "accounting_period.h"
+#include "log_table.h"
+#include "period_log/log_load.h"
+#include "run_options.h"
+#include "totals/totals.h"
+#include "usage_totals.h"
+#include "views/days.h"
+#include "views/history.h"
+#include "views/nets.h"
+#include "views/year_rule.h"
+
+/* Whether any view is asked for instead of the report. */
+bool views_asked(const RunOptions* options);
+
+/* Reads every line of the log at path into history, storing none.  When
+ * the file cannot be opened or read, or memory runs out, writes the error
+ * line and gives false. */
+bool read_history(const char* path, History* history);
+
+/* What the lines the report keeps feed besides its totals: where its
+ * latest period began (for the note on earlier periods) and the days and
+ * nets views when they are asked for (null otherwise). */
+struct ViewedLines {
+    RunningTotals* running;
+    LatestPeriodStart latest;
+    DaysTally* days;
+    NetsTally* nets;
+};
+
+/* The loader's sink for the report's lines: the totals' own, then the rest. */
+KeptLineSink viewed_lines_sink(ViewedLines* viewed);
+
+/* Sets the totals' figures of lines in earlier periods from the table. */
+void settle_earlier_periods(const LogTable* table, const LatestPeriodStart* latest,
+                            const AccountingPeriod* period, UsageTotals* totals);
+
+/* The text views, in code page 932 with the report's colours. */
+void print_history(const History* history);
+void print_days(const DaysView* view);
+void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const RunOptions* options);
+
+/* The views' members of the JSON object, each beginning with ", ". */
+void print_history_json(const History* history);
+void print_days_json(const DaysView* view);
+void print_nets_json(const NetRow* rows, uint64_t count);
+
 #endif

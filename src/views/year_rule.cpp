@@ -115,3 +115,20 @@ Figures report_split_others(const ReportLinesSplit* split, const AccountingPerio
         add_figures(&others, &split->latest);
     return others;
 }
+
+LatestPeriodStart latest_start_begin(uint16_t startDay)
+{
+    return LatestPeriodStart{period_walk_start(startDay), 0, 0};
+}
+
+void latest_start_add(LatestPeriodStart* tracker, LineText text)
+{
+    if (period_walk_add(&tracker->walk, read_line_date(text.bytes, text.length)) == WALK_NEW_PERIOD)
+        tracker->latestStart = tracker->lines;
+    tracker->lines++;
+}
+
+uint64_t lines_before_current(const LatestPeriodStart* tracker, const AccountingPeriod* period)
+{
+    return walk_ends_in_current(&tracker->walk, period) ? tracker->latestStart : tracker->lines;
+}

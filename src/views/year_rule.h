@@ -89,4 +89,21 @@ void report_split_add(ReportLinesSplit* split, LineText text);
  * line is in. */
 Figures report_split_others(const ReportLinesSplit* split, const AccountingPeriod* period);
 
+/* Where the latest period began among the report's lines: enough to know
+ * which of them lie in earlier periods without summing anything twice.  Fed
+ * with exactly the lines the report keeps, in order. */
+struct LatestPeriodStart {
+    PeriodWalk walk;
+    uint64_t lines;         /* lines seen */
+    uint64_t latestStart;   /* the index of the latest period's first line */
+};
+
+LatestPeriodStart latest_start_begin(uint16_t startDay);
+void latest_start_add(LatestPeriodStart* tracker, LineText text);
+
+/* How many of the report's first lines lie outside its current period:
+ * all of them unless the latest period is the current one, and then those
+ * before it.  report_split_others sums the same lines. */
+uint64_t lines_before_current(const LatestPeriodStart* tracker, const AccountingPeriod* period);
+
 #endif

@@ -1,0 +1,123 @@
+/*
+ * The views' members of the JSON object, with the figures of the text.
+ * The arrays can be long (a period for each that holds a line, a row for
+ * each net), so each element is written as it is made.
+ */
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform.h"
+#include "report/report.h"
+#include "views/views.h"
+
+namespace {
+
+constexpr size_t ELEMENT_MAX = 512 + JSON_STRING_MAX;   /* every key and figure of one element */
+
+struct JsonPiece {
+    char bytes[ELEMENT_MAX];
+    size_t used;
+};
+
+__attribute__((format(printf, 2, 3))) void add(JsonPiece* piece, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    int length = vsnprintf(piece->bytes + piece->used, sizeof piece->bytes - piece->used, format, arguments);
+    va_end(arguments);
+    if (length > 0)
+        piece->used += static_cast<size_t>(length) < sizeof piece->bytes - piece->used
+                           ? static_cast<size_t>(length)
+                           : sizeof piece->bytes - piece->used - 1;
+}
+
+void add_date(JsonPiece* piece, const char* lead, CivilDate date)
+{
+    char year[YEAR_TEXT_MAX];
+    write_year(date.year, year);
+    add(piece, "%s\"%s-%02d-%02d\"", lead, year, date.month, date.day);
+}
+
+void add_figures_of(JsonPiece* piece, const char* lead, const Figures* figures)
+{
+    add(piece, "%s\"accesses\": %" PRIu64 ", \"fee\": %" PRId64 ", \"seconds\": %" PRId64, lead,
+        figures->accesses, figures->fee, figures->seconds);
+}
+
+void write_piece(JsonPiece* piece)
+{
+    platform_write_utf8(piece->bytes, piece->used);
+    piece->used = 0;
+}
+
+void write_period(const History* history, const HistoryPeriod* stored, bool current, bool first)
+{
+    const AccountingPeriod* period = history->period;
+    int64_t year = year_of_walk(&history->walk, period, stored->yearsOn);
+    JsonPiece piece{};
+    add_date(&piece, first ? "{\"start\": " : ", {\"start\": ", period_first_day(year, stored->month, period->startDay));
+    add_date(&piece, ", \"end\": ",
+             current ? today_date(period) : period_last_day(year, stored->month, period->startDay));
+    add_figures_of(&piece, ", ", &stored->figures);
+    add(&piece, ", \"current\": %s}", current ? "true" : "false");
+    write_piece(&piece);
+}
+
+}  // namespace
+
+void print_history_json(const History* history)
+{
+    const char lead[] = ", \"history\": {\"periods\": [";
+    platform_write_utf8(lead, sizeof lead - 1);
+    bool hasCurrent = history_has_current(history);
+    for (uint64_t i = 0; i < history->count; i++)
+        write_period(history, &history->periods[i], hasCurrent && i + 1 == history->count, i == 0);
+    if (!hasCurrent) {
+        HistoryPeriod current = history_current_period(history);
+        write_period(history, &current, true, history->count == 0);
+    }
+    JsonPiece piece{};
+    Figures also = history_report_also_counts(history);
+    add_figures_of(&piece, "], \"reportAlsoCounts\": {", &also);
+    add(&piece, "}}");
+    write_piece(&piece);
+}
+
+void print_days_json(const DaysView* view)
+{
+    const char lead[] = ", \"days\": {\"dates\": [";
+    platform_write_utf8(lead, sizeof lead - 1);
+    CivilDate day = view->first;
+    for (int i = 0; i < view->dayCount; i++, day = next_day(day)) {
+        JsonPiece piece{};
+        add_date(&piece, i == 0 ? "{\"date\": " : ", {\"date\": ", day);
+        add_figures_of(&piece, ", ", &view->days[i]);
+        add(&piece, "}");
+        write_piece(&piece);
+    }
+    JsonPiece piece{};
+    add_figures_of(&piece, "], \"otherDates\": {", &view->otherDates);
+    add(&piece, "}}");
+    write_piece(&piece);
+}
+
+void print_nets_json(const NetRow* rows, uint64_t count)
+{
+    const char lead[] = ", \"nets\": [";
+    platform_write_utf8(lead, sizeof lead - 1);
+    for (uint64_t i = 0; i < count; i++) {
+        const NetRow* row = &rows[i];
+        JsonPiece piece{};
+        add(&piece, i == 0 ? "{\"name\": " : ", {\"name\": ");
+        piece.used += json_string(row->name, row->length, piece.bytes + piece.used);
+        add_figures_of(&piece, ", ", &row->figures);
+        if (row->hasShare)
+            add(&piece, ", \"share\": %d.%d}", row->shareTenths / 10, row->shareTenths % 10);
+        else
+            add(&piece, ", \"share\": null}");
+        write_piece(&piece);
+    }
+    const char end[] = "]";
+    platform_write_utf8(end, sizeof end - 1);
+}

@@ -1,0 +1,310 @@
+/*
+ * The views as text: code page 932 with the report's colours, at most 78
+ * columns wide while the figures fit their columns.
+ */
+#include <cinttypes>
+#include <cstring>
+
+#include "cp932.h"
+#include "output.h"
+#include "report/report.h"
+#include "report_texts.h"
+#include "view_texts.h"
+#include "views/bars.h"
+#include "views/views.h"
+
+namespace {
+
+constexpr unsigned HISTORY_BAR_WIDTH = 10;
+constexpr unsigned DAYS_BAR_WIDTH = 20;
+constexpr unsigned NETS_BAR_WIDTH = 12;
+constexpr unsigned BAR_WIDTH_MAX = 20;
+constexpr int MARKED_GAP_MAX = 3;   /* longer runs of empty periods take one row */
+constexpr int NAME_COLUMNS = 24;
+constexpr size_t TEXT_FIELD_MAX = 96;   /* a date of the longest year, with its weekday */
+
+struct Field {
+    char text[TEXT_FIELD_MAX];
+};
+
+Field time_field(int64_t seconds)
+{
+    HmsTime time = split_seconds(seconds);
+    Field field;
+    snprintf(field.text, sizeof field.text, FORMAT_TIME, time.hours, time.minutes, time.seconds);
+    return field;
+}
+
+struct Bar {
+    char marks[BAR_WIDTH_MAX + 1];
+};
+
+Bar bar_of(int64_t value, int64_t largest, unsigned width)
+{
+    Bar bar;
+    unsigned marks = bar_marks(value, largest, width);
+    memset(bar.marks, VIEW_BAR_MARK, marks);
+    bar.marks[marks] = '\0';
+    return bar;
+}
+
+void print_scale(int64_t largest, unsigned width)
+{
+    Bar full = bar_of(1, 1, width);
+    write_format(FORMAT_BAR_SCALE, full.marks, width, largest);
+}
+
+/* "2026-11-01" or, with sep '/', "2026/11/01". */
+Field date_field(CivilDate date, char separator)
+{
+    char year[YEAR_TEXT_MAX];
+    write_year(date.year, year);
+    Field field;
+    snprintf(field.text, sizeof field.text, "%s%c%02d%c%02d", year, separator, date.month, separator, date.day);
+    return field;
+}
+
+int days_between(CivilDate first, CivilDate last)
+{
+    int days = 1;
+    for (CivilDate at = first; compare_dates(at, last) < 0 && days <= PERIOD_DAYS_MAX * 2; at = next_day(at))
+        days++;
+    return days;
+}
+
+/* ---- history ---- */
+
+struct HistoryRow {
+    int64_t yearsOn;
+    int month;
+    const Figures* figures;
+    bool first;
+    bool current;
+};
+
+void print_history_row(const History* history, HistoryRow row, int64_t largest)
+{
+    const AccountingPeriod* period = history->period;
+    int64_t year = year_of_walk(&history->walk, period, row.yearsOn);
+    CivilDate first = period_first_day(year, row.month, period->startDay);
+    CivilDate last = row.current ? today_date(period) : period_last_day(year, row.month, period->startDay);
+    Field start = date_field(first, '/');
+    char span[2 * TEXT_FIELD_MAX];
+    snprintf(span, sizeof span, "%s-%02d/%02d", start.text, last.month, last.day);
+    int days = days_between(first, last);
+    double perDay = static_cast<double>(row.figures->fee) / days;
+    Bar bar = bar_of(row.figures->fee, largest, HISTORY_BAR_WIDTH);
+    write_format(FORMAT_HISTORY_ROW, row.first ? TEXT_MARK_FIRST : TEXT_MARK_NONE,
+                 row.current ? TEXT_MARK_CURRENT : TEXT_MARK_NONE, span, row.figures->accesses, row.figures->fee,
+                 time_field(row.figures->seconds).text, perDay, bar.marks);
+    if (row.current)
+        write_format(FORMAT_HISTORY_PROJECTION, static_cast<double>(projected_fee(period, row.figures->fee)));
+    write_text("\n");
+}
+
+/* The empty periods after (yearsOn, month): zero rows, or one row that
+ * says how many when there are more than a few. */
+void print_gap(const History* history, int64_t yearsOn, int month, uint64_t gap)
+{
+    if (gap > MARKED_GAP_MAX) {
+        write_format(FORMAT_HISTORY_GAP, gap);
+        return;
+    }
+    static const Figures NONE{};
+    for (uint64_t i = 0; i < gap; i++) {
+        if (month == MONTHS_IN_YEAR) {
+            month = 1;
+            yearsOn++;
+        } else {
+            month++;
+        }
+        print_history_row(history, HistoryRow{yearsOn, month, &NONE, false, false}, 0);
+    }
+}
+
+}  // namespace
+
+void print_history(const History* history)
+{
+    int64_t largest = 0;
+    Figures total{};
+    for (uint64_t i = 0; i < history->count; i++) {
+        const Figures* figures = &history->periods[i].figures;
+        largest = figures->fee > largest ? figures->fee : largest;
+        add_figures(&total, figures);
+    }
+    write_text(TEXT_BOTTOM_BORDER);
+    write_text(TEXT_HISTORY_TITLE);
+    write_text(TEXT_SEPARATOR);
+    write_text(TEXT_HISTORY_HEADING);
+    bool hasCurrent = history_has_current(history);
+    for (uint64_t i = 0; i < history->count; i++) {
+        const HistoryPeriod* stored = &history->periods[i];
+        if (i > 0) {
+            const HistoryPeriod* before = &history->periods[i - 1];
+            print_gap(history, before->yearsOn, before->month, empty_periods_between(before, stored));
+        }
+        bool current = hasCurrent && i + 1 == history->count;
+        print_history_row(history, HistoryRow{stored->yearsOn, stored->month, &stored->figures, i == 0, current},
+                          largest);
+    }
+    if (!hasCurrent) {
+        HistoryPeriod current = history_current_period(history);
+        if (history->count > 0) {
+            const HistoryPeriod* last = &history->periods[history->count - 1];
+            print_gap(history, last->yearsOn, last->month, empty_periods_between(last, &current));
+        }
+        print_history_row(history, HistoryRow{current.yearsOn, current.month, &current.figures, false, true},
+                          largest);
+    }
+    write_text(TEXT_SEPARATOR);
+    write_format(FORMAT_HISTORY_TOTAL, total.accesses, total.fee, time_field(total.seconds).text);
+    write_text(TEXT_BOTTOM_BORDER);
+    write_text(TEXT_HISTORY_MARKS);
+    print_scale(largest, HISTORY_BAR_WIDTH);
+    Figures also = history_report_also_counts(history);
+    if (also.accesses > 0)
+        write_format(FORMAT_HISTORY_ALSO, also.accesses, also.fee);
+}
+
+/* ---- days ---- */
+
+void print_days(const DaysView* view)
+{
+    static const char* const WEEKDAYS[DAYS_IN_WEEK] = TEXT_WEEKDAYS;
+    int64_t largest = view->otherDates.fee;
+    Figures total = view->otherDates;
+    for (int i = 0; i < view->dayCount; i++) {
+        largest = view->days[i].fee > largest ? view->days[i].fee : largest;
+        add_figures(&total, &view->days[i]);
+    }
+    write_text(TEXT_BOTTOM_BORDER);
+    write_text(TEXT_DAYS_TITLE);
+    write_text(TEXT_SEPARATOR);
+    write_text(TEXT_DAYS_HEADING);
+    CivilDate day = view->first;
+    for (int i = 0; i < view->dayCount; i++, day = next_day(day)) {
+        char year[YEAR_TEXT_MAX];
+        write_year(day.year, year);
+        char date[TEXT_FIELD_MAX];
+        snprintf(date, sizeof date, FORMAT_DAY_DATE, year, day.month, day.day, WEEKDAYS[weekday(day)]);
+        const Figures* f = &view->days[i];
+        write_format(FORMAT_DAY_ROW, i == view->todayIndex ? TEXT_MARK_TODAY : TEXT_MARK_DAY, date, f->accesses,
+                     f->fee, time_field(f->seconds).text, bar_of(f->fee, largest, DAYS_BAR_WIDTH).marks);
+    }
+    const Figures* other = &view->otherDates;
+    write_format(FORMAT_DAY_ROW, TEXT_MARK_DAY, TEXT_OTHER_DATES, other->accesses, other->fee,
+                 time_field(other->seconds).text, bar_of(other->fee, largest, DAYS_BAR_WIDTH).marks);
+    write_text(TEXT_SEPARATOR);
+    write_format(FORMAT_DAYS_TOTAL, total.accesses, total.fee, time_field(total.seconds).text);
+    write_text(TEXT_BOTTOM_BORDER);
+    print_scale(largest, DAYS_BAR_WIDTH);
+}
+
+/* ---- nets ---- */
+
+namespace {
+
+/* The name in its column: control bytes as "?", cut at a character
+ * boundary and marked when it is too wide, padded to the column. */
+Field name_field(const NetRow* row)
+{
+    Field field;
+    if (row->length == 0) {
+        snprintf(field.text, sizeof field.text, "%-*s", NAME_COLUMNS + 2, TEXT_NAME_MISSING);
+        return field;
+    }
+    /* Widths first: a lead byte with a byte after it is one character of
+     * two columns, every other byte one column. */
+    int width = 0;
+    for (size_t i = 0; i < row->length; i++, width++) {
+        if (is_cp932_lead_byte(static_cast<unsigned char>(row->name[i])) && i + 1 < row->length) {
+            i++;
+            width++;
+        }
+    }
+    bool cut = width > NAME_COLUMNS;
+    int room = cut ? NAME_COLUMNS - 1 : NAME_COLUMNS;
+    size_t used = 0;
+    int columns = 0;
+    for (size_t i = 0; i < row->length;) {
+        unsigned char c = static_cast<unsigned char>(row->name[i]);
+        size_t bytes = is_cp932_lead_byte(c) && i + 1 < row->length ? 2 : 1;
+        if (columns + static_cast<int>(bytes) > room)
+            break;
+        if (bytes == 2) {
+            field.text[used++] = row->name[i];
+            field.text[used++] = row->name[i + 1];
+        } else {
+            field.text[used++] = c < 0x20 || c == 0x7f ? '?' : row->name[i];
+        }
+        columns += static_cast<int>(bytes);
+        i += bytes;
+    }
+    if (cut) {
+        field.text[used++] = TEXT_NAME_CUT;
+        columns++;
+    }
+    for (; columns < NAME_COLUMNS; columns++)
+        field.text[used++] = ' ';
+    field.text[used] = '\0';
+    return field;
+}
+
+/* Whether a row's name begins with the /n value; a value that ends in a
+ * space asks for the whole name before it. */
+bool row_chosen(const NetRow* row, const RunOptions* options)
+{
+    if (!options->showNet || options->netName[0] == '\0')
+        return false;
+    size_t length = strlen(options->netName);
+    if (options->netName[length - 1] == ' ')
+        return row->length == length - 1 && memcmp(row->name, options->netName, length - 1) == 0;
+    return row->length >= length && memcmp(row->name, options->netName, length) == 0;
+}
+
+Field share_field(const NetRow* row)
+{
+    Field field;
+    if (row->hasShare)
+        snprintf(field.text, sizeof field.text, FORMAT_SHARE, row->shareTenths / 10, row->shareTenths % 10);
+    else
+        snprintf(field.text, sizeof field.text, "%s", TEXT_NO_SHARE);
+    return field;
+}
+
+}  // namespace
+
+void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const RunOptions* options)
+{
+    int64_t largest = 0;
+    for (uint64_t i = 0; i < count; i++)
+        largest = rows[i].figures.fee > largest ? rows[i].figures.fee : largest;
+    write_text(TEXT_BOTTOM_BORDER);
+    write_text(TEXT_NETS_TITLE);
+    write_text(TEXT_SEPARATOR);
+    write_text(TEXT_NETS_HEADING);
+    Figures chosen{};
+    for (uint64_t i = 0; i < count; i++) {
+        const NetRow* row = &rows[i];
+        bool marked = row_chosen(row, options);
+        if (marked)
+            add_figures(&chosen, &row->figures);
+        write_text(marked ? TEXT_MARK_NET : TEXT_MARK_NO_NET);
+        write_format(FORMAT_NET_ROW, name_field(row).text, row->figures.accesses, row->figures.fee,
+                     time_field(row->figures.seconds).text, share_field(row).text,
+                     bar_of(row->figures.fee, largest, NETS_BAR_WIDTH).marks);
+    }
+    write_text(TEXT_SEPARATOR);
+    /* The shares, when shown, add up to the whole. */
+    NetRow whole{};
+    whole.hasShare = count > 0 && rows[0].hasShare;
+    whole.shareTenths = SHARE_UNITS;
+    write_format(FORMAT_NETS_TOTAL, total->accesses, total->fee, time_field(total->seconds).text,
+                 share_field(&whole).text);
+    write_text(TEXT_BOTTOM_BORDER);
+    if (options->showNet)
+        write_format(FORMAT_NETS_CHOSEN, options->netName, chosen.accesses, chosen.fee,
+                     time_field(chosen.seconds).text);
+    print_scale(largest, NETS_BAR_WIDTH);
+}
