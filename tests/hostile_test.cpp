@@ -222,6 +222,10 @@ TEST(HostileInputTest, MemoryRunsOut)
 #elif defined(ZAVCALC_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #else
+    /* qemu-user ignores a program's own limit on its address space, which
+     * would fall on the emulator too. */
+    if (program_runs_emulated())
+        GTEST_SKIP() << "an emulator between the test and the program takes no limit on memory";
     ProgramSetup setup;
     with_log(&setup, lines_of(1000000, "26/12/14\n"));   /* 80 MB of records */
     setup.addressSpaceLimit = size_t{48} << 20;
