@@ -132,6 +132,72 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRuleKeeps)
     }
 }
 
+/* Every line, unstored: what read_every_line hands on. */
+std::vector<std::string> every_line(const std::string& path, bool plain)
+{
+    capture_reset();
+    avoid_fast_loops(plain);
+    Loaded loaded;
+    EXPECT_TRUE(read_every_line(path.c_str(), KeptLineSink{collect, &loaded}));
+    avoid_fast_loops(false);
+    return loaded.handedOn;
+}
+
+/* Unstored, every line is handed on as loading keeps it: the lines that
+ * load_log keeps after a first line in the period, by the plain rule, and
+ * by the fast loop the same. */
+TEST(LoadModelTest, EveryLineIsHandedOnAsLoadingKeepsIt)
+{
+    std::mt19937 random(1224);
+    const std::string first = log_line("12/05", "00:01:00", "10", "NET");
+    for (int round = 0; round < 300; round++) {
+        std::string log;
+        size_t lines = round % 40 == 0 ? 30000 : random() % 300;
+        for (size_t i = 0; i < lines; i++)
+            log += random_line(random, 12, 5);
+        if (random() % 4 == 0 && !log.empty())
+            log.pop_back();
+        Loaded kept = load(write_temporary_file("ZAV.LOG", first + log), 12, 5, true);
+        ASSERT_FALSE(kept.handedOn.empty());
+        std::vector<std::string> expected(kept.handedOn.begin() + 1, kept.handedOn.end());
+        std::string path = write_temporary_file("ZAV.LOG", log);
+        ASSERT_EQ(every_line(path, true), expected) << "round " << round;
+        if (fast_loops_here()) {
+            ASSERT_EQ(every_line(path, false), expected) << "round " << round;
+        }
+    }
+}
+
+/* The dates of line texts read in batches are read_line_date's, line by
+ * line, with the fast loops and without. */
+TEST(LoadModelTest, DatesOfLinesAreThePlainReadersDates)
+{
+    std::mt19937 random(321);
+    std::vector<std::string> stored;
+    for (int i = 0; i < 20000; i++) {
+        std::string line = random_line(random, 1 + i % 12, 1 + i % 31);
+        std::string text;   /* as loading stores it: no return, up to a zero byte, 78 bytes */
+        for (char c : line.substr(0, line.find_first_of(std::string("\n\x1a\0", 3))))
+            if (c != '\r' && text.size() < LOG_TEXT_MAX)
+                text += c;
+        stored.push_back(text);
+    }
+    std::vector<LineText> texts;
+    for (const std::string& text : stored)
+        texts.push_back(LineText{text.data(), text.size()});
+    for (bool plain : {true, false}) {
+        avoid_fast_loops(plain);
+        std::vector<LineDate> dates(texts.size());
+        read_line_dates(texts.data(), texts.size(), dates.data());
+        avoid_fast_loops(false);
+        for (size_t i = 0; i < texts.size(); i++) {
+            LineDate expected = read_line_date(texts[i].bytes, texts[i].length);
+            ASSERT_EQ(dates[i].month, expected.month) << stored[i];
+            ASSERT_EQ(dates[i].day, expected.day) << stored[i];
+        }
+    }
+}
+
 #if ZAVCALC_VECTOR
 __attribute__((target("avx2"))) unsigned outside_lines(const char* bytes, const uint32_t* places, QuickPeriod quick)
 {

@@ -128,6 +128,28 @@ TEST(FieldModelTest, PairSumsAgreeWithThePlainRule)
     }
 }
 
+/* Each line's figures read in batches with AVX2 are the plain readers'. */
+TEST(FieldModelTest, LineFiguresAgreeWithThePlainReaders)
+{
+    if (!(ZAVCALC_VECTOR && fast_loops_in_use()))
+        GTEST_SKIP() << "no fast loops in this build or on this processor";
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; round++) {
+        std::vector<std::string> lines;
+        for (size_t i = random() % 300; i > 0; i--)
+            lines.push_back(near_common_line(random));
+        std::vector<LineText> texts;
+        for (const std::string& line : lines)
+            texts.push_back(text_of(line));
+        std::vector<LineFigures> figures(texts.size());
+        read_line_figures(texts.data(), texts.size(), figures.data());
+        for (size_t i = 0; i < texts.size(); i++) {
+            ASSERT_EQ(figures[i].fee, parse_fee(texts[i])) << lines[i];
+            ASSERT_EQ(figures[i].seconds, parse_duration(texts[i])) << lines[i];
+        }
+    }
+}
+
 TEST(SplitSecondsTest, TruncatesTowardZero)
 {
     struct {

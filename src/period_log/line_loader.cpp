@@ -14,11 +14,25 @@ bool loader_start(LineLoader* loader, const AccountingPeriod* period, LogTable* 
     loader->table = table;
     loader->partLength = 0;
     loader->periodBegun = false;
+    loader->storesNone = false;
     loader->sink = sink;
     loader->pendingCount = 0;
     loader->slot = nullptr;
     loader->slotsLeft = 0;
     return next_block(loader);
+}
+
+void loader_start_unstored(LineLoader* loader, KeptLineSink sink)
+{
+    loader->period = nullptr;
+    loader->table = nullptr;
+    loader->partLength = 0;
+    loader->periodBegun = true;
+    loader->storesNone = true;
+    loader->sink = sink;
+    loader->pendingCount = 0;
+    loader->slot = loader->scratch[0];
+    loader->slotsLeft = 0;   /* no table to fill */
 }
 
 void take_line_bytes(LineLoader* loader, const char* from, const char* to)
@@ -52,6 +66,15 @@ void flush_kept_lines(LineLoader* loader)
     if (loader->pendingCount > 0 && loader->sink.take != nullptr)
         loader->sink.take(loader->sink.context, loader->pending, loader->pendingCount);
     loader->pendingCount = 0;
+    if (loader->storesNone) {
+        /* The next waiting line's scratch record is the first again; a
+         * line that goes on into the next block moves there with what it
+         * has gathered. */
+        char* first = loader->scratch[0];
+        if (loader->partLength > 0 && loader->slot != first)
+            memmove(first, loader->slot, loader->partLength);
+        loader->slot = first;
+    }
 }
 
 namespace {
@@ -62,6 +85,10 @@ bool keep_line(LineLoader* loader)
     loader->pending[loader->pendingCount++] = record_text(reinterpret_cast<const LogRecord*>(loader->slot));
     if (loader->pendingCount == SINK_BATCH)
         flush_kept_lines(loader);
+    if (loader->storesNone) {
+        loader->slot = loader->scratch[loader->pendingCount];
+        return true;
+    }
     loader->table->recordCount++;
     if (--loader->slotsLeft > 0) {
         loader->slot += LOG_RECORD_SIZE;

@@ -29,15 +29,19 @@ constexpr size_t SINK_BATCH = 256;      /* kept lines handed to the sink at once
 constexpr size_t READ_PADDING = 128;
 
 struct LineLoader {
-    const AccountingPeriod* period;
+    const AccountingPeriod* period;   /* null: every line is kept, and none stored */
     LogTable* table;
-    char* slot;           /* the record at recordCount */
+    char* slot;           /* the record at recordCount; unstored, scratch[pendingCount] */
     uint64_t slotsLeft;   /* slots from slot to the end of its block */
     size_t partLength;    /* bytes of the line gathered so far in slot */
     bool periodBegun;     /* a line of the period has been seen: all from here on is kept */
+    bool storesNone;      /* the lines go to the sink alone */
     KeptLineSink sink;
     size_t pendingCount;            /* kept lines waiting for the sink */
     LineText pending[SINK_BATCH];   /* in the read buffer or in their records */
+    /* Unstored, a line that is gathered rather than read where it lies is
+     * gathered here, one record for each waiting line. */
+    char scratch[SINK_BATCH][LOG_RECORD_SIZE];
 };
 
 enum BlockOutcome {
@@ -49,6 +53,9 @@ enum BlockOutcome {
 
 /* Readies loader for an empty table; false when memory ran out. */
 bool loader_start(LineLoader* loader, const AccountingPeriod* period, LogTable* table, KeptLineSink sink);
+
+/* Readies loader to hand every line of the log to sink and store none. */
+void loader_start_unstored(LineLoader* loader, KeptLineSink sink);
 
 /* Adds the bytes [from, to) to the line in the slot, carriage returns left
  * out, up to 78. */

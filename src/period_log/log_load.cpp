@@ -50,6 +50,19 @@ ReadOutcome read_lines(int log, LineLoader* loader)
     return finish_lines(loader) ? READ_DONE : READ_NO_MEMORY;
 }
 
+/* Held in static storage: the batch of waiting lines is too large for the
+ * stack of a small thread, and one load runs at a time. */
+LineLoader loader;
+
+bool report_outcome(ReadOutcome outcome)
+{
+    if (outcome == READ_FAILED)
+        write_text(TEXT_LOG_READ_FAILED);
+    else if (outcome == READ_NO_MEMORY)
+        write_out_of_memory();
+    return outcome == READ_DONE;
+}
+
 }  // namespace
 
 bool load_log(const char* path, const AccountingPeriod* period, LogTable* table, KeptLineSink sink)
@@ -59,19 +72,24 @@ bool load_log(const char* path, const AccountingPeriod* period, LogTable* table,
         write_text(TEXT_LOG_MISSING);
         return false;
     }
-    /* Held in static storage: the batch of waiting lines is too large for
-     * the stack of a small thread, and one load runs at a time. */
-    static LineLoader loader;
     ReadOutcome outcome = READ_NO_MEMORY;
     if (loader_start(&loader, period, table, sink))
         outcome = read_lines(log, &loader);
     platform_close_log(log);
+    return report_outcome(outcome);
+}
 
-    if (outcome == READ_FAILED)
-        write_text(TEXT_LOG_READ_FAILED);
-    else if (outcome == READ_NO_MEMORY)
-        write_out_of_memory();
-    return outcome == READ_DONE;
+bool read_every_line(const char* path, KeptLineSink sink)
+{
+    int log = platform_open_log(path);
+    if (log < 0) {
+        write_text(TEXT_LOG_MISSING);
+        return false;
+    }
+    loader_start_unstored(&loader, sink);
+    ReadOutcome outcome = read_lines(log, &loader);
+    platform_close_log(log);
+    return report_outcome(outcome);
 }
 
 void write_out_of_memory()

@@ -22,6 +22,12 @@ struct KeptLineSink {
 bool load_log(const char* path, const AccountingPeriod* period, LogTable* table,
               KeptLineSink sink = KeptLineSink{nullptr, nullptr});
 
+/* Hands every line of the log at path to sink, in file order, as loading
+ * reads it (carriage returns dropped, at most 78 bytes, up to a Ctrl-Z),
+ * and stores none: memory stays the same however long the log.  When the
+ * file cannot be opened or read, writes the error line and gives false. */
+bool read_every_line(const char* path, KeptLineSink sink);
+
 /* The error line for memory that ran out. */
 void write_out_of_memory();
 

@@ -90,6 +90,18 @@ void add_to_totals(LineText text, const char* netName, UsageTotals* totals)
     }
 }
 
+void read_line_figures(const LineText* lines, size_t count, LineFigures* figures)
+{
+#if ZAVCALC_VECTOR
+    if (count > 1 && fast_loops_in_use()) {
+        read_line_figures_avx2(lines, count, figures);
+        return;
+    }
+#endif
+    for (size_t i = 0; i < count; i++)
+        figures[i] = LineFigures{parse_fee(lines[i]), parse_duration(lines[i])};
+}
+
 void add_kept_lines(void* runningTotals, const LineText* lines, size_t count)
 {
     RunningTotals* running = static_cast<RunningTotals*>(runningTotals);

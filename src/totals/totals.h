@@ -17,6 +17,17 @@ int64_t parse_fee(LineText text);
  * from the hours' column on, each white space, one sign and digits. */
 int32_t parse_duration(LineText text);
 
+/* A line's fee and connection time, as parse_fee and parse_duration read
+ * them. */
+struct LineFigures {
+    int64_t fee;
+    int32_t seconds;
+};
+
+/* The figures of each of count lines into figures (with AVX2, read two
+ * lines at a time by the pair reader of fast/, which gives the same). */
+void read_line_figures(const LineText* lines, size_t count, LineFigures* figures);
+
 /* A second count as hours, minutes and seconds, truncating toward zero. */
 HmsTime split_seconds(int64_t seconds);
 

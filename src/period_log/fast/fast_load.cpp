@@ -148,16 +148,23 @@ struct KeepCursor {
     uint64_t recordCount;
 };
 
+/* Unstored there is no table: the slot is the scratch record of the next
+ * waiting line. */
 inline KeepCursor cursor_of(const LineLoader* loader)
 {
-    return KeepCursor{loader->slot, loader->slotsLeft, loader->pendingCount, loader->table->recordCount};
+    return KeepCursor{loader->slot, loader->slotsLeft, loader->pendingCount,
+                      loader->storesNone ? 0 : loader->table->recordCount};
 }
 
 inline void put_cursor(LineLoader* loader, KeepCursor cursor)
 {
+    loader->pendingCount = cursor.pendingCount;
+    if (loader->storesNone) {
+        loader->slot = loader->scratch[cursor.pendingCount];
+        return;
+    }
     loader->slot = cursor.slot;
     loader->slotsLeft = cursor.slotsLeft;
-    loader->pendingCount = cursor.pendingCount;
     loader->table->recordCount = cursor.recordCount;
 }
 
@@ -174,7 +181,9 @@ __attribute__((noinline)) bool after_full_slot(LineLoader* loader)
  * line feed, is copied into its slot with one fixed-size copy (the block
  * has room to read past its end, and what lies beyond the zero byte is
  * never read); any other line, and one going on from the block before,
- * goes to the plain rule. */
+ * goes to the plain rule.  Unstored (STORES false), a plain line is only
+ * handed on where it lies, and the loop does nothing else a line. */
+template <bool STORES>
 __attribute__((target("avx2"))) inline BlockOutcome keep_lines(LineLoader* loader, const char* block, size_t size, size_t at)
 {
     size_t lineStart = at;
@@ -226,18 +235,26 @@ __attribute__((target("avx2"))) inline BlockOutcome keep_lines(LineLoader* loade
                 size_t length = base + bit - ((pairedFeeds >> bit) & 1) - lineStart;
                 if (length > LOG_TEXT_MAX)
                     length = LOG_TEXT_MAX;
-                memcpy(cursor.slot, from, LOG_RECORD_SIZE);
-                cursor.slot[length] = '\n';
-                cursor.slot[length + 1] = '\0';
+                if (STORES) {
+                    memcpy(cursor.slot, from, LOG_RECORD_SIZE);
+                    cursor.slot[length] = '\n';
+                    cursor.slot[length + 1] = '\0';
+                }
                 /* The sink reads the line where it came from: reading back
                  * the bytes just stored would wait on the stores. */
                 loader->pending[cursor.pendingCount++] = LineText{from, length};
-                cursor.recordCount++;
-                cursor.slot += LOG_RECORD_SIZE;
-                if ((--cursor.slotsLeft == 0) | (cursor.pendingCount == SINK_BATCH)) {
+                if (STORES) {
+                    cursor.recordCount++;
+                    cursor.slot += LOG_RECORD_SIZE;
+                    if ((--cursor.slotsLeft == 0) | (cursor.pendingCount == SINK_BATCH)) {
+                        put_cursor(loader, cursor);
+                        if (!after_full_slot(loader))
+                            return BLOCK_NO_MEMORY;
+                        cursor = cursor_of(loader);
+                    }
+                } else if (cursor.pendingCount == SINK_BATCH) {
                     put_cursor(loader, cursor);
-                    if (!after_full_slot(loader))
-                        return BLOCK_NO_MEMORY;
+                    flush_kept_lines(loader);
                     cursor = cursor_of(loader);
                 }
             }
@@ -260,6 +277,14 @@ __attribute__((target("avx2"))) inline BlockOutcome keep_lines(LineLoader* loade
 
 }  // namespace
 
+void read_line_dates_fast(const LineText* lines, size_t count, LineDate* dates)
+{
+    for (size_t i = 0; i < count; i++) {
+        if (!read_plain_line_date(lines[i].bytes, lines[i].length, &dates[i]))
+            dates[i] = read_line_date(lines[i].bytes, lines[i].length);
+    }
+}
+
 /* A line that runs on past the end of the block is continued by the next
  * block; a Ctrl-Z ends the file where it stands. */
 __attribute__((target("avx2"), flatten)) BlockOutcome take_block_avx2(LineLoader* loader, const char* block,
@@ -275,6 +300,8 @@ __attribute__((target("avx2"), flatten)) BlockOutcome take_block_avx2(LineLoader
         if (outcome != BLOCK_GOES_ON)
             return outcome;
     }
-    return keep_lines(loader, block, size, at);
+    if (loader->storesNone)
+        return keep_lines<false>(loader, block, size, at);
+    return keep_lines<true>(loader, block, size, at);
 }
 

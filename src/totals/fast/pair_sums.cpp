@@ -179,3 +179,29 @@ void add_lines_avx2(const LineText* lines, size_t count, const char* netName, Us
         add_run_avx2(lines + done, run, netName, totals);
     }
 }
+
+/* The lanes of a pair of the common shape give each line's figures; a pair
+ * of any other shape is read by the plain readers. */
+__attribute__((target("avx2"))) void read_line_figures_avx2(const LineText* lines, size_t count,
+                                                            LineFigures* figures)
+{
+    size_t k = 0;
+    for (; k + 1 < count; k += 2) {
+        const LineText* pair = lines + k;
+        if ((pair[0].length >= FAST_LINE_LENGTH) & (pair[1].length >= FAST_LINE_LENGTH)) {
+            PairFields fields = read_pair_fields(pair[0].bytes, pair[1].bytes);
+            if (fields.common) {
+                alignas(32) int32_t lanes[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), fields.parts);
+                /* at most 362,340 seconds a line: the sum fits 32 bits */
+                figures[k] = LineFigures{half_fee(lanes), static_cast<int32_t>(half_seconds(lanes))};
+                figures[k + 1] = LineFigures{half_fee(lanes + 4), static_cast<int32_t>(half_seconds(lanes + 4))};
+                continue;
+            }
+        }
+        figures[k] = LineFigures{parse_fee(pair[0]), parse_duration(pair[0])};
+        figures[k + 1] = LineFigures{parse_fee(pair[1]), parse_duration(pair[1])};
+    }
+    if (k < count)
+        figures[k] = LineFigures{parse_fee(lines[k]), parse_duration(lines[k])};
+}
