@@ -52,7 +52,7 @@ void load(benchmark::State& state, bool inPeriod, bool crlf, bool warm = false)
     LogTable table{};
     for (auto _ : state) {
         UsageTotals totals{};
-        RunningTotals running{"", &totals};
+        RunningTotals running{NetNames{"", ""}, &totals};
         table.recordCount = 0;
         load_log(path.c_str(), &period, &table, KeptLineSink{add_kept_lines, &running});
         benchmark::DoNotOptimize(table.recordCount);
@@ -127,7 +127,7 @@ void BM_AddToTotals(benchmark::State& state)
     UsageTotals totals{};
     for (auto _ : state) {
         benchmark::DoNotOptimize(text);
-        add_to_totals(text, "", &totals);
+        add_to_totals(text, NetNames{"", ""}, &totals);
     }
     benchmark::DoNotOptimize(totals);
     per_line(state);
@@ -155,7 +155,7 @@ void BM_SumKeptLines(benchmark::State& state)
         batch.push_back(LineText{text.data() + starts[i], end - starts[i]});
     }
     UsageTotals totals{};
-    RunningTotals running{"", &totals};
+    RunningTotals running{NetNames{"", ""}, &totals};
     for (auto _ : state) {
         for (size_t i = 0; i < lines; i += 256)
             add_kept_lines(&running, batch.data() + i, 256);

@@ -19,14 +19,20 @@ struct CalendarDay {
     int64_t year = 0;   /* every date source sets it */
 };
 
-/* Prepares the run and gives the arguments as the program is to read them,
- * in code page 932, the program's own text: *argc of them, since a system
- * whose arguments come in another form counts them anew.  Learns what
- * standard output is: a terminal gets the text in its own character set,
- * and NO_COLOR leaves out colours wherever the text goes.  A /n value typed
- * in the locale's character set comes back in code page 932, so that it can
- * match the log's names. */
+/* Prepares the run and gives the arguments as the program is to read them:
+ * *argc of them, since a system whose arguments come in another form (and
+ * gives them in code page 932, the program's own text) counts them anew.
+ * Learns what standard output is: a terminal gets the text in its own
+ * character set, and NO_COLOR leaves out colours wherever the text goes. */
 char** platform_start(int* argc, char** argv);
+
+/* Text typed in the locale's character set, in code page 932: into out
+ * (room for outSize bytes) and its length into *outLength.  False, and out
+ * unspecified, where the arguments are code page 932 already (that locale,
+ * or a system that gives them so), or where a byte is not valid in the
+ * locale's set or a character has no code page 932 form. */
+bool platform_locale_text_to_cp932(const char* text, size_t length, char* out, size_t outSize,
+                                   size_t* outLength);
 
 /* Today's date: month, day of the month and year. */
 CalendarDay platform_today();

@@ -22,7 +22,9 @@ struct RunOptions {
     int16_t showDays;           /* --days: each day of the current period */
     int16_t showNets;           /* --nets: each net's share */
     int64_t limitYen;           /* /y value, whole: saturates, never wraps */
-    char netName[NET_NAME_MAX + 1];
+    char netName[NET_NAME_MAX + 1];          /* /n value, in code page 932; the report shows it */
+    char netNameAsTyped[NET_NAME_MAX + 1];   /* the value's own bytes, where they are code page
+                                              * 932 text other than netName; else empty */
 };
 
 #endif

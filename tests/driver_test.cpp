@@ -239,6 +239,49 @@ TEST_F(DriverTest, ArgumentsFromTheRootElsewhereAreSwitches)
     expect_taken(run({"/tmp"}), Taken::BadSwitch);
 }
 
+/* The /n value typed in the locale's character set, as the program runs in
+ * a UTF-8 locale and in the C locale, which is taken as UTF-8. */
+TEST_F(DriverTest, NetNameTypedInTheLocale)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows gives the arguments in UTF-16, not in a locale's character set";
+#else
+    const std::string sakura = cp932("さくら");
+    const std::string logsOwn = "\xe3\x81\x82\x60";   /* code page 932 text, and valid UTF-8 */
+    std::string log = log_line("12/14", "00:01:00", "10", sakura + " mail") + log_line("12/14", "00:02:00", "20", "NET") +
+                      log_line("12/14", "00:03:00", "30", logsOwn + " chat");
+    put("ZAV.LOG", log);
+    put("-nさくら", log);   /* a file named as the switch, in UTF-8 */
+    auto net_block = [](const std::string& name, const std::string& count, const std::string& fee) {
+        return "   " + name + " " + cp932("へ の\n  ア ク セ ス 回 数      ：   \x1b[35m") + count +
+               cp932("\x1b[0m回 | 合 計 金 額           ： \x1b[32m") + fee;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string block;
+    } cases[] = {
+        {"a UTF-8 name", {"/nさくら", "ZAV.LOG"}, net_block(sakura, "1  ", "10   ")},
+        /* the net's name is converted, the log's path, the same argument, stays as typed */
+        {"the last argument both the net and the log", {"-nさくら"}, net_block(sakura, "1  ", "10   ")},
+        /* converted, it is "あ`", which no line holds; as typed, it is the third line's */
+        {"the log's own bytes", {"/n" + logsOwn, "ZAV.LOG"}, net_block(cp932("あ") + "`", "1  ", "30   ")},
+        {"ASCII", {"/nNET", "ZAV.LOG"}, net_block("NET", "1  ", "20   ")},
+        /* the nets view chooses the same net */
+        {"the log's own bytes in the nets view", {"--nets", "/n" + logsOwn, "ZAV.LOG"},
+         cp932("「あ`」で始まるネットの合計： \x1b[35m1\x1b[0m 回・\x1b[36m30\x1b[0m 円")},
+    };
+    for (const std::vector<std::string>& locale : {std::vector<std::string>{}, std::vector<std::string>{"LC_ALL=C.UTF-8"}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (locale.empty() ? ", C locale" : ", UTF-8 locale"));
+            ProgramRun r = run(c.arguments, locale);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_NE(r.output.find(c.block), std::string::npos) << r.output;
+        }
+    }
+#endif
+}
+
 /* What a run ends with: help (the usage text and the long switches), the
  * version, an error line or a report of some number of accesses, and the
  * exit status. */

@@ -162,6 +162,52 @@ TEST(SwitchTest, NetName)
     EXPECT_STREQ(parse({"/nA", "/nB"}).options.netName, "B");
 }
 
+/* A /n value typed in the locale's character set is converted into code
+ * page 932; where its own bytes are other code page 932 text, it matches as
+ * typed too. */
+TEST(SwitchTest, NetNameTypedInTheLocale)
+{
+    const std::string a30 = [] { std::string s; for (int i = 0; i < 30; i++) s += "あ"; return s; }();
+    struct {
+        const char* what;
+        std::string argument;
+        const char* charset;   /* null: the arguments are code page 932 already */
+        std::string name;
+        std::string asTyped;
+    } cases[] = {
+        {"UTF-8 name", "/nさくら", "UTF-8", cp932("さくら"), ""},
+        {"- form, its bytes code page 932 text too", "-nさくらNET", "UTF-8", cp932("さくら") + "NET", "さくらNET"},
+        {"the log's own bytes, valid UTF-8 as well", "/n\xe3\x81\x82\x60", "UTF-8", cp932("あ") + "`",
+         "\xe3\x81\x82\x60"},
+        {"ASCII stays", "/nNET~\\", "UTF-8", "NET~\\", ""},
+        {"invalid UTF-8 stays", "/n\x82\xa0", "UTF-8", "\x82\xa0", ""},
+        {"no code page 932 form stays", "/n\xc3\xa7", "UTF-8", "\xc3\xa7", ""},
+        {"both cut at a character", "/n" + a30, "UTF-8", cp932(a30).substr(0, 48), a30.substr(0, 48)},
+        {"EUC-JP name", "/n\xa4\xb5", "EUC-JP", cp932("さ"), "\xa4\xb5"},
+        {"a code page 932 locale", "/nさくら", nullptr, "さくら", ""},
+    };
+    std::string skipped;
+    for (const auto& c : cases) {
+#ifdef _WIN32
+        /* Windows gives the arguments in UTF-16: only UTF-8 is asked of it. */
+        if (c.charset != nullptr && strcmp(c.charset, "UTF-8") != 0) {
+            skipped += std::string(skipped.empty() ? "" : "; ") + c.what;
+            continue;
+        }
+#endif
+        capture_reset();
+        capture_set_locale_charset(c.charset);
+        RunOptions options{};
+        AccountingPeriod period{};
+        EXPECT_EQ(parse_switch(c.argument.c_str(), &options, &period), SWITCH_APPLIED) << c.what;
+        EXPECT_EQ(std::string(options.netName), c.name) << c.what;
+        EXPECT_EQ(std::string(options.netNameAsTyped), c.asTyped) << c.what;
+    }
+    capture_reset();
+    if (!skipped.empty())
+        GTEST_SKIP() << "rows skipped on Windows: " << skipped;
+}
+
 TEST(SwitchTest, HelpVersionAndLongSwitches)
 {
     struct {

@@ -1,6 +1,5 @@
 /* The terminal's text: the escape filter, the conversion from code page 932
- * with its replacement rule, the /n value typed in the locale's character
- * set, and the names of character sets.  Each stream is fed in pieces, cut
+ * with its replacement rule, and the names of character sets.  Each stream is fed in pieces, cut
  * at every place, since a write can end anywhere. */
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/net_name_arguments.h"
 #include "platform/output_chain.h"
 #include "test_support.h"
 
@@ -120,57 +118,6 @@ TEST(TerminalTextTest, ToUtf8ForTheFiguresOfScripts)
         std::vector<char> out(c.text.size() * 3 + 1);
         size_t length = cp932_to_utf8(c.text.data(), c.text.size(), out.data());
         EXPECT_EQ(std::string(out.data(), length), c.expected);
-    }
-}
-
-std::vector<std::string> converted(std::vector<std::string> arguments, const char* charset)
-{
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(&argument[0]);
-    argv.push_back(nullptr);
-    char** result = convert_net_name_arguments(static_cast<int>(arguments.size()), argv.data(), charset);
-    std::vector<std::string> texts(result, result + arguments.size());
-    /* The program keeps them for its run; a test gives them back. */
-    if (result != argv.data()) {
-        for (size_t i = 0; i < arguments.size(); i++) {
-            if (result[i] != argv[i])
-                free(result[i]);
-        }
-        free(result);
-    }
-    return texts;
-}
-
-TEST(TerminalTextTest, NetNameTypedInTheLocale)
-{
-    const std::string sakura = cp932("さくら");
-    struct {
-        const char* what;
-        std::vector<std::string> arguments;
-        const char* charset;
-        std::vector<std::string> expected;
-    } cases[] = {
-        {"UTF-8 name", {"zavcalc", "/nさくら", "LOG"}, "UTF-8", {"zavcalc", "/n" + sakura, "LOG"}},
-        {"- form", {"zavcalc", "-nさくらNET"}, "UTF-8", {"zavcalc", "-n" + sakura + "NET"}},
-        {"ASCII stays", {"zavcalc", "/nNET~\\"}, "UTF-8", {"zavcalc", "/nNET~\\"}},
-        {"invalid UTF-8 stays", {"zavcalc", "/n\x82\xa0"}, "UTF-8", {"zavcalc", "/n\x82\xa0"}},
-        {"no code page 932 form stays", {"zavcalc", "/n\xc3\xa7"}, "UTF-8", {"zavcalc", "/n\xc3\xa7"}},
-        {"only /n values", {"zavcalc", "さくら", "/aさくら", "/Nさくら"}, "UTF-8",
-         {"zavcalc", "さくら", "/aさくら", "/Nさくら"}},
-        {"not after --", {"zavcalc", "/nさ", "--", "/nさ"}, "UTF-8", {"zavcalc", "/n" + cp932("さ"), "--", "/nさ"}},
-        {"EUC-JP name", {"zavcalc", "/n\xa4\xb5"}, "EUC-JP", {"zavcalc", "/n" + cp932("さ")}},
-        {"the name of argument 0 is never read", {"/nさくら"}, "UTF-8", {"/nさくら"}},
-    };
-    for (const auto& c : cases) {
-#ifdef _WIN32
-        /* Windows gives the arguments in UTF-16: only UTF-8 is asked of it. */
-        if (strcmp(c.charset, "UTF-8") != 0) {
-            printf("skipped on Windows: %s\n", c.what);
-            continue;
-        }
-#endif
-        EXPECT_EQ(converted(c.arguments, c.charset), c.expected) << c.what;
     }
 }
 

@@ -106,8 +106,11 @@ TEST(FieldModelTest, PairSumsAgreeWithThePlainRule)
 {
     if (!(ZAVCALC_VECTOR && fast_loops_in_use()))
         GTEST_SKIP() << "no fast loops in this build or on this processor";
+    /* a net by one name, by either of two, and none */
+    const NetNames nets[] = {{"SAK", ""}, {"SAK", "KITA"}, {"", ""}};
     std::mt19937 random(7);
     for (int round = 0; round < 3000; round++) {
+        const NetNames net = nets[round % 3];
         std::vector<std::string> lines;
         for (size_t i = random() % 300; i > 0; i--)
             lines.push_back(near_common_line(random));
@@ -115,10 +118,10 @@ TEST(FieldModelTest, PairSumsAgreeWithThePlainRule)
         UsageTotals expected{};
         for (const std::string& line : lines) {
             texts.push_back(text_of(line));
-            add_to_totals(texts.back(), "SAK", &expected);
+            add_to_totals(texts.back(), net, &expected);
         }
         UsageTotals totals{};
-        RunningTotals running{"SAK", &totals};
+        RunningTotals running{net, &totals};
         add_kept_lines(&running, texts.data(), texts.size());
         ASSERT_EQ(totals.totalFee, expected.totalFee) << "round " << round;
         ASSERT_EQ(totals.totalSeconds, expected.totalSeconds) << "round " << round;
@@ -192,7 +195,7 @@ TEST(NetMatchTest, BeginningOfTheName)
 /* The sums of a log of these lines, each ended by a line feed, loaded for
  * a period from 1 December with the summing sink, as the program sums: by
  * the plain rules, or, where the processor has AVX2, by the fast loops. */
-UsageTotals sum(const std::vector<std::string>& lines, const char* netName, bool plain)
+UsageTotals sum(const std::vector<std::string>& lines, NetNames net, bool plain)
 {
     std::string log;
     for (const std::string& line : lines)
@@ -205,7 +208,7 @@ UsageTotals sum(const std::vector<std::string>& lines, const char* netName, bool
     period.startDay = 1;
     LogTable table{};
     UsageTotals totals{};
-    RunningTotals running{netName, &totals};
+    RunningTotals running{net, &totals};
     EXPECT_TRUE(load_log(path.c_str(), &period, &table, summing_sink(&running)));
     log_table_release(&table);
     avoid_fast_loops(false);
@@ -223,7 +226,7 @@ TEST(SumTest, EveryKeptLineCountsAndTheNetToo)
     struct {
         const char* what;
         std::vector<std::string> lines;
-        const char* netName;
+        NetNames net;
         UsageTotals totals;   /* projectedFee unused */
     } cases[] = {
         {"the net's lines among others",
@@ -232,23 +235,32 @@ TEST(SumTest, EveryKeptLineCountsAndTheNetToo)
           log_line("11/20", "00:00:30", "5", "AB"),     /* dated outside, after the first inside: counted */
           "26/12/03 21:00:00     00:00:10",             /* ends before the fee */
           ""},
-         "AB", {155, 600 + 3600 + 30 + 10, 0, 2, 125, 630}},
-        {"nothing kept", {}, "AB", {0, 0, 0, 0, 0, 0}},
-        {"no net chosen", {log_line("12/01", "00:10:00", "120", "AB")}, "", {120, 600, 0, 0, 0, 0}},
-        {"past sixteen bits", repeated(3, log_line("12/01", "00:10:00", "40000", "AB")), "AB",
+         {"AB", ""}, {155, 600 + 3600 + 30 + 10, 0, 2, 125, 630}},
+        {"nothing kept", {}, {"AB", ""}, {0, 0, 0, 0, 0, 0}},
+        {"no net chosen", {log_line("12/01", "00:10:00", "120", "AB")}, {"", ""}, {120, 600, 0, 0, 0, 0}},
+        {"past sixteen bits", repeated(3, log_line("12/01", "00:10:00", "40000", "AB")), {"AB", ""},
          {120000, 1800, 0, 3, 120000, 1800}},
         {"up to the 16-bit edge",
-         {log_line("12/01", "00:10:00", "32000", "X"), log_line("12/01", "00:10:00", "767", "X")}, "X",
+         {log_line("12/01", "00:10:00", "32000", "X"), log_line("12/01", "00:10:00", "767", "X")}, {"X", ""},
          {32767, 1200, 0, 2, 32767, 1200}},
-        {"a fee that saturates", {huge, huge}, "", {INT64_MAX, 1200, 0, 0, 0, 0}},
+        {"a fee that saturates", {huge, huge}, {"", ""}, {INT64_MAX, 1200, 0, 0, 0, 0}},
         /* long enough for the pair loop's runs of 256 lines, and an odd one over */
-        {"a long log", repeated(601, log_line("12/05", "00:01:02", "7", "AB")), "AB",
+        {"a long log", repeated(601, log_line("12/05", "00:01:02", "7", "AB")), {"AB", ""},
          {601 * 7, 601 * 62, 0, 601, 601 * 7, 601 * 62}},
+        /* a name as typed beside the converted one: a line of either counts, once */
+        {"either of two names",
+         {log_line("12/01", "00:10:00", "120", "ABC"), log_line("12/02", "01:00:00", "30", "CD"),
+          log_line("12/02", "00:00:05", "1", "EF")},
+         {"AB", "CD"}, {151, 4205, 0, 2, 150, 4200}},
+        {"a line of both names", {log_line("12/01", "00:10:00", "120", "ABC")}, {"AB", "A"},
+         {120, 600, 0, 1, 120, 600}},
+        {"the name as typed alone", {log_line("12/01", "00:10:00", "120", "ABC")}, {"XY", "AB"},
+         {120, 600, 0, 1, 120, 600}},
     };
     for (const auto& c : cases) {
         for (bool plain : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (plain ? ", plain rules" : ", as the processor allows"));
-            UsageTotals t = sum(c.lines, c.netName, plain);
+            UsageTotals t = sum(c.lines, c.net, plain);
             EXPECT_EQ(t.totalFee, c.totals.totalFee);
             EXPECT_EQ(t.totalSeconds, c.totals.totalSeconds);
             EXPECT_EQ(t.netAccessCount, c.totals.netAccessCount);

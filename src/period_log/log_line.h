@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "accounting_period.h"
+#include "char_classes.h"
 #include "log_table.h"
 
 constexpr size_t COLUMN_MONTH = 3;      /* a digit run */
@@ -40,16 +41,6 @@ struct LineDate {
     uint16_t month;
     uint16_t day;
 };
-
-inline bool is_digit(unsigned char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-inline bool is_white_space(unsigned char c)
-{
-    return (c >= 9 && c <= 13) || c == ' ';
-}
 
 /* The text of a stored record. */
 LineText record_text(const LogRecord* record);

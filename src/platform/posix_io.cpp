@@ -10,13 +10,13 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <unistd.h>
 
 #include "platform/cp932_convert.h"
-#include "platform/net_name_arguments.h"
 #include "platform/standard_streams.h"
 
 extern char** environ;
@@ -47,6 +47,10 @@ long long system_read_stdin(char* bytes, size_t count)
 
 namespace {
 
+/* The locale's character set, as platform_start learns it: what the
+ * terminal is written in and what arguments are typed in. */
+char locale_charset[64];
+
 bool no_color_asked()
 {
     const char* value = getenv("NO_COLOR");
@@ -55,16 +59,23 @@ bool no_color_asked()
 
 }  // namespace
 
-char** platform_start(int* argc, char** argv)
+char** platform_start(int*, char** argv)
 {
     setlocale(LC_CTYPE, "");
     const char* charset = terminal_charset(nl_langinfo(CODESET));
+    snprintf(locale_charset, sizeof locale_charset, "%s", charset);
     bool terminal = isatty(STDOUT_FILENO) == 1;
-    OutputForm form{no_color_asked(), terminal, false, terminal ? charset : nullptr};
+    OutputForm form{no_color_asked(), terminal, false, terminal ? locale_charset : nullptr};
     output_chain_start(&standard_output.chain, form, output_raw_sink(&standard_output));
-    if (charset_is_cp932(charset))
-        return argv;
-    return convert_net_name_arguments(*argc, argv, charset);
+    return argv;
+}
+
+bool platform_locale_text_to_cp932(const char* text, size_t length, char* out, size_t outSize,
+                                   size_t* outLength)
+{
+    if (locale_charset[0] == '\0' || charset_is_cp932(locale_charset))
+        return false;
+    return cp932_from_charset(locale_charset, text, length, out, outSize, outLength);
 }
 
 char** platform_environment()

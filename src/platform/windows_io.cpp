@@ -184,3 +184,10 @@ void platform_exit(int status)
     platform_flush();
     ExitProcess(static_cast<UINT>(status));
 }
+
+/* The arguments come from the system in UTF-16 and are given to the program
+ * in code page 932 already: there is nothing left to convert. */
+bool platform_locale_text_to_cp932(const char*, size_t, char*, size_t, size_t*)
+{
+    return false;
+}

@@ -117,7 +117,7 @@ bool run_report(const char* path, AccountingPeriod* period, const RunOptions* op
 {
     LogTable table{};
     UsageTotals totals{};
-    RunningTotals running{options->netName, &totals};
+    RunningTotals running{chosen_net(options), &totals};
     ViewedLines viewed{&running, latest_start_begin(period->startDay), nullptr, nullptr};
     bool loaded = load_log(path, period, &table, viewed_lines_sink(&viewed));
     if (loaded) {
@@ -141,7 +141,7 @@ bool run_views(const char* path, AccountingPeriod* period, const RunOptions* opt
 {
     LogTable table{};
     UsageTotals totals{};
-    RunningTotals running{options->netName, &totals};
+    RunningTotals running{chosen_net(options), &totals};
     DaysTally days;
     NetsTally nets{};
     History history;

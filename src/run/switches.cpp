@@ -8,11 +8,12 @@
 #include "run/switches.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
-#include "period_log/log_line.h"
-#include "period_log/period.h"
+#include "char_classes.h"
 #include "cp932.h"
+#include "period_log/period.h"
 #include "output.h"
 #include "platform.h"
 #include "usage_texts.h"
@@ -46,24 +47,59 @@ SwitchOutcome set_start_day(const char* value, AccountingPeriod* period)
     return SWITCH_APPLIED;
 }
 
-/* /n: a name longer than the field is cut at a character boundary, walking
+/* A name longer than the field is cut at a character boundary, walking
  * from its start, so that it never ends on half a double-byte character. */
-void set_net_name(const char* value, RunOptions* options)
+void keep_net_name(const char* name, size_t length, char* field)
 {
-    size_t length = strlen(value);
     if (length > NET_NAME_MAX) {
         size_t cut = 0;
         while (cut < length) {
-            size_t width = is_cp932_lead_byte(static_cast<unsigned char>(value[cut])) ? 2 : 1;
+            size_t width = is_cp932_lead_byte(static_cast<unsigned char>(name[cut])) ? 2 : 1;
             if (cut + width > NET_NAME_MAX)
                 break;
             cut += width;
         }
         length = cut;
     }
-    memcpy(options->netName, value, length);
-    options->netName[length] = '\0';
+    memcpy(field, name, length);
+    field[length] = '\0';
+}
+
+bool is_ascii(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; i++) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+/* /n: the name typed in the locale's character set, turned into code page
+ * 932 to match the log's names; as typed when it cannot be (ASCII is the
+ * same in both).  A name whose bytes as typed are code page 932 text of
+ * their own, other than the converted ones (copied out of the log by a
+ * script, say), matches as typed too; the report shows the converted one. */
+void set_net_name(const char* value, RunOptions* options)
+{
+    size_t length = strlen(value);
     options->showNet = 1;
+    options->netNameAsTyped[0] = '\0';
+    /* No character grows to more than two bytes in code page 932. */
+    size_t room = 2 * length;
+    char* converted = is_ascii(value, length) ? nullptr : static_cast<char*>(malloc(room));
+    size_t convertedLength = 0;
+    if (converted == nullptr || !platform_locale_text_to_cp932(value, length, converted, room, &convertedLength)) {
+        keep_net_name(value, length, options->netName);
+        free(converted);
+        return;
+    }
+    keep_net_name(converted, convertedLength, options->netName);
+    free(converted);
+    if (is_cp932_text(value, length)) {
+        keep_net_name(value, length, options->netNameAsTyped);
+        if (strcmp(options->netNameAsTyped, options->netName) == 0)
+            options->netNameAsTyped[0] = '\0';
+    }
 }
 
 /* /y: white space, one sign, digits up to the first non-digit, held at the

@@ -77,13 +77,13 @@ bool net_matches(LineText text, const char* netName)
     return true;
 }
 
-void add_to_totals(LineText text, const char* netName, UsageTotals* totals)
+void add_to_totals(LineText text, NetNames net, UsageTotals* totals)
 {
     int64_t fee = parse_fee(text);
     int64_t time = parse_duration(text);
     totals->totalFee = saturating_add(totals->totalFee, fee);
     totals->totalSeconds = saturating_add(totals->totalSeconds, time);
-    if (net_matches(text, netName)) {
+    if (belongs_to_net(text, net)) {
         totals->netAccessCount++;
         totals->netFee = saturating_add(totals->netFee, fee);
         totals->netSeconds = saturating_add(totals->netSeconds, time);
@@ -107,10 +107,10 @@ void add_kept_lines(void* runningTotals, const LineText* lines, size_t count)
     RunningTotals* running = static_cast<RunningTotals*>(runningTotals);
 #if ZAVCALC_VECTOR
     if (count > 1 && fast_loops_in_use()) {
-        add_lines_avx2(lines, count, running->netName, running->totals);
+        add_lines_avx2(lines, count, running->net, running->totals);
         return;
     }
 #endif
     for (size_t i = 0; i < count; i++)
-        add_to_totals(lines[i], running->netName, running->totals);
+        add_to_totals(lines[i], running->net, running->totals);
 }

@@ -7,6 +7,7 @@
 
 #include "period_log/log_line.h"
 #include "period_log/log_load.h"
+#include "run_options.h"
 #include "usage_totals.h"
 
 /* The fee of a line in yen: white space skipped from the fee column, then
@@ -34,16 +35,40 @@ HmsTime split_seconds(int64_t seconds);
 /* Whether the line's net name begins with netName (never for an empty one). */
 bool net_matches(LineText text, const char* netName);
 
+/* The net chosen with /n: its name, and its name as typed where that is
+ * other code page 932 text (else empty).  A line belongs to the net when
+ * its name begins with either. */
+struct NetNames {
+    const char* name;
+    const char* asTyped;
+};
+
+inline NetNames chosen_net(const RunOptions* options)
+{
+    return NetNames{options->netName, options->netNameAsTyped};
+}
+
+inline bool belongs_to_net(LineText text, NetNames net)
+{
+    return net_matches(text, net.name) || net_matches(text, net.asTyped);
+}
+
+/* Whether a net is chosen at all: no line belongs to none. */
+inline bool net_chosen(NetNames net)
+{
+    return net.name[0] != '\0' || net.asTyped[0] != '\0';
+}
+
 /* Adds one summed line to the totals: its fee and time, and to the net's
- * figures when it belongs to netName. */
-void add_to_totals(LineText text, const char* netName, UsageTotals* totals);
+ * figures when it belongs to the net. */
+void add_to_totals(LineText text, NetNames net, UsageTotals* totals);
 
 /* The sums are made as loading stores the lines, each while it is still in
  * the cache: every kept line counts, from the first one dated in the period
  * to the end of the log, in file order.  This is the program's one way of
  * summing. */
 struct RunningTotals {
-    const char* netName;
+    NetNames net;
     UsageTotals* totals;
 };
 

@@ -251,16 +251,23 @@ Field name_field(const NetRow* row)
     return field;
 }
 
-/* Whether a row's name begins with the /n value; a value that ends in a
- * space asks for the whole name before it. */
+/* Whether a row's name begins with name; one that ends in a space asks for
+ * the whole name before it; an empty one chooses nothing. */
+bool row_named(const NetRow* row, const char* name)
+{
+    size_t length = strlen(name);
+    if (length == 0)
+        return false;
+    if (name[length - 1] == ' ')
+        return row->length == length - 1 && memcmp(row->name, name, length - 1) == 0;
+    return row->length >= length && memcmp(row->name, name, length) == 0;
+}
+
+/* Whether a row is the net chosen with /n: by its name, or by its name as
+ * typed, as the report's net block counts its lines. */
 bool row_chosen(const NetRow* row, const RunOptions* options)
 {
-    if (!options->showNet || options->netName[0] == '\0')
-        return false;
-    size_t length = strlen(options->netName);
-    if (options->netName[length - 1] == ' ')
-        return row->length == length - 1 && memcmp(row->name, options->netName, length - 1) == 0;
-    return row->length >= length && memcmp(row->name, options->netName, length) == 0;
+    return options->showNet && (row_named(row, options->netName) || row_named(row, options->netNameAsTyped));
 }
 
 Field share_field(const NetRow* row)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/cp932_convert.h"
 #include "platform/output_chain.h"
 
 namespace {
@@ -21,6 +22,7 @@ std::vector<std::string> environment_texts;
 std::vector<char*> environment;
 OutputChain chain;
 bool chain_started;
+const char* locale_charset;
 
 void append_output(void*, const char* bytes, size_t count)
 {
@@ -45,6 +47,7 @@ void capture_reset()
     input_next = 0;
     writes_fail = false;
     write_failed = false;
+    locale_charset = nullptr;
     capture_set_environment({});
     close_chain();
 }
@@ -84,6 +87,11 @@ void capture_set_environment(const std::vector<std::string>& entries)
     for (std::string& entry : environment_texts)
         environment.push_back(&entry[0]);
     environment.push_back(nullptr);
+}
+
+void capture_set_locale_charset(const char* charset)
+{
+    locale_charset = charset;
 }
 
 void capture_fail_writes(bool fail)
@@ -138,6 +146,14 @@ void platform_write_utf8(const char* bytes, size_t count)
         write_failed = true;
     else
         output.append(bytes, count);
+}
+
+bool platform_locale_text_to_cp932(const char* text, size_t length, char* out, size_t outSize,
+                                   size_t* outLength)
+{
+    if (locale_charset == nullptr)
+        return false;
+    return cp932_from_charset(locale_charset, text, length, out, outSize, outLength);
 }
 
 size_t platform_text_to_utf8(const char* text, size_t length, char* out)

@@ -19,6 +19,9 @@ void capture_set_dates(const std::vector<CalendarDay>& dates);
 void capture_set_input(const std::string& input);
 void capture_set_environment(const std::vector<std::string>& entries);
 void capture_fail_writes(bool fail);
+/* Arguments as typed in charset, which a /n value is converted from (null:
+ * in code page 932 already, as the tests' arguments are unless they say). */
+void capture_set_locale_charset(const char* charset);
 /* Output as a terminal of charset would get it (null: a file), without
  * colours when noColor. */
 void capture_set_output_form(const char* charset, bool noColor);

@@ -4,8 +4,8 @@
  * time is most of the summing.  per_line_bench measures it a line
  * (BM_SumKeptLines), against the plain rule's BM_AddToTotals.
  * For every line it must give the figures of the plain rule (parse_fee,
- * parse_duration and net_matches in totals.cpp); a line of any other shape
- * than the common one is read by that rule itself.
+ * parse_duration and belongs_to_net, totals.h); a line of any other
+ * shape than the common one is read by that rule itself.
  */
 #include "totals/fast/pair_sums.h"
 
@@ -109,13 +109,13 @@ inline int64_t half_fee(const int32_t* parts)
 
 /* The net's figures of the pairs read in lanes, from their lanes. */
 void add_pairs_to_net(const LineText* lines, size_t pairs, const int32_t (*pairLanes)[8],
-                      const bool* plainPairs, const char* netName, UsageTotals* totals)
+                      const bool* plainPairs, NetNames net, UsageTotals* totals)
 {
     for (size_t k = 0; k < pairs; k++) {
         if (plainPairs[k])
             continue;
         for (unsigned half = 0; half < 2; half++) {
-            if (!net_matches(lines[2 * k + half], netName))
+            if (!belongs_to_net(lines[2 * k + half], net))
                 continue;
             totals->netAccessCount++;
             totals->netFee = saturating_add(totals->netFee, half_fee(pairLanes[k] + 4 * half));
@@ -135,7 +135,7 @@ __attribute__((target("avx2"))) int64_t lane_total(__m256i lanes, unsigned first
  * its constants stay in registers: a pair of another shape is only marked,
  * and read by the plain rule afterwards, and so is the net's share.  The
  * order of the lines does not change a sum (see below). */
-__attribute__((target("avx2"))) void add_run_avx2(const LineText* lines, size_t count, const char* netName,
+__attribute__((target("avx2"))) void add_run_avx2(const LineText* lines, size_t count, NetNames net,
                                                   UsageTotals* totals)
 {
     alignas(32) int32_t pairLanes[RUN_PAIRS][8];
@@ -156,14 +156,14 @@ __attribute__((target("avx2"))) void add_run_avx2(const LineText* lines, size_t 
     }
     for (size_t k = 0; k < pairs; k++) {
         if (plainPairs[k]) {
-            add_to_totals(lines[2 * k], netName, totals);
-            add_to_totals(lines[2 * k + 1], netName, totals);
+            add_to_totals(lines[2 * k], net, totals);
+            add_to_totals(lines[2 * k + 1], net, totals);
         }
     }
     if (count % 2 != 0)
-        add_to_totals(lines[count - 1], netName, totals);
-    if (netName[0] != '\0')
-        add_pairs_to_net(lines, pairs, pairLanes, plainPairs, netName, totals);
+        add_to_totals(lines[count - 1], net, totals);
+    if (net_chosen(net))
+        add_pairs_to_net(lines, pairs, pairLanes, plainPairs, net, totals);
     /* Every figure here is at least 0, so where the fee saturates does not
      * change the sum; the second sums cannot come near the ends of 64 bits. */
     totals->totalFee = saturating_add(totals->totalFee, lane_total(lanes, 2) * 10000 + lane_total(lanes, 3));
@@ -172,11 +172,11 @@ __attribute__((target("avx2"))) void add_run_avx2(const LineText* lines, size_t 
 
 }  // namespace
 
-void add_lines_avx2(const LineText* lines, size_t count, const char* netName, UsageTotals* totals)
+void add_lines_avx2(const LineText* lines, size_t count, NetNames net, UsageTotals* totals)
 {
     for (size_t done = 0; done < count; done += LANE_RUN) {
         size_t run = count - done < LANE_RUN ? count - done : LANE_RUN;
-        add_run_avx2(lines + done, run, netName, totals);
+        add_run_avx2(lines + done, run, net, totals);
     }
 }
 

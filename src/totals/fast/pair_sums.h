@@ -11,7 +11,7 @@
 
 /* Adds the lines' fees and times, and the chosen net's figures, to totals.
  * Only where the processor has AVX2. */
-void add_lines_avx2(const LineText* lines, size_t count, const char* netName, UsageTotals* totals);
+void add_lines_avx2(const LineText* lines, size_t count, NetNames net, UsageTotals* totals);
 
 /* Each line's fee and connection time, as parse_fee and parse_duration give
  * them, two lines at a time.  Only where the processor has AVX2. */
