@@ -323,4 +323,60 @@ TEST(JsonTextTest, ErrorsInUtf8AndNoPartialObject)
     EXPECT_EQ(run_program(after).output, cp932("error:ログファイルが存在しません。\n"));
 }
 
+/* The views' arrays, read by the parser, with the figures that their texts
+ * show for the same log (the views' own tests hold the texts): December
+ * 2025, March, July and the current period of December 2026. */
+TEST(JsonViewsTest, ArraysWithTheTextsFigures)
+{
+    NEEDS_THE_PARSER();
+    std::string log = log_line("12/20", "00:05:00", "30", "NIJI") + log_line("03/10", "00:30:00", "60", "NIJI") +
+                      log_line("07/05", "01:00:00", "120", "SAKURA-NET") +
+                      log_line("12/01", "00:10:00", "100000", "SAKURA-NET") + log_line("12/14", "00:00:30", "1", "NIJI");
+    std::string path = write_temporary_file("ZAV.LOG", log);
+    ProgramSetup setup;
+    setup.arguments = {"--nets", "--json", "--days", "--history", "ZAV.LOG"};
+    setup.workingDirectory = path.substr(0, path.rfind('/'));
+    setup.today = "2026/12/14";
+    ProgramRun r = run_program(setup);
+    EXPECT_EQ(r.status, 0);
+    Fields f = parse_json(r.output);
+    ASSERT_EQ(f.count("!"), 0u) << f["!"];
+    const Fields expected = {
+        {"{}", "period,accesses,fee,seconds,projectedFee,earlierPeriods,history,days,nets"},
+        {"accesses", "5"}, {"fee", "100211"}, {"seconds", "6330"},
+        {"earlierPeriods.accesses", "3"}, {"earlierPeriods.fee", "210"}, {"earlierPeriods.seconds", "5700"},
+        {"history.periods[]", "4"},
+        {"history.periods.0.start", "\"2025-12-01\""}, {"history.periods.0.end", "\"2025-12-31\""},
+        {"history.periods.0.fee", "30"}, {"history.periods.0.seconds", "300"},
+        {"history.periods.0.current", "false"},
+        {"history.periods.1.start", "\"2026-03-01\""}, {"history.periods.2.end", "\"2026-07-31\""},
+        {"history.periods.3.start", "\"2026-12-01\""}, {"history.periods.3.end", "\"2026-12-14\""},
+        {"history.periods.3.accesses", "2"}, {"history.periods.3.fee", "100001"},
+        {"history.periods.3.seconds", "630"}, {"history.periods.3.current", "true"},
+        {"history.reportAlsoCounts.accesses", "3"}, {"history.reportAlsoCounts.fee", "210"},
+        {"days.dates[]", "14"}, {"days.dates.0.date", "\"2026-12-01\""}, {"days.dates.0.fee", "100000"},
+        {"days.dates.13.date", "\"2026-12-14\""}, {"days.dates.13.seconds", "30"},
+        {"days.dates.5.accesses", "0"}, {"days.otherDates.fee", "210"}, {"days.otherDates.accesses", "3"},
+        {"nets[]", "2"}, {"nets.0.name", "\"SAKURA-NET\""}, {"nets.0.fee", "100120"}, {"nets.0.share", "99.9"},
+        {"nets.1.name", "\"NIJI\""}, {"nets.1.accesses", "3"}, {"nets.1.share", "0.1"},
+    };
+    for (const auto& field : expected)
+        EXPECT_EQ(f[field.first], field.second) << field.first;
+
+    /* No fee at all: no shares; a log of the current period only: no
+     * earlierPeriods, and history's current period alone. */
+    std::string free = write_temporary_file("ZAV.LOG", log_line("12/02", "00:01:00", "0", "") +
+                                                           log_line("12/03", "00:01:00", "0", "\x80"));
+    setup.workingDirectory = free.substr(0, free.rfind('/'));
+    setup.arguments = {"--json", "--nets", "--history", "ZAV.LOG"};
+    Fields none = parse_json(run_program(setup).output);
+    ASSERT_EQ(none.count("!"), 0u) << none["!"];
+    EXPECT_EQ(none["{}"], "period,accesses,fee,seconds,projectedFee,history,nets");
+    EXPECT_EQ(none["nets.0.share"], "None");
+    EXPECT_EQ(none["nets.0.name"], "\"\"");
+    EXPECT_EQ(none["nets.1.name"], "\"\xEF\xBF\xBD\"");
+    EXPECT_EQ(none["history.periods[]"], "1");
+    EXPECT_EQ(none["history.periods.0.accesses"], "2");
+}
+
 }  // namespace

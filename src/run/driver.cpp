@@ -118,10 +118,10 @@ bool run_report(const char* path, AccountingPeriod* period, const RunOptions* op
     LogTable table{};
     UsageTotals totals{};
     RunningTotals running{chosen_net(options), &totals};
-    ViewedLines viewed{&running, latest_start_begin(period->startDay), nullptr, nullptr};
+    ViewedLines viewed = viewed_lines_start(&running, period->startDay, nullptr, nullptr);
     bool loaded = load_log(path, period, &table, viewed_lines_sink(&viewed));
     if (loaded) {
-        settle_earlier_periods(&table, &viewed.latest, period, &totals);
+        settle_earlier_periods(&viewed, period, &totals);
         if (report_shows_projection(options))
             settle_projection(period, &totals);
         if (options->jsonOutput)
@@ -150,8 +150,8 @@ bool run_views(const char* path, AccountingPeriod* period, const RunOptions* opt
     bool ok = !options->showNets || nets_start(&nets);
     if (!ok)
         write_out_of_memory();
-    ViewedLines viewed{&running, latest_start_begin(period->startDay), options->showDays ? &days : nullptr,
-                       options->showNets ? &nets : nullptr};
+    ViewedLines viewed = viewed_lines_start(&running, period->startDay, options->showDays ? &days : nullptr,
+                                            options->showNets ? &nets : nullptr);
     if (ok && (options->showDays || options->showNets || options->jsonOutput)) {
         ok = load_log(path, period, &table, viewed_lines_sink(&viewed));
         if (ok && nets.outOfMemory) {
@@ -167,7 +167,7 @@ bool run_views(const char* path, AccountingPeriod* period, const RunOptions* opt
         Figures netsTotal;
         uint64_t netCount = options->showNets ? nets_finish(&nets, &netsTotal) : 0;
         if (options->jsonOutput) {
-            settle_earlier_periods(&table, &viewed.latest, period, &totals);
+            settle_earlier_periods(&viewed, period, &totals);
             settle_projection(period, &totals);
             print_json_open(period, options, &table, &totals);
             if (options->showHistory)

@@ -211,7 +211,7 @@ Field name_field(const NetRow* row)
 {
     Field field;
     if (row->length == 0) {
-        snprintf(field.text, sizeof field.text, "%-*s", NAME_COLUMNS + 2, TEXT_NAME_MISSING);
+        snprintf(field.text, sizeof field.text, "%-*s", NAME_COLUMNS, TEXT_NAME_MISSING);   /* double-byte: a column a byte */
         return field;
     }
     /* Widths first: a lead byte with a byte after it is one character of

@@ -41,21 +41,25 @@ bool views_asked(const RunOptions* options);
 bool read_history(const char* path, History* history);
 
 /* What the lines the report keeps feed besides its totals: where its
- * latest period began (for the note on earlier periods) and the days and
- * nets views when they are asked for (null otherwise). */
+ * latest period began, with the totals as they stood there (for the note
+ * on earlier periods), and the days and nets views when they are asked for
+ * (null otherwise). */
 struct ViewedLines {
     RunningTotals* running;
     LatestPeriodStart latest;
+    Figures beforeLatest;   /* the totals of the lines before the latest period */
     DaysTally* days;
     NetsTally* nets;
 };
 
+ViewedLines viewed_lines_start(RunningTotals* running, uint16_t startDay, DaysTally* days, NetsTally* nets);
+
 /* The loader's sink for the report's lines: the totals' own, then the rest. */
 KeptLineSink viewed_lines_sink(ViewedLines* viewed);
 
-/* Sets the totals' figures of lines in earlier periods from the table. */
-void settle_earlier_periods(const LogTable* table, const LatestPeriodStart* latest,
-                            const AccountingPeriod* period, UsageTotals* totals);
+/* Sets the totals' figures of lines in earlier periods, once every line is
+ * in: no line is summed twice. */
+void settle_earlier_periods(const ViewedLines* viewed, const AccountingPeriod* period, UsageTotals* totals);
 
 /* The text views, in code page 932 with the report's colours. */
 void print_history(const History* history);

@@ -121,11 +121,13 @@ LatestPeriodStart latest_start_begin(uint16_t startDay)
     return LatestPeriodStart{period_walk_start(startDay), 0, 0};
 }
 
-void latest_start_add(LatestPeriodStart* tracker, LineText text)
+bool latest_start_add(LatestPeriodStart* tracker, LineText text)
 {
-    if (period_walk_add(&tracker->walk, read_line_date(text.bytes, text.length)) == WALK_NEW_PERIOD)
+    bool begins = period_walk_add(&tracker->walk, read_line_date(text.bytes, text.length)) == WALK_NEW_PERIOD;
+    if (begins)
         tracker->latestStart = tracker->lines;
     tracker->lines++;
+    return begins;
 }
 
 uint64_t lines_before_current(const LatestPeriodStart* tracker, const AccountingPeriod* period)

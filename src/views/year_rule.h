@@ -99,7 +99,9 @@ struct LatestPeriodStart {
 };
 
 LatestPeriodStart latest_start_begin(uint16_t startDay);
-void latest_start_add(LatestPeriodStart* tracker, LineText text);
+
+/* Whether the line begins a new latest period. */
+bool latest_start_add(LatestPeriodStart* tracker, LineText text);
 
 /* How many of the report's first lines lie outside its current period:
  * all of them unless the latest period is the current one, and then those

@@ -1,0 +1,273 @@
+/* The looking-back views end to end in process: each text against its
+ * written text, the forms of output, the order of the views, the report's
+ * note on earlier periods, and the sums the views must share with the
+ * report on random logs. */
+#include <gtest/gtest.h>
+
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "capture_platform.h"
+#include "period_log/log_load.h"
+#include "period_log/period.h"
+#include "test_support.h"
+#include "totals/totals.h"
+#include "views/views.h"
+
+namespace {
+
+const std::string BORDER = "+----------------------------------------------------------------------------+\n";
+const std::string SEPARATOR = " ----------------------------------------------------------------------------\n";
+
+std::string sgr(const char* code, const std::string& text)
+{
+    return std::string("\x1b[") + code + "m" + text + "\x1b[0m";
+}
+
+std::string without_renditions(const std::string& text)
+{
+    return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
+}
+
+/* Today 14 December 2026.  The report counts from December 2025 on: five
+ * lines, of which three lie in earlier periods. */
+const std::string LOG = log_line("12/20", "00:05:00", "30", "NIJI") + log_line("03/10", "00:30:00", "60", "NIJI") +
+                        log_line("07/05", "01:00:00", "120", "SAKURA-NET") +
+                        log_line("12/01", "00:10:00", "100000", "SAKURA-NET") + log_line("12/14", "00:00:30", "1", "NIJI");
+const CalendarDay TODAY{12, 14, 2026};
+
+InProcessRun run_views(const std::string& log, std::vector<std::string> arguments, OutputSetting form = {},
+                       const std::string& input = "", CalendarDay today = TODAY)
+{
+    arguments.push_back(write_temporary_file("ZAV.LOG", log));
+    return run_in_process(arguments, {today}, {}, input, form);
+}
+
+std::string history_row(const char* marks, const char* span, const char* accesses, const char* fee,
+                        const char* time, const char* perDay, const char* bar)
+{
+    return sgr("31", marks) + span + " " + sgr("35", accesses) + sgr("36", fee) + sgr("33", time) + perDay + " " +
+           sgr("32", bar);
+}
+
+std::string history_text()
+{
+    const char* none = "          ";
+    return BORDER + "    \x1b[7;37m 利 用 履 歴 （期間ごと） \x1b[0m\n" + SEPARATOR +
+           "    期間               回数     金額  接続時間 日平均 グラフ\n" +
+           history_row("始  ", "2025/12/01-12/31", "     1", "       30", "   0:05:00", "      1", "#         ") + "\n" +
+           history_row("    ", "2026/01/01-01/31", "     0", "        0", "   0:00:00", "      0", none) + "\n" +
+           history_row("    ", "2026/02/01-02/28", "     0", "        0", "   0:00:00", "      0", none) + "\n" +
+           history_row("    ", "2026/03/01-03/31", "     1", "       60", "   0:30:00", "      2", "#         ") + "\n" +
+           history_row("    ", "2026/04/01-04/30", "     0", "        0", "   0:00:00", "      0", none) + "\n" +
+           history_row("    ", "2026/05/01-05/31", "     0", "        0", "   0:00:00", "      0", none) + "\n" +
+           history_row("    ", "2026/06/01-06/30", "     0", "        0", "   0:00:00", "      0", none) + "\n" +
+           history_row("    ", "2026/07/01-07/31", "     1", "      120", "   1:00:00", "      4", "#         ") + "\n" +
+           "    " + sgr("31", "（アクセスのない期間が 4 回続きます）") + "\n" +
+           history_row("  今", "2026/12/01-12/14", "     2", "   100001", "   0:10:30", "   7143", "##########") +
+           " 予想" + sgr("32", "221431") + "円\n" + SEPARATOR + "    合計             " + sgr("35", "     5") +
+           sgr("36", "   100211") + sgr("33", "   1:45:30") + "\n" + BORDER +
+           "  始：ログの最初の期間  今：今の期間（予想はレポートと同じ計算）\n" + "  グラフ：" +
+           sgr("32", "##########") + "（10 個）で " + sgr("36", "100001") + " 円\n" + "  ※レポートはほかに " +
+           sgr("35", "3") + " 回・" + sgr("36", "210") + " 円を数えています（前の期間と日付のない行）\n";
+}
+
+std::string days_text()
+{
+    const char* weekdays[] = {"火", "水", "木", "金", "土", "日", "月"};
+    std::string rows;
+    for (int day = 1; day <= 14; day++) {
+        char date[32];
+        snprintf(date, sizeof date, "2026/12/%02d(%s)  ", day, weekdays[(day - 1) % 7]);
+        std::string figures = "     0        0   0:00:00 \n";
+        if (day == 1)
+            figures = "     1   100000   0:10:00 ####################\n";
+        if (day == 14)
+            figures = "     1        1   0:00:30 #\n";
+        rows += (day == 14 ? "今日" : "    ") + std::string(date) + figures;
+    }
+    return BORDER + "     日 ご と の 利 用 （今期間） \n" + SEPARATOR + "    日付              回数     金額  接続時間 グラフ\n" +
+           rows + "    その他の日付         3      210   1:35:00 #\n" + SEPARATOR +
+           "    合計                 5   100211   1:45:30\n" + BORDER + "  グラフ：####################（20 個）で 100000 円\n";
+}
+
+std::string nets_text()
+{
+    return BORDER + "     ネ ッ ト ご と の 利 用 （今期間） \n" + SEPARATOR +
+           "  ネット名                   回数      金額    接続時間   割合 グラフ\n" +
+           "* SAKURA-NET                    2    100120     1:10:00  99.9% ############\n" +
+           "  NIJI                          3        91     0:35:30   0.1% #\n" + SEPARATOR +
+           "  合計                          5    100211     1:45:30 100.0%\n" + BORDER +
+           "  *「SAKURA」で始まるネットの合計： 2 回・100120 円・1:10:00\n" +
+           "  グラフ：############（12 個）で 100120 円\n";
+}
+
+TEST(ViewsTextTest, EachViewAgainstItsText)
+{
+    EXPECT_EQ(run_views(LOG, {"--history"}).output, cp932(history_text()));
+    OutputSetting noColor{nullptr, true};
+    EXPECT_EQ(run_views(LOG, {"--days"}, noColor).output, cp932(days_text()));
+    EXPECT_EQ(run_views(LOG, {"--nets", "/nSAKURA"}, noColor).output, cp932(nets_text()));
+}
+
+/* Given together the views follow one another in their own order, with no
+ * screen cleared and nothing waited for; on a UTF-8 terminal and without
+ * colours they take the report's way out. */
+TEST(ViewsTextTest, OrderAndFormsOfOutput)
+{
+    std::string all = history_text() + days_text() + nets_text();
+    InProcessRun together = run_views(LOG, {"/w", "/l", "--nets", "/nSAKURA", "--days", "--history"}, {}, "");
+    EXPECT_EQ(without_renditions(together.output), cp932(without_renditions(all)));
+    EXPECT_EQ(together.output.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(together.status, 0);
+    EXPECT_EQ(run_views(LOG, {"--history"}, {"UTF-8", false}).output, history_text());
+    EXPECT_EQ(run_views(LOG, {"--history"}, {"UTF-8", true}).output, without_renditions(history_text()));
+    EXPECT_EQ(run_views(LOG, {"--history"}, {nullptr, true}).output, cp932(without_renditions(history_text())));
+}
+
+/* Names in the nets view: cut at a character boundary and marked, an empty
+ * one labelled, a control byte shown as "?". */
+TEST(ViewsTextTest, NetNames)
+{
+    std::string kanji = "ああああああああああああ";   /* 12 characters, 24 columns: fits */
+    std::string log = log_line("12/01", "00:01:00", "50", cp932(kanji)) +
+                      log_line("12/01", "00:01:00", "40", cp932(kanji + "A")) +
+                      log_line("12/01", "00:01:00", "30", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") +
+                      log_line("12/01", "00:01:00", "20", "") + log_line("12/01", "00:01:00", "10", "A\x01" "B");
+    std::string text = run_views(log, {"--nets"}, {nullptr, true}).output;
+    EXPECT_NE(text.find(cp932("  " + kanji + "      1        50")), std::string::npos);
+    EXPECT_NE(text.find(cp932("  ああああああああああああ~ ") .substr(0, 2 + 22) + "~       1        40"), std::string::npos);
+    EXPECT_NE(text.find("  ABCDEFGHIJKLMNOPQRSTUVW~      1        30"), std::string::npos);
+    EXPECT_NE(text.find(cp932("  （名前なし）                  1        20")), std::string::npos);
+    EXPECT_NE(text.find("  A?B                           1        10"), std::string::npos);
+}
+
+const std::string EARLIER_NOTE = "\x1b[33m※前の期間の 3 回・210 円も含んでいます（期間ごとは --history）\x1b[0m\n";
+const std::string PROMPT = "\x1b[7;5;32m>>>>>>>>>>>>>>[RETURN]キーを押して下さい。<<<<<<<<<<<<<\x1b[0m\n";
+
+/* The report's note: after the comment line and before a /w prompt, only
+ * when it counts lines of earlier periods; the report's figures as they
+ * were. */
+TEST(EarlierNoteTest, WhenTheReportCountsEarlierPeriods)
+{
+    InProcessRun plain = run_views(LOG, {"/a"});
+    std::string comment = cp932("★★★★\n");
+    ASSERT_GE(plain.output.size(), comment.size() + cp932(EARLIER_NOTE).size());
+    EXPECT_EQ(plain.output.substr(plain.output.size() - cp932(EARLIER_NOTE).size()), cp932(EARLIER_NOTE));
+    EXPECT_NE(plain.output.find(cp932("\x1b[35m5    \x1b[0m回")), std::string::npos);
+
+    InProcessRun waiting = run_views(LOG, {"/w", "/l"}, {}, "\n\n");
+    std::string tail = cp932("★★★★\n" + EARLIER_NOTE + PROMPT);
+    EXPECT_EQ(waiting.output.substr(waiting.output.size() - tail.size()), tail);
+
+    InProcessRun terminal = run_views(LOG, {"/a"}, {"UTF-8", true});
+    EXPECT_EQ(terminal.output.substr(terminal.output.size() - without_renditions(EARLIER_NOTE).size()),
+              without_renditions(EARLIER_NOTE));
+
+    /* Only an undated line before the current period's, which the report's
+     * test lets pass (January, day 0): it counts too. */
+    std::string undated = std::string("   01/00\n") + log_line("12/01", "00:01:00", "7", "N");
+    EXPECT_NE(run_views(undated, {"/a"}).output.find(cp932("※前の期間の 1 回・0 円")), std::string::npos);
+
+    /* A log of the current period only, and one of a year that the report
+     * does not reach back into: no note, the report as before. */
+    for (const std::string& log : {log_line("12/01", "00:01:00", "7", "N") + log_line("12/14", "00:01:00", "7", "N"),
+                                   log_line("01/05", "00:01:00", "7", "N") + log_line("12/02", "00:01:00", "7", "N")}) {
+        std::string report = run_views(log, {"/a"}).output;
+        EXPECT_EQ(report.find(cp932("※")), std::string::npos);
+        EXPECT_EQ(report.substr(report.size() - comment.size()), comment);
+    }
+}
+
+/* A random log of every kind of line: dates across years, undated lines,
+ * days that do not exist, a few names. */
+std::string random_log(std::mt19937* random)
+{
+    std::uniform_int_distribution<int> pick(0, 99);
+    const char* names[] = {"A", "AB", "B", "", "SAKURA-NET", "\x81\x40", "\xff"};
+    std::string log;
+    int lines = pick(*random) * 3;
+    int month = 1 + pick(*random) % 12;
+    for (int i = 0; i < lines; i++) {
+        int roll = pick(*random);
+        if (roll < 20)
+            month = month % 12 + 1;
+        char date[8];
+        int day = roll < 3 ? 0 : 1 + pick(*random) % 32;
+        snprintf(date, sizeof date, "%02d/%02d", roll == 5 ? 13 : month, day);
+        char fee[8], time[16];
+        snprintf(fee, sizeof fee, "%d", pick(*random) * 7);
+        snprintf(time, sizeof time, "00:%02d:%02d", pick(*random) % 60, pick(*random) % 60);
+        log += roll == 7 ? std::string("\n") : log_line(date, time, fee, names[pick(*random) % 7]);
+    }
+    return log;
+}
+
+bool same(const Figures& figures, uint64_t accesses, int64_t fee, int64_t seconds)
+{
+    return figures.accesses == accesses && figures.fee == fee && figures.seconds == seconds;
+}
+
+/* The sums the views share with the report: history's current row and what
+ * the report also counts; the days and the other dates; the nets, whose
+ * shares add up to 100.0.  The note's figures are what history says the
+ * report also counts. */
+TEST(ViewsInvariantTest, RandomLogs)
+{
+    std::mt19937 random(20261220);
+    std::uniform_int_distribution<int> pick(0, 99);
+    for (int round = 0; round < 300; round++) {
+        std::string path = write_temporary_file("random.log", random_log(&random));
+        CalendarDay today{1 + pick(random) % 12, 1 + pick(random) % 28, 2000 + pick(random)};
+        capture_reset();
+        capture_set_dates({today});
+        AccountingPeriod period{};
+        read_today(&period);
+        period.startDay = static_cast<uint16_t>(pick(random) % 29);
+        period.dayCount = compute_period(&period);
+
+        LogTable table{};
+        UsageTotals totals{};
+        RunningTotals running{NetNames{"A", ""}, &totals};
+        DaysTally days;
+        days_start(&days, period.startDay);
+        NetsTally nets;
+        ASSERT_TRUE(nets_start(&nets));
+        ViewedLines viewed = viewed_lines_start(&running, period.startDay, &days, &nets);
+        ASSERT_TRUE(load_log(path.c_str(), &period, &table, viewed_lines_sink(&viewed)));
+        settle_earlier_periods(&viewed, &period, &totals);
+        History history;
+        history_start(&history, &period);
+        ASSERT_TRUE(read_history(path.c_str(), &history));
+        SCOPED_TRACE("round " + std::to_string(round));
+
+        Figures report{table.recordCount, totals.totalFee, totals.totalSeconds};
+        Figures current = history_current_period(&history).figures;
+        Figures also = history_report_also_counts(&history);
+        add_figures(&current, &also);
+        EXPECT_TRUE(same(current, report.accesses, report.fee, report.seconds));
+        EXPECT_TRUE(same(also, totals.earlierAccesses, totals.earlierFee, totals.earlierSeconds));
+
+        DaysView daysView;
+        days_finish(&days, &period, &daysView);
+        Figures daySum = daysView.otherDates;
+        for (int i = 0; i < daysView.dayCount; i++)
+            add_figures(&daySum, &daysView.days[i]);
+        EXPECT_TRUE(same(daySum, report.accesses, report.fee, report.seconds));
+
+        Figures netsTotal;
+        uint64_t count = nets_finish(&nets, &netsTotal);
+        EXPECT_TRUE(same(netsTotal, report.accesses, report.fee, report.seconds));
+        int shares = 0;
+        for (uint64_t i = 0; i < count; i++)
+            shares += nets.slots[i].shareTenths;
+        EXPECT_EQ(shares, report.fee > 0 ? SHARE_UNITS : 0);
+        history_release(&history);
+        nets_release(&nets);
+        log_table_release(&table);
+    }
+}
+
+}  // namespace
