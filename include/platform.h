@@ -65,6 +65,13 @@ int platform_read_char();
 /* Ends the run with the given status. */
 [[noreturn]] void platform_exit(int status);
 
+/* The file name joined directly to the directory text, as one path for
+ * platform_open_log: no separator is put between them, so the directory
+ * text ends with its own.  Where the system gave the directory text in
+ * another form (Windows: UTF-16), the path is opened from that form.
+ * Kept until the next call; null when memory ran out. */
+const char* platform_path_in(const char* directory, const char* fileName);
+
 /* The log file, opened to be read as bytes, whatever it holds (carriage
  * returns and Ctrl-Z are the loader's affair); -1 when it cannot be opened
  * or is a folder. */

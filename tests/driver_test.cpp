@@ -119,6 +119,60 @@ TEST_F(DriverTest, TheFirstOfTwoVariableEntriesWins)
     EXPECT_NE(r.output.find(access_count(2)), std::string::npos);
 }
 
+/* Folders named in scripts that code page 932 has and lacks, and a
+ * look-alike beside one of them: the log of that very folder is read,
+ * given as the last argument or through ZAVADUV. */
+TEST_F(DriverTest, FoldersNamedInEveryScript)
+{
+    struct {
+        const char* name;
+        int accesses;
+    } folders[] = {
+        {"José", 1}, {"Müller", 2}, {"Muller", 3}, {"Straße", 4}, {"한국", 5}, {"中文简体", 6}, {"😀", 7}, {"さくら", 8},
+    };
+    for (const auto& folder : folders) {
+        make_folder(dir + "/" + folder.name);
+        write_file(dir + "/" + folder.name + "/ZAV.LOG", log_of(folder.accesses));
+    }
+    for (const auto& folder : folders) {
+        std::string inside = dir + "/" + folder.name + "/";
+        for (bool byVariable : {false, true}) {
+            ProgramSetup setup;
+            setup.arguments = {"--", byVariable ? "ignored" : inside + "ZAV.LOG"};
+            if (byVariable)
+                setup.environment = {"ZAVADUV=" + inside};
+            setup.utf8Text = true;
+            ProgramRun r = run_program(setup);
+            EXPECT_EQ(r.status, 0) << folder.name << (byVariable ? " through ZAVADUV" : "");
+            EXPECT_NE(r.output.find(access_count(folder.accesses)), std::string::npos)
+                << folder.name << (byVariable ? " through ZAVADUV" : "");
+        }
+    }
+}
+
+/* A net name with a letter that code page 932 lacks is no look-alike of
+ * one without it. */
+TEST_F(DriverTest, NetNameCodePage932LacksMatchesNoLookAlike)
+{
+    put("nets.log", log_line("12/14", "00:01:00", "10", "eNET") + log_line("12/14", "00:01:00", "10", "eNET"));
+    struct {
+        const char* net;
+        int accesses;
+    } cases[] = {{"/ne", 2}, {"/né", 0}};
+    for (const auto& c : cases) {
+        ProgramSetup setup;
+        setup.arguments = {c.net, "nets.log"};
+        setup.workingDirectory = dir;
+        setup.utf8Text = true;
+        ProgramRun r = run_program(setup);
+        std::string count = std::to_string(c.accesses);
+        count.resize(3, ' ');
+        EXPECT_EQ(r.status, 0) << c.net;
+        EXPECT_NE(r.output.find(cp932("ア ク セ ス 回 数      ：   \x1b[35m" + count + "\x1b[0m回")), std::string::npos)
+            << c.net;
+    }
+}
+
 TEST_F(DriverTest, ABadSwitchEndsTheRunBeforeTheLog)
 {
     for (auto arguments : {std::vector<std::string>{"/a", "/x", "/l", "missing.log"},

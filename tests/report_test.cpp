@@ -351,20 +351,34 @@ TEST(OutputFormTest, TerminalsAndNoColor)
 }
 
 /* NO_COLOR on its way from the environment of the program, a file taking
- * its output; an empty value changes nothing. */
+ * its output; an empty value changes nothing.  Windows finds every
+ * environment name in either case, POSIX systems only as written. */
 TEST(OutputFormTest, NoColorFromTheProgramsEnvironment)
 {
+#ifdef _WIN32
+    const bool namesInEitherCase = true;
+#else
+    const bool namesInEitherCase = false;
+#endif
     std::string path = write_temporary_file("ZAV.LOG", DECEMBER_LOG);
-    for (std::string setting : {"NO_COLOR=1", "NO_COLOR="}) {
+    struct {
+        const char* setting;
+        bool withoutColours;
+    } cases[] = {
+        {"NO_COLOR=1", true},
+        {"NO_COLOR=", false},
+        {"no_color=1", namesInEitherCase},
+    };
+    for (const auto& c : cases) {
         ProgramSetup setup;
         setup.arguments = {"/l", "/w", "/a", "/y100", "/nAB", "ZAV.LOG"};
-        setup.environment = {setting};
+        setup.environment = {c.setting};
         setup.workingDirectory = path.substr(0, path.rfind('/'));
         setup.input = "\n\n";
         ProgramRun run = run_program(setup);
-        std::string text = setting == "NO_COLOR=" ? full_report_text() : without_renditions(full_report_text());
-        EXPECT_EQ(run.output, cp932(text)) << setting;
-        EXPECT_EQ(run.status, 0) << setting;
+        std::string text = c.withoutColours ? without_renditions(full_report_text()) : full_report_text();
+        EXPECT_EQ(run.output, cp932(text)) << c.setting;
+        EXPECT_EQ(run.status, 0) << c.setting;
     }
 }
 

@@ -103,16 +103,6 @@ size_t cp932_to_utf8(const char* text, size_t length, char* out)
     return static_cast<size_t>(into.at - out);
 }
 
-namespace {
-
-/* Upper case of ASCII letters alone: the locale's own rules may differ. */
-char ascii_upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
-
 bool charset_is_cp932(const char* charset)
 {
     static const char* const NAMES[] = {"CP932",     "SHIFT_JIS", "SHIFT-JIS",    "SJIS",

@@ -68,6 +68,13 @@ size_t cp932_to_utf8(const char* text, size_t length, char* out);
 bool cp932_from_charset(const char* charset, const char* text, size_t length, char* out,
                         size_t outSize, size_t* outLength);
 
+/* Upper case of ASCII letters alone, for names the system compares in
+ * either case: the locale's own rules may differ. */
+inline char ascii_upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 /* Whether a character set name (from the locale) is code page 932 itself. */
 bool charset_is_cp932(const char* charset);
 

@@ -6,6 +6,20 @@
 
 namespace {
 
+const char NO_COLOR_NAME[] = "NO_COLOR";
+
+/* The value of entry when its name is name, or null. */
+const char* value_named(const char* entry, const char* name, bool namesInEitherCase)
+{
+    size_t i = 0;
+    for (; name[i] != '\0'; i++) {
+        char c = namesInEitherCase ? ascii_upper(entry[i]) : entry[i];
+        if (c != name[i])
+            return nullptr;
+    }
+    return entry[i] == '=' ? entry + i + 1 : nullptr;
+}
+
 void convert_stage(void* context, const char* bytes, size_t count)
 {
     OutputChain* chain = static_cast<OutputChain*>(context);
@@ -21,6 +35,16 @@ TextSink converter_sink(OutputChain* chain)
 }
 
 }  // namespace
+
+bool no_color_asked(char* const* environment, bool namesInEitherCase)
+{
+    for (char* const* entry = environment; *entry != nullptr; entry++) {
+        const char* value = value_named(*entry, NO_COLOR_NAME, namesInEitherCase);
+        if (value != nullptr)
+            return value[0] != '\0';
+    }
+    return false;
+}
 
 bool output_chain_start(OutputChain* chain, OutputForm form, TextSink raw)
 {

@@ -24,6 +24,11 @@ struct OutputForm {
     const char* charset;     /* the text converted into it; null or code page 932: as it is */
 };
 
+/* Whether the environment asks for output without colours: NO_COLOR set,
+ * and not empty.  Names are compared as the system compares them: exactly,
+ * or (Windows) in either case. */
+bool no_color_asked(char* const* environment, bool namesInEitherCase);
+
 struct OutputChain {
     bool filtering;          /* the escape filter runs */
     EscapeFilter escapes;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -16,7 +17,22 @@ namespace {
 
 constexpr size_t HUGE_PAGE = size_t{2} << 20;
 
+char* joined_path;   /* the last path made by platform_path_in */
+
 }  // namespace
+
+const char* platform_path_in(const char* directory, const char* fileName)
+{
+    size_t length = strlen(directory);
+    size_t nameLength = strlen(fileName);
+    free(joined_path);
+    joined_path = static_cast<char*>(malloc(length + nameLength + 1));
+    if (joined_path != nullptr) {
+        memcpy(joined_path, directory, length);
+        memcpy(joined_path + length, fileName, nameLength + 1);
+    }
+    return joined_path;
+}
 
 int platform_open_log(const char* path)
 {

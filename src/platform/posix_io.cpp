@@ -51,12 +51,6 @@ namespace {
  * terminal is written in and what arguments are typed in. */
 char locale_charset[64];
 
-bool no_color_asked()
-{
-    const char* value = getenv("NO_COLOR");
-    return value != nullptr && value[0] != '\0';
-}
-
 }  // namespace
 
 char** platform_start(int*, char** argv)
@@ -65,7 +59,7 @@ char** platform_start(int*, char** argv)
     const char* charset = terminal_charset(nl_langinfo(CODESET));
     snprintf(locale_charset, sizeof locale_charset, "%s", charset);
     bool terminal = isatty(STDOUT_FILENO) == 1;
-    OutputForm form{no_color_asked(), terminal, false, terminal ? locale_charset : nullptr};
+    OutputForm form{no_color_asked(environ, false), terminal, false, terminal ? locale_charset : nullptr};
     output_chain_start(&standard_output.chain, form, output_raw_sink(&standard_output));
     return argv;
 }

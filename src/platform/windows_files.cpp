@@ -1,8 +1,9 @@
 /*
- * The log file and large blocks of memory on Windows.  The log's name, in
- * code page 932 like every text of the program, is turned back into UTF-16
- * and opened with the wide call, so that names with Japanese characters
- * open whatever the machine's ANSI code page.  The file is read in binary
+ * The log file and large blocks of memory on Windows.  The log's name is
+ * opened with the wide call from the UTF-16 text that the system gave for
+ * it (an argument, or ZAVADUV joined to the file name), so that any name
+ * opens whatever the machine's ANSI code page; a name the program made
+ * itself is turned into UTF-16 from code page 932.  The file is read in binary
  * mode: the loader drops carriage returns and stops at Ctrl-Z itself.
  */
 #include "platform.h"
@@ -14,23 +15,22 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-namespace {
+#include "platform/windows_text.h"
 
-const UINT CODE_PAGE_932 = 932;
-
-}  // namespace
+const char* platform_path_in(const char* directory, const char* fileName)
+{
+    return remembered_join(directory, fileName);
+}
 
 int platform_open_log(const char* path)
 {
-    int units = MultiByteToWideChar(CODE_PAGE_932, 0, path, -1, nullptr, 0);
-    if (units <= 0)
-        return -1;
-    wchar_t* wide = static_cast<wchar_t*>(malloc(sizeof(wchar_t) * static_cast<size_t>(units)));
+    const wchar_t* given = remembered_wide_text(path);
+    wchar_t* converted = given == nullptr ? wide_from_cp932(path) : nullptr;
+    const wchar_t* wide = given != nullptr ? given : converted;
     if (wide == nullptr)
         return -1;
-    MultiByteToWideChar(CODE_PAGE_932, 0, path, -1, wide, units);
     int fd = _wopen(wide, _O_RDONLY | _O_BINARY);
-    free(wide);
+    free(converted);
     if (fd < 0)
         return -1;
     struct _stat64 info;

@@ -2,7 +2,7 @@
  * Start-up, standard output, standard input, the environment and the end of
  * the run on Windows.  Arguments and environment are read in UTF-16, as the
  * system keeps them, and turned into code page 932, the program's own text,
- * whatever the ANSI code page of the machine.
+ * whatever the ANSI code page of the machine (windows_text.cpp).
  *
  * A console gets the text as UTF-16 through WriteConsoleW, so the Japanese
  * shows whatever code page the console is set to, with escape sequences
@@ -14,19 +14,19 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 
 #include "platform/standard_streams.h"
+#include "platform/windows_text.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
 #endif
 
 namespace {
-
-const UINT CODE_PAGE_932 = 932;
 
 HANDLE output_handle;
 bool output_is_console;   /* then the buffer holds UTF-16, always whole units */
@@ -61,40 +61,32 @@ long long system_read_stdin(char* bytes, size_t count)
 
 namespace {
 
-char** environment;   /* NAME=value in code page 932, ending with a null pointer */
+char** environment;   /* NAME=value texts of the program's, ending with a null pointer */
 
-/* text in code page 932, in storage of its own that lasts for the run */
-char* to_cp932(const wchar_t* text)
-{
-    int bytes = WideCharToMultiByte(CODE_PAGE_932, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    char* converted = static_cast<char*>(malloc(bytes > 0 ? static_cast<size_t>(bytes) : 1));
-    if (converted == nullptr)
-        return nullptr;
-    if (bytes <= 0 || WideCharToMultiByte(CODE_PAGE_932, 0, text, -1, converted, bytes, nullptr, nullptr) <= 0)
-        converted[0] = '\0';
-    return converted;
-}
-
-char** arguments_in_cp932(int* argc, char** argv)
+/* The arguments as the program reads them; argv itself when they cannot
+ * be had. */
+char** read_arguments(int* argc, char** argv)
 {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr)
         return argv;
     char** converted = static_cast<char**>(calloc(static_cast<size_t>(count) + 1, sizeof *converted));
-    if (converted == nullptr)
-        return argv;
-    for (int i = 0; i < count; i++) {
-        converted[i] = to_cp932(wide[i]);
-        if (converted[i] == nullptr)
-            return argv;
+    for (int i = 0; converted != nullptr && i < count; i++) {
+        converted[i] = remembered_text(wide[i]);
+        if (converted[i] == nullptr) {
+            free(converted);   /* the texts made so far stay remembered for the run */
+            converted = nullptr;
+        }
     }
     LocalFree(wide);
+    if (converted == nullptr)
+        return argv;
     *argc = count;
     return converted;
 }
 
-/* The environment block in its order, each entry in code page 932. */
+/* The environment block in its order. */
 void read_environment()
 {
     static char* none[] = {nullptr};
@@ -109,7 +101,7 @@ void read_environment()
     if (entries != nullptr) {
         size_t i = 0;
         for (const wchar_t* entry = block; *entry != L'\0' && i < count; entry += wcslen(entry) + 1) {
-            char* text = to_cp932(entry);
+            char* text = remembered_text(entry);
             if (text != nullptr)
                 entries[i++] = text;
         }
@@ -118,33 +110,24 @@ void read_environment()
     FreeEnvironmentStringsW(block);
 }
 
-bool no_color_asked()
-{
-    for (char** entry = environment; *entry != nullptr; entry++) {
-        if (strncmp(*entry, "NO_COLOR=", 9) == 0)
-            return (*entry)[9] != '\0';
-    }
-    return false;
-}
-
 }  // namespace
 
 char** platform_start(int* argc, char** argv)
 {
-    char** arguments = arguments_in_cp932(argc, argv);
+    char** arguments = read_arguments(argc, argv);
     read_environment();
     output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     output_is_console = GetConsoleMode(output_handle, &mode) != 0;
     if (!output_is_console) {
-        _setmode(1, 0x8000 /* _O_BINARY */);
-        OutputForm file{no_color_asked(), false, false, nullptr};
+        _setmode(1, _O_BINARY);
+        OutputForm file{no_color_asked(environment, true), false, false, nullptr};
         output_chain_start(&standard_output.chain, file, output_raw_sink(&standard_output));
         return arguments;
     }
     /* An old console, without escape sequences, would print them as text. */
     bool sequences = SetConsoleMode(output_handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-    OutputForm console{no_color_asked(), true, !sequences, "UTF-16LE"};
+    OutputForm console{no_color_asked(environment, true), true, !sequences, "UTF-16LE"};
     output_chain_start(&standard_output.chain, console, output_raw_sink(&standard_output));
     return arguments;
 }

@@ -39,19 +39,6 @@ bool is_switch(const char* argument)
     return argument[0] == '-' || argument[0] == '/';
 }
 
-/* The directory value followed directly by the file name: no separator is
- * put between them, so the value ends with its own. */
-char* join_log_path(const char* directory)
-{
-    size_t length = strlen(directory);
-    char* path = static_cast<char*>(malloc(length + sizeof LOG_FILE_NAME));
-    if (path != nullptr) {
-        memcpy(path, directory, length);
-        memcpy(path + length, LOG_FILE_NAME, sizeof LOG_FILE_NAME);
-    }
-    return path;
-}
-
 /* A run that failed: its error line is written, as far as it can be. */
 int end_failed(int status)
 {
@@ -225,18 +212,15 @@ int zavcalc_main(int argc, char** argv)
         return status;
     period.dayCount = compute_period(&period);
 
-    char* joined = nullptr;
     const char* path = argv[argc - 1];
     if (directory != nullptr) {
-        joined = join_log_path(directory);
-        if (joined == nullptr) {
+        path = platform_path_in(directory, LOG_FILE_NAME);
+        if (path == nullptr) {
             write_out_of_memory();
             return end_failed(EXIT_FAILED);
         }
-        path = joined;
     }
     bool done = views_asked(&options) ? run_views(path, &period, &options)
                                       : run_report(path, &period, &options);
-    free(joined);
     return done ? end_done() : end_failed(EXIT_FAILED);
 }

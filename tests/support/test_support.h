@@ -38,6 +38,11 @@ std::string read_whole_file(const std::string& path);
 /* Writes bytes to a new file in a temporary directory; gives its path. */
 std::string write_temporary_file(const std::string& name, const std::string& bytes);
 
+/* A folder and a file at paths written in UTF-8, whatever script their
+ * names are in. */
+void make_folder(const std::string& utf8Path);
+void write_file(const std::string& utf8Path, const std::string& bytes);
+
 struct ProgramRun {
     std::string output;
     int status = -1;        /* exit status, or -1 when it did not exit */
@@ -53,6 +58,9 @@ struct ProgramSetup {
     bool closeInput = false;                /* run with standard input closed */
     std::string outputPath;                 /* write standard output here instead */
     std::string workingDirectory;
+    /* The arguments and the environment are UTF-8 text, not code page 932:
+     * Windows gives them to the program in UTF-16 made from UTF-8. */
+    bool utf8Text = false;
     double timeoutSeconds = 20;
     size_t addressSpaceLimit = 0;           /* bytes the program may map, 0: no limit (POSIX only) */
 };

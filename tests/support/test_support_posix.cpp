@@ -11,6 +11,7 @@
 #include <iconv.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -88,6 +89,21 @@ std::string temporary_directory()
         atexit(remove_directories);
     directories().push_back(made);
     return made;
+}
+
+void make_folder(const std::string& utf8Path)
+{
+    if (mkdir(utf8Path.c_str(), 0755) != 0)
+        ADD_FAILURE() << "cannot make " << utf8Path << ": " << strerror(errno);
+}
+
+void write_file(const std::string& utf8Path, const std::string& bytes)
+{
+    FILE* file = fopen(utf8Path.c_str(), "wb");
+    if (file == nullptr || fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        ADD_FAILURE() << "cannot write " << utf8Path;
+    if (file != nullptr)
+        fclose(file);
 }
 
 ProgramRun run_program(const ProgramSetup& setup)

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "platform/windows_text.h"
 
-const UINT CODE_PAGE_932 = 932;
+namespace {
 
 std::wstring widen(const std::string& text, UINT codePage)
 {
@@ -156,6 +156,21 @@ std::string temporary_directory()
     }
 }
 
+void make_folder(const std::string& utf8Path)
+{
+    if (!CreateDirectoryW(system_path(utf8Path).c_str(), nullptr))
+        ADD_FAILURE() << "cannot make " << utf8Path << ": error " << GetLastError();
+}
+
+void write_file(const std::string& utf8Path, const std::string& bytes)
+{
+    FILE* file = _wfopen(system_path(utf8Path).c_str(), L"wb");
+    if (file == nullptr || fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        ADD_FAILURE() << "cannot write " << utf8Path;
+    if (file != nullptr)
+        fclose(file);
+}
+
 ProgramRun run_program(const ProgramSetup& setup)
 {
     ProgramRun run;
@@ -163,14 +178,16 @@ ProgramRun run_program(const ProgramSetup& setup)
     std::string outputPath = setup.outputPath.empty() ? temporary_directory() + "\\stdout" : setup.outputPath;
 
     /* The program, or the emulator in front of it, is started by its path;
-     * the program's own text is code page 932, and so is each argument. */
+     * the program's own text is code page 932, and so is each argument
+     * unless the test writes them in UTF-8. */
     std::vector<std::string> command = program_command();
     std::wstring program = system_path(command[0]);
     std::wstring commandLine = quoted_argument(program);
     for (size_t word = 1; word < command.size(); word++)
         commandLine += L" " + quoted_argument(system_path(command[word]));
+    UINT textCodePage = setup.utf8Text ? CP_UTF8 : CODE_PAGE_932;
     for (const std::string& argument : setup.arguments)
-        commandLine += L" " + quoted_argument(widen(argument, CODE_PAGE_932));
+        commandLine += L" " + quoted_argument(widen(argument, textCodePage));
 
     std::wstring block;
     std::vector<std::string> environment = setup.environment;
@@ -179,7 +196,7 @@ ProgramRun run_program(const ProgramSetup& setup)
     if (systemRoot != nullptr)
         environment.push_back(std::string("SystemRoot=") + systemRoot);   /* the system's own DLLs need it */
     for (const std::string& entry : environment)
-        block += widen(entry, CODE_PAGE_932) + L'\0';
+        block += widen(entry, textCodePage) + L'\0';
     block += L'\0';
 
     HANDLE input = setup.closeInput ? nullptr : open_for_child(widen(inputPath, CP_UTF8), false);
