@@ -1,9 +1,10 @@
 /*
  * Everything the program needs from the system: today's date, the
  * environment, standard output, standard input, ending the run, the log
- * file and large blocks of memory.  CMake chooses the POSIX or the Windows
- * implementation; the tests link one of their own for the date and the
- * standard streams, so that they can fix the date and capture the output.
+ * file and the memory of the table of log lines.  CMake chooses the POSIX
+ * or the Windows implementation; the tests link one of their own for the
+ * date, the standard streams and that memory, so that they can fix the
+ * date, capture the output and have memory run out.
  */
 #ifndef ZAVCALC_PLATFORM_H
 #define ZAVCALC_PLATFORM_H
@@ -82,6 +83,13 @@ int platform_open_log(const char* path);
 long long platform_read_log(int log, char* bytes, size_t count);
 
 void platform_close_log(int log);
+
+/* A small block of memory, from the heap; null when memory ran out. */
+void* platform_allocate(size_t bytes);
+/* The block grown or shrunk to bytes, perhaps moved; null, and the block
+ * left as it was, when memory ran out. */
+void* platform_reallocate(void* block, size_t bytes);
+void platform_free(void* block);
 
 /* A large block of memory that is never moved, on large pages where the
  * system offers them; null when memory ran out.  Given back whole. */

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "capture_memory.h"
 #include "capture_platform.h"
 #include "period_log/log_load.h"
 #include "test_support.h"
@@ -174,6 +175,30 @@ TEST(LoadTest, FailuresWriteTheirLine)
         EXPECT_EQ(capture_output(), c.message) << c.path;
         log_table_release(&table);
     }
+}
+
+/* The table's memory running out at each of its allocations in turn (the
+ * array of blocks, the first block, the next two), in a whole run: the run
+ * ends with the error line and status 1, and gives back what it had. */
+TEST(LoadTest, MemoryRunningOutEndsTheRun)
+{
+    std::string log;
+    for (uint64_t i = 0; i < 3 * LOG_FIRST_BLOCK; i++)
+        log += log_line("12/01", "00:01:00", "10", "NET");
+    std::string path = write_temporary_file("ZAV.LOG", log);
+    std::string directory = path.substr(0, path.size() - 7);
+    for (long allocations = 0; allocations < 4; allocations++) {
+        SCOPED_TRACE(allocations);
+        capture_memory_runs_out_after(allocations);
+        InProcessRun run = run_in_process({"x"}, {{12, 14}}, {"ZAVADUV=" + directory});
+        capture_memory_runs_out_after(-1);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, cp932("error:メモリが不足しています。\n"));
+    }
+    capture_memory_runs_out_after(4);
+    InProcessRun enough = run_in_process({"x"}, {{12, 14}}, {"ZAVADUV=" + directory});
+    capture_memory_runs_out_after(-1);
+    EXPECT_EQ(enough.status, 0);
 }
 
 }  // namespace

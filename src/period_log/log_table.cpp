@@ -2,12 +2,10 @@
  * Growing the table of stored lines.  Blocks are allocated whole and never
  * moved; only the small array of block pointers is ever reallocated.  Pages
  * of a block that no record reaches are never touched, so they cost no
- * resident memory.  Large blocks come from the platform, on large pages
- * where it has them.
+ * resident memory.  Every block comes from the platform, large ones on
+ * large pages where it has them.
  */
 #include "log_table.h"
-
-#include <cstdlib>
 
 #include "platform.h"
 
@@ -24,13 +22,13 @@ size_t block_bytes(uint64_t block)
 void* allocate_block(uint64_t block)
 {
     size_t bytes = block_bytes(block);
-    return bytes < LARGE_BLOCK ? malloc(bytes) : platform_allocate_large(bytes);
+    return bytes < LARGE_BLOCK ? platform_allocate(bytes) : platform_allocate_large(bytes);
 }
 
 bool grow_block_array(LogTable* table)
 {
     uint64_t capacity = table->blockCapacity ? table->blockCapacity * 2 : FIRST_BLOCK_POINTERS;
-    void* grown = realloc(table->blocks, capacity * sizeof(LogRecord*));
+    void* grown = platform_reallocate(table->blocks, capacity * sizeof(LogRecord*));
     if (grown == nullptr)
         return false;
     table->blocks = static_cast<LogRecord**>(grown);
@@ -57,10 +55,10 @@ void log_table_release(LogTable* table)
 {
     for (uint64_t i = 0; i < table->blockCount; i++) {
         if (block_bytes(i) < LARGE_BLOCK)
-            free(table->blocks[i]);
+            platform_free(table->blocks[i]);
         else
             platform_free_large(table->blocks[i]);
     }
-    free(table->blocks);
+    platform_free(table->blocks);
     *table = LogTable{};
 }

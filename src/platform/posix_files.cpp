@@ -1,7 +1,5 @@
 /*
- * The log file and large blocks of memory on a POSIX system.  Large blocks
- * ask for huge pages, which cuts the cost of first touching fresh memory,
- * most of the work of storing a long log.
+ * The log file on a POSIX system, and its path in a directory.
  */
 #include "platform.h"
 
@@ -9,13 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr size_t HUGE_PAGE = size_t{2} << 20;
 
 char* joined_path;   /* the last path made by platform_path_in */
 
@@ -59,20 +54,4 @@ long long platform_read_log(int log, char* bytes, size_t count)
 void platform_close_log(int log)
 {
     close(log);
-}
-
-void* platform_allocate_large(size_t bytes)
-{
-    void* block = nullptr;
-    if (posix_memalign(&block, HUGE_PAGE, bytes) != 0)
-        return nullptr;
-#ifdef MADV_HUGEPAGE
-    madvise(block, bytes, MADV_HUGEPAGE);   /* a hint: without it, plain pages */
-#endif
-    return block;
-}
-
-void platform_free_large(void* block)
-{
-    free(block);
 }

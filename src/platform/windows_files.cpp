@@ -1,5 +1,5 @@
 /*
- * The log file and large blocks of memory on Windows.  The log's name is
+ * The log file on Windows.  The log's name is
  * opened with the wide call from the UTF-16 text that the system gave for
  * it (an argument, or ZAVADUV joined to the file name), so that any name
  * opens whatever the machine's ANSI code page; a name the program made
@@ -50,15 +50,4 @@ long long platform_read_log(int log, char* bytes, size_t count)
 void platform_close_log(int log)
 {
     _close(log);
-}
-
-void* platform_allocate_large(size_t bytes)
-{
-    /* Committed pages are backed only when first touched. */
-    return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-}
-
-void platform_free_large(void* block)
-{
-    VirtualFree(block, 0, MEM_RELEASE);
 }
