@@ -1,7 +1,7 @@
 /*
- * Memory on a POSIX system: small blocks from the C library's heap, large
- * ones on huge pages, which cuts the cost of first touching fresh memory,
- * most of the work of storing a long log.
+ * Large blocks of memory on a POSIX system, on huge pages, which cuts the
+ * cost of first touching fresh memory, most of the work of storing a long
+ * log.  Small ones are heap_memory.cpp's.
  */
 #include "platform.h"
 
@@ -13,21 +13,6 @@ namespace {
 constexpr size_t HUGE_PAGE = size_t{2} << 20;
 
 }  // namespace
-
-void* platform_allocate(size_t bytes)
-{
-    return malloc(bytes);
-}
-
-void* platform_reallocate(void* block, size_t bytes)
-{
-    return realloc(block, bytes);
-}
-
-void platform_free(void* block)
-{
-    free(block);
-}
 
 void* platform_allocate_large(size_t bytes)
 {

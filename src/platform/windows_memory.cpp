@@ -1,27 +1,11 @@
 /*
- * Memory on Windows: small blocks from the C library's heap, large ones
- * straight from the system, whose committed pages are backed only when
- * first touched.
+ * Large blocks of memory on Windows, straight from the system, whose
+ * committed pages are backed only when first touched.  Small ones are
+ * heap_memory.cpp's.
  */
 #include "platform.h"
 
-#include <cstdlib>
 #include <windows.h>
-
-void* platform_allocate(size_t bytes)
-{
-    return malloc(bytes);
-}
-
-void* platform_reallocate(void* block, size_t bytes)
-{
-    return realloc(block, bytes);
-}
-
-void platform_free(void* block)
-{
-    free(block);
-}
 
 void* platform_allocate_large(size_t bytes)
 {
