@@ -89,7 +89,7 @@ std::string days_text()
         rows += (day == 14 ? "今日" : "    ") + std::string(date) + figures;
     }
     return BORDER + "     日 ご と の 利 用 （今期間） \n" + SEPARATOR + "    日付              回数     金額  接続時間 グラフ\n" +
-           rows + "    その他の日付         3      210   1:35:00 #\n" + SEPARATOR +
+           rows + "    その他の日付         3      210   1:35:00\n" + SEPARATOR +
            "    合計                 5   100211   1:45:30\n" + BORDER + "  グラフ：####################（20 個）で 100000 円\n";
 }
 

@@ -172,7 +172,8 @@ void print_history(const History* history)
 void print_days(const DaysView* view)
 {
     static const char* const WEEKDAYS[DAYS_IN_WEEK] = TEXT_WEEKDAYS;
-    int64_t largest = view->otherDates.fee;
+    /* The bars are the days': the other dates can outweigh them all. */
+    int64_t largest = 0;
     Figures total = view->otherDates;
     for (int i = 0; i < view->dayCount; i++) {
         largest = view->days[i].fee > largest ? view->days[i].fee : largest;
@@ -193,8 +194,7 @@ void print_days(const DaysView* view)
                      f->fee, time_field(f->seconds).text, bar_of(f->fee, largest, DAYS_BAR_WIDTH).marks);
     }
     const Figures* other = &view->otherDates;
-    write_format(FORMAT_DAY_ROW, TEXT_MARK_DAY, TEXT_OTHER_DATES, other->accesses, other->fee,
-                 time_field(other->seconds).text, bar_of(other->fee, largest, DAYS_BAR_WIDTH).marks);
+    write_format(FORMAT_OTHER_DATES_ROW, other->accesses, other->fee, time_field(other->seconds).text);
     write_text(TEXT_SEPARATOR);
     write_format(FORMAT_DAYS_TOTAL, total.accesses, total.fee, time_field(total.seconds).text);
     write_text(TEXT_BOTTOM_BORDER);
