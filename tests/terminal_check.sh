@@ -157,3 +157,39 @@ wait_for "status 0"
 expect_on_screen "   さくら へ の" "/n in UTF-8"
 expect_on_screen "ア ク セ ス 回 数      ：   1  回" "/n in UTF-8"
 echo "/nさくら: the net of the log found and shown"
+
+# The looking-back views on the terminal: no row wider than 78 columns, and
+# the nets' share column in line with its heading, the Japanese name's row
+# and the chosen one's mark included.
+check_view() {   # what
+  python3 - "$work/screen.txt" "$1" <<'PY'
+import sys, unicodedata
+
+def width(text):
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+
+lines = [l.rstrip() for l in open(sys.argv[1], encoding="utf-8").read().split("\n")]
+problems = ["%d columns: %r" % (width(l), l) for l in lines if width(l) > 78]
+heading = next((l for l in lines if "割合" in l), None)
+if heading is not None:
+    share_end = width(heading[:heading.index("割合")]) + 4
+    rows = [l for l in lines if "%" in l and "グラフ" not in l]
+    if not any("さくら" in l and l.startswith("* ") for l in rows):
+        problems.append("no marked row of さくら")
+    for l in rows:
+        if width(l[:l.index("%") + 1]) != share_end:
+            problems.append("share not under its heading: %r" % l)
+if problems:
+    print(sys.argv[2] + ":")
+    print("\n".join(problems))
+    print("\n".join(lines))
+    sys.exit(1)
+print("%s: every row within 78 columns, the columns in line" % sys.argv[2])
+PY
+}
+for view in --history --days "--nets /nさくら"; do
+  # shellcheck disable=SC2086
+  start "LANG=C.UTF-8" $view ZAV.LOG
+  wait_for "status 0"
+  check_view "$view"
+done
