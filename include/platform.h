@@ -45,8 +45,10 @@ char** platform_environment();
 void platform_write(const char* bytes, size_t count);
 
 /* From now on the program's text goes out in UTF-8, to a terminal or not:
- * the form for scripts, whose figures are written in UTF-8 themselves. */
-void platform_use_utf8();
+ * the form for scripts, whose figures are written in UTF-8 themselves.
+ * False when the system cannot convert the text into UTF-8: it then goes
+ * out as it is. */
+bool platform_use_utf8();
 
 /* UTF-8 text, written as it stands. */
 void platform_write_utf8(const char* bytes, size_t count);

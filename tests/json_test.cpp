@@ -316,6 +316,13 @@ TEST(JsonTextTest, ErrorsInUtf8AndNoPartialObject)
         EXPECT_EQ(r.output, c.line) << c.arguments[0] << " " << c.arguments[1];
         EXPECT_EQ(r.status, c.status);
     }
+    /* A system that cannot convert the log's text into UTF-8: one error
+     * line, never empty texts. */
+    std::string log = write_temporary_file("ZAV.LOG", log_line("12/14", "00:01:00", "10", "NET"));
+    InProcessRun none = run_in_process({"--json", "/l", "--", log}, {{12, 14, 2026}}, {}, "",
+                                      OutputSetting{nullptr, false, false, true});
+    EXPECT_EQ(none.output, "error:this system cannot convert the program's text into UTF-8.\n");
+    EXPECT_EQ(none.status, 1);
     /* After "--" it is a file name like any other. */
     ProgramSetup after;
     after.arguments = {"--", "--json"};

@@ -340,6 +340,8 @@ TEST(OutputFormTest, TerminalsAndNoColor)
         {"a UTF-8 terminal, NO_COLOR", {"UTF-8", true}, with_cursor_home(without_renditions(text))},
         {"a code page 932 terminal", {"SJIS", false}, cp932(with_cursor_home(text))},
         {"a Windows console, written in UTF-16", {"UTF-16LE", false}, utf16le(with_cursor_home(text))},
+        {"a UTF-8 terminal on a system without converters: as it is", {"UTF-8", false, false, true},
+         cp932(with_cursor_home(text))},
     };
     for (const auto& c : cases) {
         InProcessRun run = report(DECEMBER_LOG, everything, {{12, 14}}, "\n\n", c.form);

@@ -8,6 +8,23 @@
 
 #include <cstring>
 
+namespace {
+
+bool converters_refused;
+
+}  // namespace
+
+bool cp932_converter_open(Cp932Converter* converter, const char* charset)
+{
+    *converter = Cp932Converter{};
+    return !converters_refused && cp932_system_open(converter, charset);
+}
+
+void cp932_refuse_converters(bool refuse)
+{
+    converters_refused = refuse;
+}
+
 void chunk_hand_on(ConvertedChunk* chunk)
 {
     sink_put(chunk->next, chunk->bytes, chunk->used);

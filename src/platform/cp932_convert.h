@@ -43,9 +43,16 @@ struct Cp932Converter {
     bool hasPending;
 };
 
-/* False when the system cannot convert into charset.  (System's own.) */
+/* False when the system cannot convert into charset. */
 bool cp932_converter_open(Cp932Converter* converter, const char* charset);
-void cp932_converter_close(Cp932Converter* converter);
+void cp932_converter_close(Cp932Converter* converter);   /* (System's own.) */
+
+/* The system's own opening of a converter, as cp932_converter_open. */
+bool cp932_system_open(Cp932Converter* converter, const char* charset);
+
+/* For tests: every converter refused from now on (true), as on a system
+ * without the C library's conversion modules, or back to the system's. */
+void cp932_refuse_converters(bool refuse);
 
 /* Converts bytes into out up to their end, or up to a lead byte at their
  * very end, whose trail is yet to come: gives how many bytes are left

@@ -17,6 +17,11 @@ const char CLEAR_SCREEN[] = "\x1b[2J";
 const char CURSOR_HOME[] = "\x1b[H";
 const char RENDITION_FINAL = 'm';
 
+bool is_parameter(unsigned char c)
+{
+    return c >= 0x30 && c <= 0x3F;
+}
+
 bool is_parameter_or_intermediate(unsigned char c)
 {
     return c >= 0x20 && c <= 0x3F;
@@ -47,13 +52,55 @@ void finish_sequence(EscapeFilter* filter, TextSink next)
         sink_put(next, CURSOR_HOME, sizeof CURSOR_HOME - 1);
 }
 
+/* Whether the held sequence so far is "\x1b[" and parameter bytes alone,
+ * as a rendition is. */
+bool held_parameters_only(const EscapeFilter* filter)
+{
+    for (size_t i = 2; i < filter->heldCount; i++) {
+        if (!is_parameter(static_cast<unsigned char>(filter->held[i])))
+            return false;
+    }
+    return true;
+}
+
+/* A byte of a sequence too long to hold, left out with it. */
+bool continue_overlong(EscapeFilter* filter, unsigned char c)
+{
+    bool inside = is_parameter_or_intermediate(c);
+    if (!inside) {
+        filter->overlong = false;
+        filter->heldCount = 0;
+    }
+    /* its final byte goes with it; any other byte ends it and is read as text */
+    return inside || is_final(c);
+}
+
+/* A byte that does not fit in held: a sequence of parameters, as long as a
+ * rendition may be, is left out when renditions are (it may be one); any
+ * other is handed on as it is, the byte read as text. */
+bool overflow_sequence(EscapeFilter* filter, unsigned char c, TextSink next)
+{
+    if (filter->dropRenditions && held_parameters_only(filter) && (is_parameter(c) || c == RENDITION_FINAL)) {
+        if (c == RENDITION_FINAL)
+            filter->heldCount = 0;
+        else
+            filter->overlong = true;
+        return true;
+    }
+    hand_on_held(filter, next);
+    return false;
+}
+
 /* One byte while a sequence is held; false when the byte ended the held
  * bytes as no sequence of ours, so that it is to be read as plain text. */
 bool continue_sequence(EscapeFilter* filter, unsigned char c, TextSink next)
 {
+    if (filter->overlong)
+        return continue_overlong(filter, c);
     bool afterEsc = filter->heldCount == 1;
-    bool fits = filter->heldCount < ESCAPE_HELD_MAX;
-    if (fits && (afterEsc ? c == '[' : is_parameter_or_intermediate(c) || is_final(c))) {
+    if (afterEsc ? c == '[' : is_parameter_or_intermediate(c) || is_final(c)) {
+        if (filter->heldCount == ESCAPE_HELD_MAX)
+            return overflow_sequence(filter, c, next);
         filter->held[filter->heldCount++] = static_cast<char>(c);
         if (!afterEsc && is_final(c))
             finish_sequence(filter, next);
@@ -87,6 +134,10 @@ void escape_filter_write(EscapeFilter* filter, const char* bytes, size_t count, 
 
 void escape_filter_finish(EscapeFilter* filter, TextSink next)
 {
+    if (filter->overlong) {
+        filter->overlong = false;
+        filter->heldCount = 0;
+    }
     hand_on_held(filter, next);
 }
 

@@ -13,8 +13,10 @@
 
 #include "platform/text_sink.h"
 
-/* The longest control sequence held back while it is being read; a longer
- * one is not one of ours and passes through as it is. */
+/* The longest control sequence held back while it is being read, to be
+ * handed on whole: a longer one is not one of ours and passes through as
+ * it is, but for a run of parameters where renditions are left out, which
+ * is left out whatever its length, by its state alone. */
 constexpr size_t ESCAPE_HELD_MAX = 16;
 
 struct EscapeFilter {
@@ -23,6 +25,7 @@ struct EscapeFilter {
     bool homeAfterClear;   /* follow "\x1b[2J" with "\x1b[H" */
     char held[ESCAPE_HELD_MAX];
     size_t heldCount;      /* bytes of a sequence begun but not yet ended */
+    bool overlong;         /* in a run of parameters longer than held, being left out */
 };
 
 void escape_filter_write(EscapeFilter* filter, const char* bytes, size_t count, TextSink next);

@@ -68,12 +68,13 @@ void output_chain_write(OutputChain* chain, const char* bytes, size_t count)
         convert_stage(chain, bytes, count);
 }
 
-void output_chain_convert_into(OutputChain* chain, const char* charset)
+bool output_chain_convert_into(OutputChain* chain, const char* charset)
 {
     output_chain_finish(chain);
     if (chain->converting)
         cp932_converter_close(&chain->converter);
     chain->converting = cp932_converter_open(&chain->converter, charset);
+    return chain->converting;
 }
 
 void output_chain_finish(OutputChain* chain)

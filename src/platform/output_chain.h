@@ -49,8 +49,10 @@ inline bool output_chain_is_plain(const OutputChain* chain)
 
 void output_chain_write(OutputChain* chain, const char* bytes, size_t count);
 
-/* From now on the chain converts into charset, whatever it did before. */
-void output_chain_convert_into(OutputChain* chain, const char* charset);
+/* From now on the chain converts into charset, whatever it did before;
+ * false when that conversion cannot be had: the text then passes
+ * unconverted. */
+bool output_chain_convert_into(OutputChain* chain, const char* charset);
 
 /* Hands on whatever the stages still hold; the chain can go on afterwards. */
 void output_chain_finish(OutputChain* chain);

@@ -67,9 +67,8 @@ bool is_cp932_character(Cp932Converter* converter, const char* p, size_t width)
 
 }  // namespace
 
-bool cp932_converter_open(Cp932Converter* converter, const char* charset)
+bool cp932_system_open(Cp932Converter* converter, const char* charset)
 {
-    *converter = Cp932Converter{};
     iconv_t toTarget = iconv_open(charset, CP932);
     iconv_t toUtf8 = iconv_open("UTF-8", CP932);
     if (toTarget == no_converter() || toUtf8 == no_converter()) {

@@ -77,9 +77,9 @@ char** platform_environment()
     return environ;
 }
 
-void platform_use_utf8()
+bool platform_use_utf8()
 {
-    output_chain_convert_into(&standard_output.chain, "UTF-8");
+    return output_chain_convert_into(&standard_output.chain, "UTF-8");
 }
 
 void platform_write_utf8(const char* bytes, size_t count)

@@ -82,9 +82,8 @@ size_t convert_one(const char* p, size_t count, unsigned target, ConvertedChunk*
 
 }  // namespace
 
-bool cp932_converter_open(Cp932Converter* converter, const char* charset)
+bool cp932_system_open(Cp932Converter* converter, const char* charset)
 {
-    *converter = Cp932Converter{};
     if (strcmp(charset, "UTF-16LE") == 0)
         converter->target = TARGET_UTF16LE;
     else if (strcmp(charset, "UTF-8") == 0)

@@ -139,10 +139,10 @@ char** platform_environment()
     return environment;
 }
 
-void platform_use_utf8()
+bool platform_use_utf8()
 {
     /* A console takes UTF-16 whatever the text; elsewhere the bytes are UTF-8. */
-    output_chain_convert_into(&standard_output.chain, output_is_console ? "UTF-16LE" : "UTF-8");
+    return output_chain_convert_into(&standard_output.chain, output_is_console ? "UTF-16LE" : "UTF-8");
 }
 
 void platform_write_utf8(const char* bytes, size_t count)

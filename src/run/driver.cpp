@@ -20,6 +20,7 @@
 #include "report/report.h"
 #include "run/switches.h"
 #include "totals/totals.h"
+#include "usage_texts.h"
 #include "views/views.h"
 
 namespace {
@@ -204,8 +205,10 @@ int zavcalc_main(int argc, char** argv)
 
     const char* directory = find_environment_value(platform_environment(), LOG_DIRECTORY_VARIABLE);
     options.jsonOutput = asks_for_json(argc, argv) ? 1 : 0;
-    if (options.jsonOutput)
-        platform_use_utf8();
+    if (options.jsonOutput && !platform_use_utf8()) {
+        platform_write_utf8(TEXT_NO_UTF8, sizeof TEXT_NO_UTF8 - 1);
+        return end_failed(EXIT_FAILED);
+    }
     int status = EXIT_DONE;
     int switchesEnd = switch_arguments_end(argc, argv, directory != nullptr);
     if (read_switches(switchesEnd, argv, &options, &period, &status) == RUN_ENDED)

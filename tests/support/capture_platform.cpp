@@ -50,6 +50,7 @@ void capture_reset()
     locale_charset = nullptr;
     capture_set_environment({});
     close_chain();
+    cp932_refuse_converters(false);
 }
 
 void capture_set_output_form(const char* charset, bool noColor)
@@ -133,11 +134,11 @@ void platform_write(const char* bytes, size_t count)
         output.append(bytes, count);
 }
 
-void platform_use_utf8()
+bool platform_use_utf8()
 {
     if (!chain_started)
         capture_set_output_form(nullptr, false);
-    output_chain_convert_into(&chain, "UTF-8");
+    return output_chain_convert_into(&chain, "UTF-8");
 }
 
 void platform_write_utf8(const char* bytes, size_t count)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "capture_platform.h"
+#include "platform/cp932_convert.h"
 #include "run/driver.h"
 
 const char USAGE_TEXT[] =
@@ -98,6 +99,7 @@ InProcessRun run_in_process(const std::vector<std::string>& arguments, const std
                             OutputSetting form)
 {
     capture_reset();
+    cp932_refuse_converters(form.noConverter);
     if (form.terminalCharset != nullptr || form.noColor)
         capture_set_output_form(form.terminalCharset, form.noColor);
     capture_fail_writes(form.failWrites);

@@ -89,6 +89,7 @@ struct OutputSetting {
     const char* terminalCharset = nullptr;
     bool noColor = false;
     bool failWrites = false;
+    bool noConverter = false;   /* the system has no converter of text */
 };
 InProcessRun run_in_process(const std::vector<std::string>& arguments, const std::vector<CalendarDay>& dates,
                             const std::vector<std::string>& environment = {},

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <immintrin.h>
 
+#include "fast/fast_target.h"
 #include "period_log/line_loader.h"
 
 constexpr unsigned MASK_BYTES = 64;
@@ -27,7 +28,7 @@ struct ByteMasks {
 
 /* Only the line feeds, with endMarks non-zero when a Ctrl-Z is among the
  * bytes (its place is not given): enough to pass over dropped lines. */
-__attribute__((target("avx2"))) inline ByteMasks find_line_feeds_avx2(const char* at)
+__attribute__((target(FAST_TARGET))) inline ByteMasks find_line_feeds_avx2(const char* at)
 {
     const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i end = _mm256_set1_epi8(END_OF_FILE_MARK);
@@ -46,7 +47,7 @@ __attribute__((target("avx2"))) inline ByteMasks find_line_feeds_avx2(const char
  * the table holds the rare byte with that low half (0x00, 0x1A, 0x0D) or a
  * byte whose low half differs, and a byte with its high bit set looks up
  * 0, which never equals it.  Their own masks are made only where one is. */
-__attribute__((target("avx2"))) inline ByteMasks find_line_bytes_avx2(const char* at)
+__attribute__((target(FAST_TARGET))) inline ByteMasks find_line_bytes_avx2(const char* at)
 {
     const __m256i lf = _mm256_set1_epi8('\n');
     /* the table of the comment above, the same in both 128-bit halves */

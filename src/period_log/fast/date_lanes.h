@@ -29,6 +29,7 @@
 #include <immintrin.h>
 
 #include "accounting_period.h"
+#include "fast/fast_target.h"
 #include "period_log/line_loader.h"
 
 /* The period as the lanes compare it: the two-digit months that may pass,
@@ -53,20 +54,20 @@ inline QuickPeriod quick_period(const AccountingPeriod* period)
 }
 
 /* Each byte of v equal to c: all ones there. */
-__attribute__((target("avx2"))) inline __m256i bytes_equal(__m256i v, char c)
+__attribute__((target(FAST_TARGET))) inline __m256i bytes_equal(__m256i v, char c)
 {
     return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c));
 }
 
 /* All ones in each byte of v that is a digit: (byte - '0') as unsigned is at most 9. */
-__attribute__((target("avx2"))) inline __m256i digit_bytes(__m256i v)
+__attribute__((target(FAST_TARGET))) inline __m256i digit_bytes(__m256i v)
 {
     const __m256i nine = _mm256_set1_epi8(9);
     return _mm256_cmpeq_epi8(_mm256_max_epu8(_mm256_sub_epi8(v, _mm256_set1_epi8('0')), nine), nine);
 }
 
 /* All ones in each 32-bit lane of v that equals pair. */
-__attribute__((target("avx2"))) inline __m256i lanes_equal(__m256i v, uint32_t pair)
+__attribute__((target(FAST_TARGET))) inline __m256i lanes_equal(__m256i v, uint32_t pair)
 {
     return _mm256_cmpeq_epi32(v, _mm256_set1_epi32(static_cast<int>(pair)));
 }
@@ -74,8 +75,8 @@ __attribute__((target("avx2"))) inline __m256i lanes_equal(__m256i v, uint32_t p
 /* Bit k set when the line at block + starts[k] surely lies outside.  Its
  * bytes 0 to 8 come by three gathers of four bytes each, the third only
  * where a line names a month that may pass. */
-__attribute__((target("avx2"))) inline unsigned surely_outside_lines_avx2(const char* block, __m256i starts,
-                                                                          QuickPeriod q)
+__attribute__((target(FAST_TARGET))) inline unsigned surely_outside_lines_avx2(const char* block, __m256i starts,
+                                                                               QuickPeriod q)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i byte0 = _mm256_set1_epi32(0x000000FF);

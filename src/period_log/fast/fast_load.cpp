@@ -17,6 +17,7 @@
 
 #include <cstring>
 
+#include "fast/fast_target.h"
 #include "period_log/fast/byte_masks.h"
 #include "period_log/fast/date_lanes.h"
 
@@ -67,9 +68,9 @@ constexpr unsigned LANES = 8;   /* lines a quick test answers at once */
 
 /* Tests the lines beginning at starts[0..count); gives the first that needs
  * a closer look, or NOT_FOUND. */
-__attribute__((target("avx2"))) size_t first_doubtful_line(const AccountingPeriod* period, const char* block,
-                                                           size_t size, uint32_t* starts, size_t count,
-                                                           QuickPeriod quick)
+__attribute__((target(FAST_TARGET))) size_t first_doubtful_line(const AccountingPeriod* period, const char* block,
+                                                                size_t size, uint32_t* starts, size_t count,
+                                                                QuickPeriod quick)
 {
     for (size_t i = count; i % LANES != 0; i++)
         starts[i] = starts[0];   /* a real place, its answer unused */
@@ -90,8 +91,8 @@ __attribute__((target("avx2"))) size_t first_doubtful_line(const AccountingPerio
  * row, two places a chunk without a branch (a log line is longer than 32
  * bytes) and any more by a loop; a full row is tested eight lines at a
  * time.  The row's count and the last place stay in registers. */
-__attribute__((target("avx2,bmi,popcnt"))) size_t skip_dropped_lines_avx2(const AccountingPeriod* period,
-                                                                          const char* block, size_t size, size_t at)
+__attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2(const AccountingPeriod* period,
+                                                                                 const char* block, size_t size, size_t at)
 {
     constexpr size_t ROW = 256;   /* places gathered before they are tested */
     const QuickPeriod quick = quick_period(period);
@@ -184,7 +185,7 @@ __attribute__((noinline)) bool after_full_slot(LineLoader* loader)
  * goes to the plain rule.  Unstored (STORES false), a plain line is only
  * handed on where it lies, and the loop does nothing else a line. */
 template <bool STORES>
-__attribute__((target("avx2"))) inline BlockOutcome keep_lines(LineLoader* loader, const char* block, size_t size, size_t at)
+__attribute__((target(FAST_TARGET))) inline BlockOutcome keep_lines(LineLoader* loader, const char* block, size_t size, size_t at)
 {
     size_t lineStart = at;
     bool lineIsOdd = loader->partLength > 0;
@@ -287,8 +288,8 @@ void read_line_dates_fast(const LineText* lines, size_t count, LineDate* dates)
 
 /* A line that runs on past the end of the block is continued by the next
  * block; a Ctrl-Z ends the file where it stands. */
-__attribute__((target("avx2"), flatten)) BlockOutcome take_block_avx2(LineLoader* loader, const char* block,
-                                                                      size_t size)
+__attribute__((target(FAST_TARGET), flatten)) BlockOutcome take_block_avx2(LineLoader* loader, const char* block,
+                                                                           size_t size)
 {
     size_t at = 0;
     while (!loader->periodBegun) {

@@ -11,6 +11,7 @@
 
 #include <immintrin.h>
 
+#include "fast/fast_target.h"
 #include "saturate.h"
 
 namespace {
@@ -40,8 +41,8 @@ struct PairFields {
     bool common;     /* both lines are of the common shape */
 };
 
-__attribute__((target("avx2"), always_inline)) inline PairFields read_pair_fields(const char* first,
-                                                                                   const char* second)
+__attribute__((target(FAST_TARGET), always_inline)) inline PairFields read_pair_fields(const char* first,
+                                                                                        const char* second)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i allOnes = _mm256_set1_epi8(-1);
@@ -124,7 +125,7 @@ void add_pairs_to_net(const LineText* lines, size_t pairs, const int32_t (*pairL
     }
 }
 
-__attribute__((target("avx2"))) int64_t lane_total(__m256i lanes, unsigned first)
+__attribute__((target(FAST_TARGET))) int64_t lane_total(__m256i lanes, unsigned first)
 {
     alignas(32) int32_t values[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(values), lanes);
@@ -135,8 +136,8 @@ __attribute__((target("avx2"))) int64_t lane_total(__m256i lanes, unsigned first
  * its constants stay in registers: a pair of another shape is only marked,
  * and read by the plain rule afterwards, and so is the net's share.  The
  * order of the lines does not change a sum (see below). */
-__attribute__((target("avx2"))) void add_run_avx2(const LineText* lines, size_t count, NetNames net,
-                                                  UsageTotals* totals)
+__attribute__((target(FAST_TARGET))) void add_run_avx2(const LineText* lines, size_t count, NetNames net,
+                                                       UsageTotals* totals)
 {
     alignas(32) int32_t pairLanes[RUN_PAIRS][8];
     bool plainPairs[RUN_PAIRS];
@@ -182,8 +183,8 @@ void add_lines_avx2(const LineText* lines, size_t count, NetNames net, UsageTota
 
 /* The lanes of a pair of the common shape give each line's figures; a pair
  * of any other shape is read by the plain readers. */
-__attribute__((target("avx2"))) void read_line_figures_avx2(const LineText* lines, size_t count,
-                                                            LineFigures* figures)
+__attribute__((target(FAST_TARGET))) void read_line_figures_avx2(const LineText* lines, size_t count,
+                                                                 LineFigures* figures)
 {
     size_t k = 0;
     for (; k + 1 < count; k += 2) {
