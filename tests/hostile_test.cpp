@@ -236,4 +236,81 @@ TEST(HostileInputTest, MemoryRunsOut)
 #endif
 }
 
+/* The looking-back views on hostile logs: half a million year ends, every
+ * byte value in names, a million distinct names; each ends in time, and
+ * history keeps no line, so a log far larger than the memory the program
+ * may have is looked back over all the same. */
+TEST(HostileInputTest, ViewsEndInTime)
+{
+    std::string yearEnds;
+    for (int i = 0; i < 500000; i++)
+        yearEnds += "26/12/05\n26/01/05\n";
+    std::string everyByte;
+    for (int c = 0; c < 256; c++) {
+        everyByte += log_line("12/03", "00:01:00", "10", std::string(1, static_cast<char>(c)) + "x");
+        everyByte += log_line("12/03", "00:01:00", "10", std::string(2, static_cast<char>(c)));
+    }
+    std::string distinct;
+    for (int i = 0; i < 1000000; i++)
+        distinct += log_line("12/03", "00:01:00", "1", "N" + std::to_string(i));
+    std::vector<HostileCase> cases = {
+        {"half a million year ends",
+         [yearEnds](ProgramSetup* s) { with_log(s, yearEnds, {"--history", "--days", "--nets"}); },
+         [](const ProgramRun& r) {
+             EXPECT_EQ(r.status, 0);
+             /* the first period half a million years back, before year 1 */
+             EXPECT_NE(r.output.find(cp932("\x1b[31m始  \x1b[0m-497974/12/01-12/31")), std::string::npos);
+             EXPECT_NE(r.output.find(cp932("（アクセスのない期間が 10 回続きます）")), std::string::npos);
+         },
+         30},
+        {"every byte value in names",
+         [everyByte](ProgramSetup* s) { with_log(s, everyByte, {"--nets", "--json"}); },
+         [](const ProgramRun& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_NE(r.output.find("\"share\": "), std::string::npos);
+         },
+         10},
+        {"a million distinct names",
+         [distinct](ProgramSetup* s) { with_log(s, distinct, {"--nets"}); },
+         [](const ProgramRun& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_NE(r.output.find("\x1b[35m1000000\x1b[0m"), std::string::npos);
+         },
+         30},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramSetup setup;
+        setup.today = "2026/12/14";
+        c.prepare(&setup);
+        setup.timeoutSeconds = c.seconds;
+        ProgramRun r = run_program(setup);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_FALSE(r.crashed);
+        c.check(r);
+    }
+}
+
+/* History stores no line: a log whose records would need 80 MB is read
+ * under a limit that the report itself cannot live with. */
+TEST(HostileInputTest, HistoryKeepsNoLine)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no limit on a program's memory here";
+#elif defined(ZAVCALC_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+    if (program_runs_emulated())
+        GTEST_SKIP() << "an emulator between the test and the program takes no limit on memory";
+    ProgramSetup setup;
+    with_log(&setup, lines_of(1000000, "26/12/14\n"), {"--history"});
+    setup.today = "2026/12/14";
+    setup.addressSpaceLimit = size_t{48} << 20;
+    ProgramRun r = run_program(setup);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("\x1b[35m1000000\x1b[0m"), std::string::npos);
+#endif
+}
+
 }  // namespace
