@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <ctime>
 #include <string>
 #include <sys/stat.h>
 
@@ -429,6 +430,21 @@ TEST_F(DriverTest, TextThatCannotBeWrittenEndsWithStatusOne)
         EXPECT_FALSE(r.crashed);
         EXPECT_EQ(r.status, 1);
     }
+}
+
+/* A date without its year takes the real clock's: history's current
+ * period shows it. */
+TEST_F(DriverTest, TestBuildDateWithoutYearTakesTheClocks)
+{
+    time_t now = time(nullptr);
+    std::string year = std::to_string(localtime(&now)->tm_year + 1900);
+    ProgramSetup setup;
+    setup.arguments = {"--history", "ZAV.LOG"};
+    setup.workingDirectory = dir;
+    setup.today = "12/14";
+    ProgramRun r = run_program(setup);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find(year + "/12/01-12/14"), std::string::npos) << year;
 }
 
 /* The test build's date: with or without its year, a list of them, and a

@@ -166,6 +166,20 @@ TEST(EarlierNoteTest, WhenTheReportCountsEarlierPeriods)
     EXPECT_EQ(terminal.output.substr(terminal.output.size() - without_renditions(EARLIER_NOTE).size()),
               without_renditions(EARLIER_NOTE));
 
+    /* A log of two years, an access every other day from 21 December 2024,
+     * on 20 December 2026: of its 365 accesses ten are this period's. */
+    std::string twoYears;
+    for (CivilDate day{2024, 12, 21}; compare_dates(day, CivilDate{2026, 12, 20}) <= 0;
+         day = next_day(next_day(day))) {
+        char date[8];
+        snprintf(date, sizeof date, "%02d/%02d", day.month, day.day);
+        twoYears += log_line(date, "00:10:00", "120", "NET");
+    }
+    std::string twoYearReport = run_views(twoYears, {}, {}, "", CalendarDay{12, 20, 2026}).output;
+    EXPECT_NE(twoYearReport.find(cp932("\x1b[35m365  \x1b[0m回")), std::string::npos);
+    EXPECT_NE(twoYearReport.find(cp932("\x1b[36m43800\x1b[0m￥")), std::string::npos);
+    EXPECT_NE(twoYearReport.find(cp932("※前の期間の 355 回・42600 円も含んでいます")), std::string::npos);
+
     /* Only an undated line before the current period's, which the report's
      * test lets pass (January, day 0): it counts too. */
     std::string undated = std::string("   01/00\n") + log_line("12/01", "00:01:00", "7", "N");
