@@ -188,19 +188,6 @@ TEST_F(DriverTest, ABadSwitchEndsTheRunBeforeTheLog)
     EXPECT_EQ(day.status, 2);
 }
 
-/* A path from the root as the programs take it: on Windows, the folder's
- * path without its drive, in the current drive, written with "/". */
-std::string from_root(std::string path)
-{
-#ifdef _WIN32
-    path = path.substr(2);   /* "C:" */
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-#endif
-    return path;
-}
-
 /* Which form an argument shaped like a path took: the log it named, no log
  * found, or the switch its first letter makes. */
 enum class Taken { Log, NoLog, Help, BadSwitch, NetOnly, NetName, LastTen, Wait };
@@ -244,8 +231,8 @@ TEST_F(DriverTest, ALastArgumentFromTheRootIsTheLogsPath)
 {
     /* Each first letter a switch: h, t, o, n, l, w.  A folder from the root
      * reached through ".." names the real log; on Linux ".." needs the
-     * folder, which every system has for these. */
-    const std::string log = from_root(dir) + "/ZAV.LOG";
+     * folder, which every system has for the first four. */
+    const std::string log = path_from_root(dir) + "/ZAV.LOG";
     const struct {
         std::string last;
         Taken taken;
@@ -255,10 +242,6 @@ TEST_F(DriverTest, ALastArgumentFromTheRootIsTheLogsPath)
         {"/tmp/../.." + log, Taken::Log},
         {"/opt/../.." + log, Taken::Log},
         {"/lib/../.." + log, Taken::Log},
-#ifdef _WIN32
-        {"/nfs/../.." + log, Taken::Log},
-        {"/w/../.." + log, Taken::Log},
-#endif
         {"/home/me/ZAV.LOG", Taken::NoLog},
         {"/tmp/a/b", Taken::NoLog},
         {"/opt/x/ZAV.LOG", Taken::NoLog},

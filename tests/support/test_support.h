@@ -29,6 +29,12 @@ std::string utf16le(const std::string& utf8);
 std::string log_line(const std::string& date, const std::string& time, const std::string& fee,
                      const std::string& net, const std::string& ending = "\n");
 
+/* A path as a last argument names it from the root, "/" and names with "/"
+ * between them: on POSIX the path itself; on Windows the path without its
+ * drive, which is then the current one, or under Wine, which reads such a
+ * path as one of the host system's, the host's path. */
+std::string path_from_root(const std::string& path);
+
 /* A fresh temporary directory, removed at exit. */
 std::string temporary_directory();
 

@@ -106,6 +106,11 @@ void write_file(const std::string& utf8Path, const std::string& bytes)
         fclose(file);
 }
 
+std::string path_from_root(const std::string& path)
+{
+    return path;
+}
+
 ProgramRun run_program(const ProgramSetup& setup)
 {
     ProgramRun run;

@@ -171,6 +171,26 @@ void write_file(const std::string& utf8Path, const std::string& bytes)
         fclose(file);
 }
 
+std::string path_from_root(const std::string& path)
+{
+    typedef char*(CDECL * UnixFileName)(const wchar_t*);
+    FARPROC found = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
+    if (found != nullptr) {
+        UnixFileName unix_file_name = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(found));
+        char* name = unix_file_name(widen(path, CP_UTF8).c_str());
+        if (name != nullptr) {
+            std::string hostPath = name;
+            HeapFree(GetProcessHeap(), 0, name);
+            return hostPath;
+        }
+    }
+    std::string rooted = path.substr(2);   /* "C:" */
+    for (char& c : rooted)
+        if (c == '\\')
+            c = '/';
+    return rooted;
+}
+
 ProgramRun run_program(const ProgramSetup& setup)
 {
     ProgramRun run;
