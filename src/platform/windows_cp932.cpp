@@ -12,10 +12,10 @@
 
 #include "cp932.h"
 #include "platform/cp932_convert.h"
+#include "platform/windows_text.h"
 
 namespace {
 
-const UINT CODE_PAGE_932 = 932;
 const wchar_t REPLACEMENT = 0xFFFD;
 
 enum Target { TARGET_UTF16LE = 1, TARGET_UTF8 = 2 };
