@@ -89,17 +89,6 @@ char* remembered_text(const wchar_t* wide)
     return remember(text, wide_copy(wide, wcslen(wide)));
 }
 
-void forget_texts()
-{
-    while (remembered != nullptr) {
-        RememberedText* next = remembered->next;
-        free(remembered->text);
-        free(remembered->wide);
-        free(remembered);
-        remembered = next;
-    }
-}
-
 const wchar_t* remembered_wide_text(const char* text)
 {
     for (const RememberedText* entry = remembered; entry != nullptr; entry = entry->next) {

@@ -17,9 +17,6 @@ const UINT CODE_PAGE_932 = 932;
  * null when memory ran out. */
 char* remembered_text(const wchar_t* wide);
 
-/* Gives back every remembered text. */
-void forget_texts();
-
 /* The UTF-16 text that text came from: text itself made by
  * remembered_text, or the value after the first "=" of a NAME=value text
  * made by it.  Null when text was made otherwise. */
