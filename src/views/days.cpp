@@ -49,23 +49,41 @@ void days_start(DaysTally* tally, uint16_t startDay)
 
 void days_add_line(DaysTally* tally, LineText text)
 {
-    LineDate date = read_line_date(text.bytes, text.length);
+    days_add_read_line(tally, read_line_date(text.bytes, text.length),
+                       LineFigures{parse_fee(text), parse_duration(text)});
+}
+
+void days_add_read_line(DaysTally* tally, LineDate date, LineFigures line)
+{
     WalkStep step = period_walk_add(&tally->walk, date);
     if (step == WALK_NEW_PERIOD)
         let_go_of_held(tally);
     bool undated = line_period_month(date, tally->walk.startDay) == 0;
     if (step == WALK_NO_PERIOD || undated || date.day > DAY_FIELD_MAX) {
-        add_line_figures(&tally->others, text);
+        add_read_figures(&tally->others, line);
         return;
     }
+    Figures lineFigures{};
+    add_read_figures(&lineFigures, line);
+    days_add_run(tally, date, &lineFigures);
+}
+
+bool days_takes_run(const DaysTally* tally, LineDate date, RunRule* rule)
+{
+    *rule = RunRule{tally->walk.startDay, tally->walk.month, false, date.month, date.day, nullptr};
+    return tally->walk.month != 0 && date.day <= DAY_FIELD_MAX && line_in_run(date, rule);
+}
+
+void days_add_run(DaysTally* tally, LineDate date, const Figures* run)
+{
     int side = date.month == tally->walk.month ? START_MONTH_SIDE : NEXT_MONTH_SIDE;
     Figures* cell = &tally->held[side][date.day];
     if (tally->heldPeriod[side][date.day] != tally->periodNumber) {
         *cell = Figures{};
         tally->heldPeriod[side][date.day] = tally->periodNumber;
     }
-    add_line_figures(cell, text);
-    add_line_figures(&tally->heldTotal, text);
+    add_figures(cell, run);
+    add_figures(&tally->heldTotal, run);
 }
 
 void days_finish(const DaysTally* tally, const AccountingPeriod* period, DaysView* view)

@@ -45,6 +45,18 @@ void days_start(DaysTally* tally, uint16_t startDay);
  * way must agree with. */
 void days_add_line(DaysTally* tally, LineText text);
 
+/* The same, for a line whose date and figures are already read. */
+void days_add_read_line(DaysTally* tally, LineDate date, LineFigures line);
+
+/* Whether lines of that date go to their day's cell with no step but
+ * their sums (the walk stays, the day is a day of the field); if so, rule
+ * finds the run of such lines of that very date. */
+bool days_takes_run(const DaysTally* tally, LineDate date, RunRule* rule);
+
+/* Adds a run of lines of that date, which days_takes_run allowed, to its
+ * day: the same as days_add_read_line for each. */
+void days_add_run(DaysTally* tally, LineDate date, const Figures* run);
+
 /* The rows, once the report's last line is in. */
 void days_finish(const DaysTally* tally, const AccountingPeriod* period, DaysView* view);
 

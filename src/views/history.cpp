@@ -36,11 +36,52 @@ void history_start(History* history, const AccountingPeriod* period)
 
 void history_add_line(History* history, LineText text)
 {
-    LineDate date = read_line_date(text.bytes, text.length);
+    history_add_read_line(history, read_line_date(text.bytes, text.length),
+                          LineFigures{parse_fee(text), parse_duration(text)});
+}
+
+namespace {
+
+/* How many of the lines go on in the latest period with no step but their
+ * sums: the walk stays, and so does the report's split, or the report has
+ * not begun and none of them begins it. */
+size_t run_in_latest_period(const History* history, const LineText* lines, size_t count)
+{
+    if (history->count == 0 || history->outOfMemory)
+        return 0;
+    if (history->reportBegun && history->report.walk.month != history->walk.month)
+        return 0;
+    RunRule rule{history->walk.startDay, history->walk.month, true, 0, 0,
+                 history->reportBegun ? nullptr : history->period};
+    return run_length(lines, count, &rule);
+}
+
+}  // namespace
+
+void history_add_lines(void* context, const LineText* lines, size_t count)
+{
+    History* history = static_cast<History*>(context);
+    size_t i = 0;
+    while (i < count) {
+        size_t run = run_in_latest_period(history, lines + i, count - i);
+        if (run == 0) {
+            history_add_line(history, lines[i++]);
+            continue;
+        }
+        Figures sums = run_figures(lines + i, run);
+        add_figures(&history->periods[history->count - 1].figures, &sums);
+        if (history->reportBegun)
+            add_figures(&history->report.latest, &sums);
+        i += run;
+    }
+}
+
+void history_add_read_line(History* history, LineDate date, LineFigures line)
+{
     if (!history->reportBegun)
         history->reportBegun = is_in_period(history->period, date.month, date.day);
     if (history->reportBegun)
-        report_split_add(&history->report, text);
+        report_split_add_read(&history->report, date, line);
 
     WalkStep step = period_walk_add(&history->walk, date);
     if (step == WALK_NO_PERIOD)
@@ -50,7 +91,7 @@ void history_add_line(History* history, LineText text)
         return;
     }
     if (history->count > 0)
-        add_line_figures(&history->periods[history->count - 1].figures, text);
+        add_read_figures(&history->periods[history->count - 1].figures, line);
 }
 
 void history_release(History* history)

@@ -36,6 +36,14 @@ void history_start(History* history, const AccountingPeriod* period);
  * way of reading the log must agree with. */
 void history_add_line(History* history, LineText text);
 
+/* The same, for a line whose date and figures are already read. */
+void history_add_read_line(History* history, LineDate date, LineFigures line);
+
+/* history_add_line for each of count lines: the sink through which reading
+ * the log feeds history.  A run of lines that stays in the latest period
+ * is summed at once (run_length and run_figures, year_rule.h). */
+void history_add_lines(void* history, const LineText* lines, size_t count);
+
 void history_release(History* history);
 
 /* After the last line: whether the last stored period is the current one. */

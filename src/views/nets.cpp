@@ -13,15 +13,26 @@
 namespace {
 
 constexpr uint64_t FIRST_SLOTS = 256;
-constexpr uint64_t FNV_OFFSET = 14695981039346656037ull;
-constexpr uint64_t FNV_PRIME = 1099511628211ull;
+constexpr uint64_t HASH_MIX = 0x9E3779B97F4A7C15ull;    /* odd: each multiply mixes every bit upward */
+constexpr uint64_t HASH_FINISH = 0xD6E8FEB86659FD93ull;
+constexpr size_t WORD_BYTES = 8;
 
+/* The name eight bytes at a time, each word built from its bytes (the
+ * last one padded with zeros), so that a name costs a multiply a word
+ * rather than one a byte; the end mixes the high bits down into the low
+ * ones that pick the slot.  The products wrap by design. */
 uint64_t name_hash(LineText name)
 {
-    uint64_t hash = FNV_OFFSET;
-    for (size_t i = 0; i < name.length; i++)
-        hash = (hash ^ static_cast<unsigned char>(name.bytes[i])) * FNV_PRIME;   /* wraps by design */
-    return hash;
+    uint64_t hash = name.length * HASH_MIX;
+    for (size_t at = 0; at < name.length; at += WORD_BYTES) {
+        uint64_t word = 0;
+        for (size_t k = 0; k < WORD_BYTES && at + k < name.length; k++)
+            word |= uint64_t{static_cast<unsigned char>(name.bytes[at + k])} << (8 * k);
+        hash = (hash ^ word) * HASH_MIX;
+    }
+    hash ^= hash >> 29;
+    hash *= HASH_FINISH;
+    return hash ^ (hash >> 32);
 }
 
 NetRow* find_slot(NetRow* slots, uint64_t slotCount, LineText name)
@@ -102,6 +113,11 @@ bool nets_start(NetsTally* tally)
 
 void nets_add_line(NetsTally* tally, LineText text)
 {
+    nets_add_read_line(tally, text, LineFigures{parse_fee(text), parse_duration(text)});
+}
+
+void nets_add_read_line(NetsTally* tally, LineText text, LineFigures line)
+{
     if (tally->outOfMemory)
         return;
     LineText name = net_name(text);
@@ -119,7 +135,7 @@ void nets_add_line(NetsTally* tally, LineText text)
         row->length = static_cast<uint8_t>(name.length);   /* at most NET_FIELD_MAX */
         tally->used++;
     }
-    add_line_figures(&row->figures, text);
+    add_read_figures(&row->figures, line);
 }
 
 bool set_shares(NetRow* rows, uint64_t count, int64_t total)

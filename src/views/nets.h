@@ -38,6 +38,9 @@ bool nets_start(NetsTally* tally);
  * with. */
 void nets_add_line(NetsTally* tally, LineText text);
 
+/* The same, for a line whose figures are already read. */
+void nets_add_read_line(NetsTally* tally, LineText text, LineFigures line);
+
 /* The rows in the table's order, with their shares of the total fee, and
  * the total of every row (the report's figures, summed the same way).
  * Gives the number of rows; the rows are in tally->slots from then on, and

@@ -4,14 +4,30 @@
  */
 #include "views/year_rule.h"
 
+#include "fast/processor_check.h"
 #include "saturate.h"
+#if ZAVCALC_VECTOR
+#include "views/fast/period_runs.h"
+#endif
 #include "totals/totals.h"
 
 void add_line_figures(Figures* figures, LineText text)
 {
+    add_read_figures(figures, LineFigures{parse_fee(text), parse_duration(text)});
+}
+
+void add_read_figures(Figures* figures, LineFigures line)
+{
     figures->accesses++;
-    figures->fee = saturating_add(figures->fee, parse_fee(text));
-    figures->seconds = saturating_add(figures->seconds, parse_duration(text));
+    figures->fee = saturating_add(figures->fee, line.fee);
+    figures->seconds = saturating_add(figures->seconds, line.seconds);
+}
+
+void read_batch_fields(const LineText* lines, size_t count, bool withFigures, BatchFields* fields)
+{
+    read_line_dates(lines, count, fields->dates);
+    if (withFigures)
+        read_line_figures(lines, count, fields->figures);
 }
 
 void add_figures(Figures* to, const Figures* from)
@@ -48,6 +64,36 @@ WalkStep period_walk_add(PeriodWalk* walk, LineDate date)
         walk->yearsOn++;
     walk->month = month;
     return WALK_NEW_PERIOD;
+}
+
+Figures run_figures(const LineText* lines, size_t count)
+{
+    UsageTotals sums{};
+    RunningTotals running{NetNames{"", ""}, &sums};
+    add_kept_lines(&running, lines, count);
+    return Figures{count, sums.totalFee, sums.totalSeconds};
+}
+
+bool line_in_run(LineDate date, const RunRule* rule)
+{
+    int month = line_period_month(date, rule->startDay);
+    if (month == 0 ? !rule->undatedToo : month != rule->periodMonth)
+        return false;
+    if (rule->day != 0 && (date.month != rule->month || date.day != rule->day))
+        return false;
+    return rule->outsideOf == nullptr || !is_in_period(rule->outsideOf, date.month, date.day);
+}
+
+size_t run_length(const LineText* lines, size_t count, const RunRule* rule)
+{
+#if ZAVCALC_VECTOR
+    if (fast_loops_in_use())
+        return run_length_avx2(lines, count, rule);
+#endif
+    size_t n = 0;
+    while (n < count && line_in_run(read_line_date(lines[n].bytes, lines[n].length), rule))
+        n++;
+    return n;
 }
 
 int64_t current_period_year(const AccountingPeriod* period)
@@ -93,10 +139,15 @@ ReportLinesSplit report_split_start(uint16_t startDay)
 
 void report_split_add(ReportLinesSplit* split, LineText text)
 {
-    LineDate date = read_line_date(text.bytes, text.length);
+    report_split_add_read(split, read_line_date(text.bytes, text.length),
+                          LineFigures{parse_fee(text), parse_duration(text)});
+}
+
+void report_split_add_read(ReportLinesSplit* split, LineDate date, LineFigures line)
+{
     switch (period_walk_add(&split->walk, date)) {
     case WALK_NO_PERIOD:
-        add_line_figures(&split->others, text);
+        add_read_figures(&split->others, line);
         return;
     case WALK_NEW_PERIOD:
         add_figures(&split->others, &split->latest);
@@ -105,7 +156,7 @@ void report_split_add(ReportLinesSplit* split, LineText text)
     case WALK_SAME_PERIOD:
         break;
     }
-    add_line_figures(&split->latest, text);
+    add_read_figures(&split->latest, line);
 }
 
 Figures report_split_others(const ReportLinesSplit* split, const AccountingPeriod* period)

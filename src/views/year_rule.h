@@ -22,7 +22,9 @@
 #include <cstdint>
 
 #include "accounting_period.h"
+#include "period_log/line_loader.h"
 #include "period_log/log_line.h"
+#include "totals/totals.h"
 #include "views/calendar.h"
 
 /* The figures of a set of lines: whole, never wrapping (sums saturate). */
@@ -34,6 +36,18 @@ struct Figures {
 
 void add_line_figures(Figures* figures, LineText text);
 void add_figures(Figures* to, const Figures* from);
+
+/* add_line_figures for a line whose figures are already read. */
+void add_read_figures(Figures* figures, LineFigures line);
+
+/* The dates and figures of a batch of lines, read together: the line
+ * steps of the views then take them rather than reading each line again.
+ * read_batch_fields reads them the fast way where it may. */
+struct BatchFields {
+    LineDate dates[SINK_BATCH];
+    LineFigures figures[SINK_BATCH];
+};
+void read_batch_fields(const LineText* lines, size_t count, bool withFigures, BatchFields* fields);
 
 /* The month whose period holds a line of that date, 1 to 12; 0 for an
  * undated line. */
@@ -55,6 +69,34 @@ PeriodWalk period_walk_start(uint16_t startDay);
 
 /* Moves the walk on by one line. */
 WalkStep period_walk_add(PeriodWalk* walk, LineDate date);
+
+/* A run of lines that each step takes the same way: lines of the walk's
+ * period (so that the walk stays where it is), and undated ones when they
+ * may be in it; of one Month and Day field when day is set; and, when
+ * outsideOf is set, none that passes the report's period test.  The views
+ * add such a run's figures at once rather than line by line. */
+struct RunRule {
+    uint16_t startDay;
+    int periodMonth;                    /* the walk's month: 1 to 12 */
+    bool undatedToo;
+    uint16_t month, day;                /* day 0: any date */
+    const AccountingPeriod* outsideOf;  /* may be null */
+};
+
+/* The figures of count lines, summed as the report sums them (with AVX2,
+ * by the pair loop): the same as add_line_figures for each in turn, since
+ * no sum of so few lines' figures can come near the ends of 64 bits but
+ * the fees', and those are never negative. */
+Figures run_figures(const LineText* lines, size_t count);
+
+/* Whether a line of that date belongs to the run. */
+bool line_in_run(LineDate date, const RunRule* rule);
+
+/* How many of the first count lines belong to the run, one after the
+ * other: every one of them does by line_in_run, and the count stops at
+ * the first that does not, or, with the fast loops, may stop earlier at a
+ * line whose date fields are of another shape than two digits each. */
+size_t run_length(const LineText* lines, size_t count, const RunRule* rule);
 
 /* The year in which the current period (the report's) starts: today's, or
  * the year before when it started in December and today is in January. */
@@ -84,6 +126,8 @@ struct ReportLinesSplit {
 
 ReportLinesSplit report_split_start(uint16_t startDay);
 void report_split_add(ReportLinesSplit* split, LineText text);
+/* The same, for a line whose date and figures are already read. */
+void report_split_add_read(ReportLinesSplit* split, LineDate date, LineFigures line);
 
 /* The report's lines that lie outside its current period, once the last
  * line is in. */

@@ -169,6 +169,17 @@ inline void put_cursor(LineLoader* loader, KeepCursor cursor)
     loader->table->recordCount = cursor.recordCount;
 }
 
+/* A line of another shape, by the plain rule: out of the loop's way, so
+ * that the loop keeps its own state in registers. */
+__attribute__((noinline)) bool take_odd_line(LineLoader* loader, KeepCursor* cursor, const char* from, const char* to)
+{
+    put_cursor(loader, *cursor);
+    take_line_bytes(loader, from, to);
+    bool kept = end_line(loader, true);
+    *cursor = cursor_of(loader);
+    return kept;
+}
+
 /* A full batch or a full block after the last line stored. */
 __attribute__((noinline)) bool after_full_slot(LineLoader* loader)
 {
@@ -227,11 +238,8 @@ __attribute__((target(FAST_TARGET))) inline BlockOutcome keep_lines(LineLoader* 
             uint64_t before = (uint64_t{1} << bit) - 1;
             const char* from = block + lineStart;
             if (lineIsOdd || (strays & before) != 0) {
-                put_cursor(loader, cursor);
-                take_line_bytes(loader, from, block + base + bit);
-                if (!end_line(loader, true))
+                if (!take_odd_line(loader, &cursor, from, block + base + bit))
                     return BLOCK_NO_MEMORY;
-                cursor = cursor_of(loader);
             } else {
                 size_t length = base + bit - ((pairedFeeds >> bit) & 1) - lineStart;
                 if (length > LOG_TEXT_MAX)

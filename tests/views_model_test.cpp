@@ -1,0 +1,278 @@
+/* The views' batch steps against their line steps: history_add_lines and
+ * the report's sink for the days and nets (fields read a batch at a time,
+ * with the fast readers where the processor has them) give what
+ * history_add_line, days_add_line, nets_add_line and latest_start_add give
+ * line by line; and read_history gives the same with the fast loops and
+ * without.  The line steps themselves are held against written
+ * expectations in views_rules_test. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "capture_platform.h"
+#include "fast/processor_check.h"
+#include "test_support.h"
+#include "views/views.h"
+
+namespace {
+
+/* A line of a log kept for years: mostly in time order, months moving on
+ * now and then (a year end among them), some undated or of odd shapes,
+ * fees and times of every width. */
+std::string random_line(std::mt19937& random, int* month, int* day)
+{
+    auto pick = [&](unsigned n) { return static_cast<int>(random() % n); };
+    if (pick(20) == 0) {
+        *month = *month % 12 + 1 + (pick(8) == 0 ? pick(6) : 0);
+        *month = (*month - 1) % 12 + 1;
+        *day = 1;
+    }
+    if (pick(4) == 0)
+        *day = 1 + pick(31);
+    char date[16];
+    switch (pick(25)) {
+    case 0: snprintf(date, sizeof date, "%02d/00", *month); break;          /* day 0: undated */
+    case 1: snprintf(date, sizeof date, "%02d/%02d", 13 + pick(3), *day); break;
+    case 2: snprintf(date, sizeof date, "%d/%d", *month, *day); break;     /* one digit each */
+    case 3: snprintf(date, sizeof date, "%02d/%02d", *month, 29 + pick(7)); break;
+    default: snprintf(date, sizeof date, "%02d/%02d", *month, *day); break;
+    }
+    const char* times[] = {"00:01:00", "01:59:59", " 1: 2: 3", "-1:00:00", "99:99:99", "0a:01:00"};
+    const char* fees[] = {"10", "120", "9999999", "0", "", "12345678901234567890"};
+    const char* nets[] = {"SAKURA-NET", "KITANET", "", "NIJI x", "A\x82\xa0\x82\xa2", "VERY-LONG-NAME-OF-A-NET-THAT-RUNS-ON"};
+    std::string line = log_line(date, times[pick(6)], fees[pick(6)], nets[pick(6)], "");
+    if (pick(30) == 0)
+        line.resize(static_cast<size_t>(pick(40)));
+    return line;
+}
+
+std::vector<std::string> random_log(std::mt19937& random, size_t lines)
+{
+    int month = 1 + static_cast<int>(random() % 12), day = 1;
+    std::vector<std::string> log;
+    for (size_t i = 0; i < lines; i++)
+        log.push_back(random_line(random, &month, &day));
+    return log;
+}
+
+std::vector<LineText> texts_of(const std::vector<std::string>& lines)
+{
+    std::vector<LineText> texts;
+    for (const std::string& line : lines)
+        texts.push_back(LineText{line.data(), line.size()});
+    return texts;
+}
+
+void expect_same_figures(const Figures& a, const Figures& b)
+{
+    EXPECT_EQ(a.accesses, b.accesses);
+    EXPECT_EQ(a.fee, b.fee);
+    EXPECT_EQ(a.seconds, b.seconds);
+}
+
+void expect_same_walk(const PeriodWalk& a, const PeriodWalk& b)
+{
+    EXPECT_EQ(a.month, b.month);
+    EXPECT_EQ(a.yearsOn, b.yearsOn);
+}
+
+void expect_same_history(const History& a, const History& b)
+{
+    ASSERT_EQ(a.count, b.count);
+    for (uint64_t i = 0; i < a.count; i++) {
+        EXPECT_EQ(a.periods[i].yearsOn, b.periods[i].yearsOn);
+        EXPECT_EQ(a.periods[i].month, b.periods[i].month);
+        expect_same_figures(a.periods[i].figures, b.periods[i].figures);
+    }
+    expect_same_walk(a.walk, b.walk);
+    EXPECT_EQ(a.reportBegun, b.reportBegun);
+    expect_same_walk(a.report.walk, b.report.walk);
+    expect_same_figures(a.report.latest, b.report.latest);
+    expect_same_figures(a.report.others, b.report.others);
+}
+
+AccountingPeriod random_period(std::mt19937& random)
+{
+    AccountingPeriod period{};
+    period.todayYear = 2026;
+    period.todayMonth = static_cast<uint8_t>(1 + random() % 12);
+    period.todayDay = static_cast<uint8_t>(1 + random() % 28);
+    period.startDay = static_cast<uint16_t>(1 + random() % 31);
+    period.startMonth = static_cast<int16_t>(period.todayDay >= period.startDay ? period.todayMonth
+                                             : period.todayMonth == 1 ? 12 : period.todayMonth - 1);
+    return period;
+}
+
+/* Batches of the sizes loading hands on, and of others. */
+size_t batch_size(std::mt19937& random)
+{
+    return random() % 3 == 0 ? 256 : 1 + random() % 600;
+}
+
+/* The lanes count only lines that the plain rule takes, and stop short of
+ * the plain count only at a line whose date fields are of another shape. */
+TEST(ViewsModelTest, RunLengthsAreThePlainRulesCount)
+{
+    std::mt19937 random(31);
+    int wholeRuns = 0;   /* rounds where the lanes counted a run of four or more to its end */
+    for (int round = 0; round < 3000; round++) {
+        std::vector<std::string> log = random_log(random, 1 + random() % 40);
+        std::vector<LineText> texts = texts_of(log);
+        LineDate first = read_line_date(texts[0].bytes, texts[0].length);
+        AccountingPeriod report = random_period(random);
+        RunRule rule{static_cast<uint16_t>(1 + random() % 31), 1 + static_cast<int>(random() % 12), random() % 2 == 0,
+                     0, 0, random() % 2 == 0 ? &report : nullptr};
+        if (random() % 2 == 0) {
+            rule.month = first.month;
+            rule.day = first.day;
+        }
+        if (random() % 2 == 0 && line_period_month(first, rule.startDay) != 0)
+            rule.periodMonth = line_period_month(first, rule.startDay);
+        size_t plainCount = 0;
+        while (plainCount < texts.size() &&
+               line_in_run(read_line_date(texts[plainCount].bytes, texts[plainCount].length), &rule))
+            plainCount++;
+        avoid_fast_loops(true);
+        ASSERT_EQ(run_length(texts.data(), texts.size(), &rule), plainCount);
+        avoid_fast_loops(false);
+        size_t fast = run_length(texts.data(), texts.size(), &rule);
+        ASSERT_LE(fast, plainCount) << "round " << round;
+        wholeRuns += fast == plainCount && fast >= 4;
+        if (fast < plainCount) {
+            /* stopped at a line of another shape */
+            const std::string& line = log[fast];
+            bool plainShape = line.size() >= 9 && isdigit(line[3]) && isdigit(line[4]) && !isdigit(line[5]) &&
+                              isdigit(line[6]) && isdigit(line[7]) && !isdigit(line[8]);
+            ASSERT_FALSE(plainShape) << "round " << round << ": " << line;
+        }
+    }
+    if (ZAVCALC_VECTOR && fast_loops_in_use()) {
+        EXPECT_GT(wholeRuns, 100);
+    }
+}
+
+TEST(ViewsModelTest, HistoryBatchesAgreeWithTheLineStep)
+{
+    std::mt19937 random(2026);
+    for (int round = 0; round < 300; round++) {
+        std::vector<std::string> log = random_log(random, random() % 3000);
+        std::vector<LineText> texts = texts_of(log);
+        AccountingPeriod period = random_period(random);
+        History lineByLine, batched;
+        history_start(&lineByLine, &period);
+        history_start(&batched, &period);
+        for (const LineText& text : texts)
+            history_add_line(&lineByLine, text);
+        for (size_t done = 0; done < texts.size();) {
+            size_t size = std::min(batch_size(random), texts.size() - done);
+            history_add_lines(&batched, texts.data() + done, size);
+            done += size;
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        expect_same_history(batched, lineByLine);
+        history_release(&lineByLine);
+        history_release(&batched);
+    }
+}
+
+/* The days and the nets, and where the latest period began, as the
+ * report's sink feeds them, against their line steps. */
+TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
+{
+    std::mt19937 random(1220);
+    for (int round = 0; round < 200; round++) {
+        std::vector<std::string> log = random_log(random, random() % 3000);
+        std::vector<LineText> texts = texts_of(log);
+        uint16_t startDay = static_cast<uint16_t>(1 + random() % 31);
+
+        DaysTally days, expectedDays;
+        NetsTally nets, expectedNets;
+        days_start(&days, startDay);
+        days_start(&expectedDays, startDay);
+        ASSERT_TRUE(nets_start(&nets));
+        ASSERT_TRUE(nets_start(&expectedNets));
+        LatestPeriodStart expectedLatest = latest_start_begin(startDay);
+        UsageTotals totals{}, expectedTotals{};
+        RunningTotals running{NetNames{"SAK", ""}, &totals};
+        for (const LineText& text : texts) {
+            add_to_totals(text, NetNames{"SAK", ""}, &expectedTotals);
+            latest_start_add(&expectedLatest, text);
+            days_add_line(&expectedDays, text);
+            nets_add_line(&expectedNets, text);
+        }
+        ViewedLines viewed = viewed_lines_start(&running, startDay, &days, &nets);
+        KeptLineSink sink = viewed_lines_sink(&viewed);
+        for (size_t done = 0; done < texts.size();) {
+            size_t size = std::min(batch_size(random), texts.size() - done);
+            sink.take(sink.context, texts.data() + done, size);
+            done += size;
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(totals.totalFee, expectedTotals.totalFee);
+        EXPECT_EQ(totals.netAccessCount, expectedTotals.netAccessCount);
+        EXPECT_EQ(viewed.latest.lines, expectedLatest.lines);
+        EXPECT_EQ(viewed.latest.latestStart, expectedLatest.latestStart);
+        expect_same_walk(viewed.latest.walk, expectedLatest.walk);
+
+        expect_same_walk(days.walk, expectedDays.walk);
+        EXPECT_EQ(days.periodNumber, expectedDays.periodNumber);
+        expect_same_figures(days.heldTotal, expectedDays.heldTotal);
+        expect_same_figures(days.others, expectedDays.others);
+        for (int side = 0; side < MONTH_SIDES; side++) {
+            for (int d = 0; d <= DAY_FIELD_MAX; d++) {
+                EXPECT_EQ(days.heldPeriod[side][d], expectedDays.heldPeriod[side][d]);
+                expect_same_figures(days.held[side][d], expectedDays.held[side][d]);
+            }
+        }
+
+        Figures total, expectedTotal;
+        uint64_t rows = nets_finish(&nets, &total);
+        ASSERT_EQ(rows, nets_finish(&expectedNets, &expectedTotal));
+        expect_same_figures(total, expectedTotal);
+        for (uint64_t i = 0; i < rows; i++) {
+            const NetRow& a = nets.slots[i];
+            const NetRow& b = expectedNets.slots[i];
+            ASSERT_EQ(std::string(a.name, a.length), std::string(b.name, b.length));
+            expect_same_figures(a.figures, b.figures);
+        }
+        nets_release(&nets);
+        nets_release(&expectedNets);
+    }
+}
+
+/* The whole of reading the log for history: with the fast loops as
+ * without, line ends of every kind and lines across read blocks. */
+TEST(ViewsModelTest, ReadingTheLogForHistoryWithAndWithoutTheFastLoops)
+{
+    std::mt19937 random(77);
+    for (int round = 0; round < 40; round++) {
+        std::string log;
+        for (const std::string& line : random_log(random, round % 10 == 0 ? 40000 : random() % 2000)) {
+            log += line;
+            log += random() % 4 == 0 ? "\r\n" : "\n";
+            if (random() % 5000 == 0)
+                log += std::string(200000, 'L') + "\n";   /* longer than a read block */
+        }
+        if (random() % 3 == 0 && !log.empty())
+            log.pop_back();
+        std::string path = write_temporary_file("ZAV.LOG", log);
+        AccountingPeriod period = random_period(random);
+        History plain, fast;
+        history_start(&plain, &period);
+        history_start(&fast, &period);
+        capture_reset();
+        avoid_fast_loops(true);
+        ASSERT_TRUE(read_history(path.c_str(), &plain));
+        avoid_fast_loops(false);
+        ASSERT_TRUE(read_history(path.c_str(), &fast));
+        SCOPED_TRACE("round " + std::to_string(round));
+        expect_same_history(fast, plain);
+        history_release(&plain);
+        history_release(&fast);
+    }
+}
+
+}  // namespace
