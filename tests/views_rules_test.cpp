@@ -3,6 +3,7 @@
  * shares, and the bars. */
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 

@@ -219,6 +219,55 @@ std::string random_log(std::mt19937* random)
     return log;
 }
 
+/* The days' and the nets' rows, as text for comparing. */
+std::string rows_of(DaysTally* days, NetsTally* nets, const AccountingPeriod* period, DaysView* view = nullptr,
+                    Figures* netsTotal = nullptr, uint64_t* netCount = nullptr)
+{
+    std::string rows;
+    DaysView ownView;
+    if (view == nullptr)
+        view = &ownView;
+    days_finish(days, period, view);
+    auto add = [&rows](const Figures& f) {
+        rows += std::to_string(f.accesses) + " " + std::to_string(f.fee) + " " + std::to_string(f.seconds) + "\n";
+    };
+    for (int i = 0; i < view->dayCount; i++)
+        add(view->days[i]);
+    add(view->otherDates);
+    Figures total;
+    uint64_t count = nets_finish(nets, &total);
+    if (netsTotal != nullptr)
+        *netsTotal = total;
+    if (netCount != nullptr)
+        *netCount = count;
+    for (uint64_t i = 0; i < count; i++) {
+        rows += std::string(nets->slots[i].name, nets->slots[i].length) + " " +
+                std::to_string(nets->slots[i].shareTenths) + " ";
+        add(nets->slots[i].figures);
+    }
+    return rows;
+}
+
+/* The days and the nets fed in one of the ways of reading for the text
+ * views: with history in the same pass, or alone. */
+std::string rows_read_for_views(const std::string& path, const AccountingPeriod* period, bool withHistory)
+{
+    UsageTotals totals{};
+    RunningTotals running{NetNames{"A", ""}, &totals};
+    DaysTally days;
+    days_start(&days, period->startDay);
+    NetsTally nets;
+    nets_start(&nets);
+    ViewedLines viewed = viewed_lines_start(&running, period->startDay, &days, &nets);
+    History history;
+    history_start(&history, period);
+    EXPECT_TRUE(read_for_views(path.c_str(), period, withHistory ? &history : nullptr, &viewed));
+    std::string rows = rows_of(&days, &nets, period);
+    history_release(&history);
+    nets_release(&nets);
+    return rows;
+}
+
 bool same(const Figures& figures, uint64_t accesses, int64_t fee, int64_t seconds)
 {
     return figures.accesses == accesses && figures.fee == fee && figures.seconds == seconds;
@@ -254,7 +303,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         settle_earlier_periods(&viewed, &period, &totals);
         History history;
         history_start(&history, &period);
-        ASSERT_TRUE(read_history(path.c_str(), &history));
+        ASSERT_TRUE(read_for_views(path.c_str(), &period, &history, nullptr));
         SCOPED_TRACE("round " + std::to_string(round));
 
         Figures report{table.recordCount, totals.totalFee, totals.totalSeconds};
@@ -265,19 +314,23 @@ TEST(ViewsInvariantTest, RandomLogs)
         EXPECT_TRUE(same(also, totals.earlierAccesses, totals.earlierFee, totals.earlierSeconds));
 
         DaysView daysView;
-        days_finish(&days, &period, &daysView);
+        Figures netsTotal;
+        uint64_t count;
+        std::string loaded = rows_of(&days, &nets, &period, &daysView, &netsTotal, &count);
         Figures daySum = daysView.otherDates;
         for (int i = 0; i < daysView.dayCount; i++)
             add_figures(&daySum, &daysView.days[i]);
         EXPECT_TRUE(same(daySum, report.accesses, report.fee, report.seconds));
 
-        Figures netsTotal;
-        uint64_t count = nets_finish(&nets, &netsTotal);
         EXPECT_TRUE(same(netsTotal, report.accesses, report.fee, report.seconds));
         int shares = 0;
         for (uint64_t i = 0; i < count; i++)
             shares += nets.slots[i].shareTenths;
         EXPECT_EQ(shares, report.fee > 0 ? SHARE_UNITS : 0);
+
+        /* The text views read the log once, unstored: the same rows. */
+        EXPECT_EQ(rows_read_for_views(path, &period, true), loaded);
+        EXPECT_EQ(rows_read_for_views(path, &period, false), loaded);
         history_release(&history);
         nets_release(&nets);
         log_table_release(&table);

@@ -35,6 +35,13 @@ void loader_start_unstored(LineLoader* loader, KeptLineSink sink)
     loader->slotsLeft = 0;   /* no table to fill */
 }
 
+void loader_start_kept_unstored(LineLoader* loader, const AccountingPeriod* period, KeptLineSink sink)
+{
+    loader_start_unstored(loader, sink);
+    loader->period = period;
+    loader->periodBegun = false;
+}
+
 void take_line_bytes(LineLoader* loader, const char* from, const char* to)
 {
     while (from < to && loader->partLength < LOG_TEXT_MAX) {

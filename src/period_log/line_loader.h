@@ -57,6 +57,10 @@ bool loader_start(LineLoader* loader, const AccountingPeriod* period, LogTable* 
 /* Readies loader to hand every line of the log to sink and store none. */
 void loader_start_unstored(LineLoader* loader, KeptLineSink sink);
 
+/* Readies loader to hand the lines that loading keeps to sink, from the
+ * first one dated in the period on, and store none. */
+void loader_start_kept_unstored(LineLoader* loader, const AccountingPeriod* period, KeptLineSink sink);
+
 /* Adds the bytes [from, to) to the line in the slot, carriage returns left
  * out, up to 78. */
 void take_line_bytes(LineLoader* loader, const char* from, const char* to);

@@ -79,6 +79,19 @@ bool load_log(const char* path, const AccountingPeriod* period, LogTable* table,
     return report_outcome(outcome);
 }
 
+bool read_kept_lines(const char* path, const AccountingPeriod* period, KeptLineSink sink)
+{
+    int log = platform_open_log(path);
+    if (log < 0) {
+        write_text(TEXT_LOG_MISSING);
+        return false;
+    }
+    loader_start_kept_unstored(&loader, period, sink);
+    ReadOutcome outcome = read_lines(log, &loader);
+    platform_close_log(log);
+    return report_outcome(outcome);
+}
+
 bool read_every_line(const char* path, KeptLineSink sink)
 {
     int log = platform_open_log(path);

@@ -28,6 +28,10 @@ bool load_log(const char* path, const AccountingPeriod* period, LogTable* table,
  * file cannot be opened or read, writes the error line and gives false. */
 bool read_every_line(const char* path, KeptLineSink sink);
 
+/* Hands the lines that load_log keeps to sink, in the same batches, and
+ * stores none: for what needs the kept lines but not the table. */
+bool read_kept_lines(const char* path, const AccountingPeriod* period, KeptLineSink sink);
+
 /* The error line for memory that ran out. */
 void write_out_of_memory();
 

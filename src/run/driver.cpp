@@ -122,9 +122,9 @@ bool run_report(const char* path, AccountingPeriod* period, const RunOptions* op
 }
 
 /* The views asked for, in their order, as text or as members of the
- * report's JSON object.  History reads the log on its own, storing no
- * line; the days and the nets take the lines the report keeps, so the log
- * is loaded only for them or for the object. */
+ * report's JSON object.  As text they read the log once and store no line:
+ * history takes every line, the days and the nets the lines the report
+ * keeps. */
 bool run_views(const char* path, AccountingPeriod* period, const RunOptions* options)
 {
     LogTable table{};
@@ -140,15 +140,21 @@ bool run_views(const char* path, AccountingPeriod* period, const RunOptions* opt
         write_out_of_memory();
     ViewedLines viewed = viewed_lines_start(&running, period->startDay, options->showDays ? &days : nullptr,
                                             options->showNets ? &nets : nullptr);
-    if (ok && (options->showDays || options->showNets || options->jsonOutput)) {
+    bool takesReportLines = options->showDays || options->showNets;
+    if (ok && options->jsonOutput) {
+        /* The object holds the report's figures and, with /l, its last ten
+         * lines: the table is loaded for them, history reads on its own. */
         ok = load_log(path, period, &table, viewed_lines_sink(&viewed));
-        if (ok && nets.outOfMemory) {
-            write_out_of_memory();
-            ok = false;
-        }
+        if (ok && options->showHistory)
+            ok = read_for_views(path, period, &history, nullptr);
+    } else if (ok) {
+        ok = read_for_views(path, period, options->showHistory ? &history : nullptr,
+                            takesReportLines ? &viewed : nullptr);
     }
-    if (ok && options->showHistory)
-        ok = read_history(path, &history);
+    if (ok && nets.outOfMemory) {
+        write_out_of_memory();
+        ok = false;
+    }
     if (ok) {
         DaysView daysView;
         days_finish(&days, period, &daysView);

@@ -35,11 +35,6 @@
 /* Whether any view is asked for instead of the report. */
 bool views_asked(const RunOptions* options);
 
-/* Reads every line of the log at path into history, storing none.  When
- * the file cannot be opened or read, or memory runs out, writes the error
- * line and gives false. */
-bool read_history(const char* path, History* history);
-
 /* What the lines the report keeps feed besides its totals: where its
  * latest period began, with the totals as they stood there (for the note
  * on earlier periods), and the days and nets views when they are asked for
@@ -56,6 +51,15 @@ ViewedLines viewed_lines_start(RunningTotals* running, uint16_t startDay, DaysTa
 
 /* The loader's sink for the report's lines: the totals' own, then the rest. */
 KeptLineSink viewed_lines_sink(ViewedLines* viewed);
+
+/* Reads the log at path once for the text views, storing no line: every
+ * line into history unless it is null, and the lines the report keeps into
+ * viewed unless it is null.  When the file cannot be opened or read, or
+ * memory runs out, writes the error line and gives false. */
+bool read_for_views(const char* path, const AccountingPeriod* period, History* history, ViewedLines* viewed);
+
+/* read_for_views for history alone. */
+bool read_history(const char* path, History* history);
 
 /* Sets the totals' figures of lines in earlier periods, once every line is
  * in: no line is summed twice. */
