@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "capture_platform.h"
+#include "period_log/line_loader.h"
 #include "period_log/log_load.h"
 #include "fast/processor_check.h"
 #if ZAVCALC_VECTOR
@@ -71,6 +72,7 @@ struct Loaded {
 
 void collect(void* context, const LineText* lines, size_t count)
 {
+    EXPECT_LE(count, SINK_BATCH);   /* no batch larger than the loader's own */
     for (size_t i = 0; i < count; i++)
         static_cast<Loaded*>(context)->handedOn.emplace_back(lines[i].bytes, lines[i].length);
 }

@@ -180,6 +180,48 @@ __attribute__((noinline)) bool take_odd_line(LineLoader* loader, KeepCursor* cur
     return kept;
 }
 
+constexpr uint64_t NO_BIT = 64;   /* where the lowest set bit of 0 is taken to be */
+
+/* The lowest set bit of mask, NO_BIT for none; and mask without it. */
+inline uint64_t lowest_bit(uint64_t mask)
+{
+    return mask != 0 ? static_cast<uint64_t>(__builtin_ctzll(mask)) : NO_BIT;
+}
+
+/* Unstored, a whole chunk of the block without a rare byte, in a line that
+ * holds none so far: each line that ends in it is a plain line.  A log line
+ * is longer than 32 bytes, so mostly one or two end in a chunk; both are
+ * handed on without a branch on how many, since a branch that guesses the
+ * count wrong costs more than the rest of the work.  False, with nothing
+ * done, for a chunk where more than two lines end. */
+inline bool pass_plain_chunk(LineLoader* loader, KeepCursor* cursor, const char* block, size_t base, uint64_t lineFeeds,
+                             size_t* lineStart)
+{
+    uint64_t second = lineFeeds & (lineFeeds - 1);
+    if ((second & (second - 1)) != 0)
+        return false;
+    if (cursor->pendingCount > SINK_BATCH - 2) {   /* room for two more, at once or not */
+        put_cursor(loader, *cursor);
+        flush_kept_lines(loader);
+        *cursor = cursor_of(loader);
+    }
+    uint64_t first = lowest_bit(lineFeeds), next = lowest_bit(second);
+    size_t ends = static_cast<size_t>(lineFeeds != 0) + static_cast<size_t>(second != 0);
+    size_t firstEnd = base + first, nextEnd = base + next;
+    size_t firstLength = firstEnd - *lineStart, nextLength = nextEnd - firstEnd - 1;
+    LineText* pending = loader->pending + cursor->pendingCount;
+    pending[0] = LineText{block + *lineStart, firstLength < LOG_TEXT_MAX ? firstLength : LOG_TEXT_MAX};
+    pending[1] = LineText{block + firstEnd + 1, nextLength < LOG_TEXT_MAX ? nextLength : LOG_TEXT_MAX};
+    cursor->pendingCount += ends;
+    *lineStart = ends == 0 ? *lineStart : ends == 1 ? firstEnd + 1 : nextEnd + 1;
+    if (cursor->pendingCount == SINK_BATCH) {   /* full: the other ways flush only there */
+        put_cursor(loader, *cursor);
+        flush_kept_lines(loader);
+        *cursor = cursor_of(loader);
+    }
+    return true;
+}
+
 /* A full batch or a full block after the last line stored. */
 __attribute__((noinline)) bool after_full_slot(LineLoader* loader)
 {
@@ -204,6 +246,10 @@ __attribute__((target(FAST_TARGET))) inline BlockOutcome keep_lines(LineLoader* 
     KeepCursor cursor = cursor_of(loader);
     for (size_t base = at; base < size; base += MASK_BYTES) {
         ByteMasks masks = find_line_bytes_avx2(block + base);
+        if (!STORES && !lineIsOdd && returnBefore == 0 && size - base >= MASK_BYTES &&
+            (masks.returns | masks.zeros | masks.endMarks) == 0 &&
+            pass_plain_chunk(loader, &cursor, block, base, masks.lineFeeds, &lineStart))
+            continue;
         bool endsHere = false;
         size_t cut = 0;
         if ((masks.endMarks != 0) | (size - base < MASK_BYTES)) {   /* the block's last chunk, or a Ctrl-Z */
