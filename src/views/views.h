@@ -7,7 +7,8 @@
  * The plain rules come first, each in a per-line step and a finishing step:
  *
  *   year_rule.h  line_period_month, period_walk_add, report_split_add:
- *                which period and year a line belongs to;
+ *                which period and year a line belongs to; latest_start_add:
+ *                where the report's latest period began, for its note;
  *   history.h    history_add_line: every line of the file, none stored;
  *   days.h       days_add_line, days_finish: the lines the report counts;
  *   nets.h       nets_add_line, nets_finish, set_shares: the same lines;
