@@ -22,7 +22,8 @@ struct CalendarDay {
 
 /* Prepares the run and gives the arguments as the program is to read them:
  * *argc of them, since a system whose arguments come in another form (and
- * gives them in code page 932, the program's own text) counts them anew.
+ * gives them in code page 932, the program's own text, or in UTF-8 where
+ * one holds a character that code page 932 lacks) counts them anew.
  * Learns what standard output is: a terminal gets the text in its own
  * character set, and NO_COLOR leaves out colours wherever the text goes. */
 char** platform_start(int* argc, char** argv);
