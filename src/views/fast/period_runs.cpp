@@ -22,7 +22,7 @@ struct LaneRule {
 };
 
 /* All ones in each 64-bit lane where the lane's line belongs to the run. */
-__attribute__((target(FAST_TARGET))) __m256i lanes_in_run(const LineText* lines, const LaneRule& r)
+__attribute__((target(FAST_TARGET), always_inline)) inline __m256i lanes_in_run(const LineText* lines, const LaneRule& r)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i one = _mm256_set1_epi64x(1);
@@ -104,6 +104,13 @@ __attribute__((target(FAST_TARGET))) size_t run_length_avx2(const LineText* line
     r.reportDay = _mm256_set1_epi64x(rule->outsideOf != nullptr ? rule->outsideOf->startDay : 0);
 
     size_t n = 0;
+    /* eight lines a turn while there are, then four */
+    while (count - n >= 2 * LANES) {
+        __m256i both = _mm256_and_si256(lanes_in_run(lines + n, r), lanes_in_run(lines + n + LANES, r));
+        if (_mm256_movemask_pd(_mm256_castsi256_pd(both)) != 0xF)
+            break;
+        n += 2 * LANES;
+    }
     while (count - n >= LANES) {
         unsigned in = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(lanes_in_run(lines + n, r))));
         if (in != 0xF)
