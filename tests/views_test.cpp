@@ -144,6 +144,28 @@ TEST(ViewsTextTest, NetNames)
     EXPECT_NE(text.find("  A?B                           1        10"), std::string::npos);
 }
 
+/* The chosen net's line is the report's net block: a value closing with a
+ * space counts only lines whose name a space ends, also where a line of the
+ * same row runs to the end without one. */
+TEST(ViewsTextTest, ChosenNetLineIsTheReportsNetBlock)
+{
+    std::string log = log_line("12/01", "00:01:00", "50", "NIJI", " mail\n") +
+                      log_line("12/02", "00:02:00", "40", "NIJI", "\n") + log_line("12/03", "00:03:00", "30", "NIJIX");
+    struct Case {
+        const char* value;
+        const char* chosen;   /* accesses, yen and time of the report's net block */
+    } cases[] = {
+        {"/nNIJI", "  *「NIJI」で始まるネットの合計： 3 回・120 円・0:06:00\n"},
+        {"/nNIJI ", "  *「NIJI 」で始まるネットの合計： 1 回・50 円・0:01:00\n"},
+        {"/nKUMO", "  *「KUMO」で始まるネットの合計： 0 回・0 円・0:00:00\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string text = run_views(log, {"--nets", c.value}, {nullptr, true}).output;
+        EXPECT_NE(text.find(cp932(c.chosen)), std::string::npos);
+    }
+}
+
 const std::string EARLIER_NOTE = "\x1b[33m※前の期間の 3 回・210 円も含んでいます（期間ごとは --history）\x1b[0m\n";
 const std::string PROMPT = "\x1b[7;5;32m>>>>>>>>>>>>>>[RETURN]キーを押して下さい。<<<<<<<<<<<<<\x1b[0m\n";
 

@@ -177,7 +177,7 @@ bool run_views(const char* path, AccountingPeriod* period, const RunOptions* opt
             if (options->showDays)
                 print_days(&daysView);
             if (options->showNets)
-                print_nets(nets.slots, netCount, &netsTotal, options);
+                print_nets(nets.slots, netCount, &netsTotal, options, &totals);
         }
     }
     history_release(&history);

@@ -282,7 +282,8 @@ Field share_field(const NetRow* row)
 
 }  // namespace
 
-void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const RunOptions* options)
+void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const RunOptions* options,
+                const UsageTotals* report)
 {
     int64_t largest = 0;
     for (uint64_t i = 0; i < count; i++)
@@ -291,12 +292,9 @@ void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const 
     write_text(TEXT_NETS_TITLE);
     write_text(TEXT_SEPARATOR);
     write_text(TEXT_NETS_HEADING);
-    Figures chosen{};
     for (uint64_t i = 0; i < count; i++) {
         const NetRow* row = &rows[i];
         bool marked = row_chosen(row, options);
-        if (marked)
-            add_figures(&chosen, &row->figures);
         write_text(marked ? TEXT_MARK_NET : TEXT_MARK_NO_NET);
         write_format(FORMAT_NET_ROW, name_field(row).text, row->figures.accesses, row->figures.fee,
                      time_field(row->figures.seconds).text, share_field(row).text,
@@ -310,8 +308,11 @@ void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const 
     write_format(FORMAT_NETS_TOTAL, total->accesses, total->fee, time_field(total->seconds).text,
                  share_field(&whole).text);
     write_text(TEXT_BOTTOM_BORDER);
+    /* The chosen net's sum is the report's net block itself, counted line by
+     * line with the report's rule, so the two agree also where a name given
+     * with a closing space tells lines of one row apart. */
     if (options->showNet)
-        write_format(FORMAT_NETS_CHOSEN, options->netName, chosen.accesses, chosen.fee,
-                     time_field(chosen.seconds).text);
+        write_format(FORMAT_NETS_CHOSEN, options->netName, report->netAccessCount, report->netFee,
+                     time_field(report->netSeconds).text);
     print_scale(largest, NETS_BAR_WIDTH);
 }

@@ -69,7 +69,8 @@ void settle_earlier_periods(const ViewedLines* viewed, const AccountingPeriod* p
 /* The text views, in code page 932 with the report's colours. */
 void print_history(const History* history);
 void print_days(const DaysView* view);
-void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const RunOptions* options);
+void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const RunOptions* options,
+                const UsageTotals* report);
 
 /* The views' members of the JSON object, each beginning with ", ". */
 void print_history_json(const History* history);
