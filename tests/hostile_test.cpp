@@ -145,12 +145,6 @@ TEST(HostileInputTest, EndsCleanlyInTime)
          5},
         {"log path is a directory",
          [](ProgramSetup* s) { s->arguments = {"."}; }, fails_with("error:ログファイルが存在しません。\n", 1), 5},
-#ifndef _WIN32
-        /* Windows has no file that opens and then fails to read */
-        {"read error after open",
-         [](ProgramSetup* s) { s->workingDirectory = "/proc/self"; s->arguments = {"mem"}; },
-         fails_with("error:ログファイルの読み込みに失敗しました。\n", 1), 5},
-#endif
         {"ZAVADUV of 100 KB",
          [](ProgramSetup* s) { s->environment = {"ZAVADUV=" + std::string(100 << 10, 'd') + "/"}; s->arguments = {"x"}; },
          fails_with("error:ログファイルが存在しません。\n", 1), 5},
@@ -190,9 +184,6 @@ TEST(HostileInputTest, EndsCleanlyInTime)
          [](ProgramSetup* s) { with_log(s, line_of_length(60), {"/l", "/w"}); s->closeInput = true; },
          reports(1), 5},
     };
-#ifdef _WIN32
-    printf("skipped on Windows: a read error after opening, for want of a file that opens and then fails\n");
-#endif
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramSetup setup;
@@ -205,6 +196,24 @@ TEST(HostileInputTest, EndsCleanlyInTime)
     }
 }
 
+/* A log that opens and then cannot be read ends the run with its own error
+ * line and status 1. */
+TEST(HostileInputTest, ReadErrorAfterOpening)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no file here that opens and then fails to read";
+#else
+    ProgramSetup setup;
+    setup.workingDirectory = "/proc/self";
+    setup.arguments = {"mem"};
+    setup.timeoutSeconds = 5;
+    ProgramRun r = run_program(setup);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_FALSE(r.crashed);
+    fails_with("error:ログファイルの読み込みに失敗しました。\n", 1)(r);
+#endif
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ZAVCALC_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
@@ -213,27 +222,38 @@ TEST(HostileInputTest, EndsCleanlyInTime)
 #endif
 #endif
 
+/* Address space the memory tests leave the program: less than a million
+ * stored lines need. */
+constexpr size_t MEMORY_LIMIT = size_t{48} << 20;
+
+/* Why no limit can be put on the program's memory here, or null. */
+const char* no_memory_limit_because()
+{
+#ifdef _WIN32
+    return "no limit on a program's memory here";
+#elif defined(ZAVCALC_ADDRESS_SANITIZER)
+    return "the address sanitizer needs more address space than the limit leaves";
+#else
+    /* qemu-user ignores a program's own limit on its address space, which
+     * would fall on the emulator too. */
+    return program_runs_emulated() ? "an emulator between the test and the program takes no limit on memory"
+                                   : nullptr;
+#endif
+}
+
 /* A log whose lines need more memory than the program may have: the table
  * cannot grow, and the run ends with its error line and status 1. */
 TEST(HostileInputTest, MemoryRunsOut)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "no limit on a program's memory here";
-#elif defined(ZAVCALC_ADDRESS_SANITIZER)
-    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
-#else
-    /* qemu-user ignores a program's own limit on its address space, which
-     * would fall on the emulator too. */
-    if (program_runs_emulated())
-        GTEST_SKIP() << "an emulator between the test and the program takes no limit on memory";
+    if (const char* why = no_memory_limit_because())
+        GTEST_SKIP() << why;
     ProgramSetup setup;
     with_log(&setup, lines_of(1000000, "26/12/14\n"));   /* 80 MB of records */
-    setup.addressSpaceLimit = size_t{48} << 20;
+    setup.addressSpaceLimit = MEMORY_LIMIT;
     ProgramRun r = run_program(setup);
     EXPECT_FALSE(r.crashed);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output, cp932("error:メモリが不足しています。\n"));
-#endif
 }
 
 /* The looking-back views on hostile logs: half a million year ends, every
@@ -295,22 +315,16 @@ TEST(HostileInputTest, ViewsEndInTime)
  * under a limit that the report itself cannot live with. */
 TEST(HostileInputTest, HistoryKeepsNoLine)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "no limit on a program's memory here";
-#elif defined(ZAVCALC_ADDRESS_SANITIZER)
-    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
-#else
-    if (program_runs_emulated())
-        GTEST_SKIP() << "an emulator between the test and the program takes no limit on memory";
+    if (const char* why = no_memory_limit_because())
+        GTEST_SKIP() << why;
     ProgramSetup setup;
     with_log(&setup, lines_of(1000000, "26/12/14\n"), {"--history"});
     setup.today = "2026/12/14";
-    setup.addressSpaceLimit = size_t{48} << 20;
+    setup.addressSpaceLimit = MEMORY_LIMIT;
     ProgramRun r = run_program(setup);
     EXPECT_FALSE(r.crashed);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.output.find("\x1b[35m1000000\x1b[0m"), std::string::npos);
-#endif
 }
 
 }  // namespace

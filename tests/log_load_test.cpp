@@ -148,6 +148,20 @@ TEST(LoadTest, ZeroBytesStayInTheirRecord)
     EXPECT_EQ(loaded.records[1], "26/");
 }
 
+/* Loading from path fails and writes message. */
+void expect_load_fails(const char* path, const std::string& message)
+{
+    SCOPED_TRACE(path);
+    capture_reset();
+    AccountingPeriod period{};
+    period.startMonth = 12;
+    period.startDay = 1;
+    LogTable table{};
+    EXPECT_FALSE(load_log(path, &period, &table));
+    EXPECT_EQ(capture_output(), message);
+    log_table_release(&table);
+}
+
 TEST(LoadTest, FailuresWriteTheirLine)
 {
     struct {
@@ -157,24 +171,18 @@ TEST(LoadTest, FailuresWriteTheirLine)
         {"/nonexistent/ZAV.LOG", cp932("error:ログファイルが存在しません。\n")},
         {"/tmp", cp932("error:ログファイルが存在しません。\n")},
         {"", cp932("error:ログファイルが存在しません。\n")},
-#ifndef _WIN32
-        /* opens, but cannot be read */
-        {"/proc/self/mem", cp932("error:ログファイルの読み込みに失敗しました。\n")},
-#endif
     };
+    for (const auto& c : cases)
+        expect_load_fails(c.path, c.message);
+}
+
+TEST(LoadTest, ReadErrorAfterOpeningWritesItsLine)
+{
 #ifdef _WIN32
-    printf("skipped on Windows: a read error after opening, for want of a file that opens and then fails\n");
+    GTEST_SKIP() << "no file here that opens and then fails to read";
+#else
+    expect_load_fails("/proc/self/mem", cp932("error:ログファイルの読み込みに失敗しました。\n"));
 #endif
-    for (const auto& c : cases) {
-        capture_reset();
-        AccountingPeriod period{};
-        period.startMonth = 12;
-        period.startDay = 1;
-        LogTable table{};
-        EXPECT_FALSE(load_log(c.path, &period, &table)) << c.path;
-        EXPECT_EQ(capture_output(), c.message) << c.path;
-        log_table_release(&table);
-    }
 }
 
 /* The table's memory running out at each of its allocations in turn (the
