@@ -170,36 +170,6 @@ TEST(LoadModelTest, EveryLineIsHandedOnAsLoadingKeepsIt)
     }
 }
 
-/* The dates of line texts read in batches are read_line_date's, line by
- * line, with the fast loops and without. */
-TEST(LoadModelTest, DatesOfLinesAreThePlainReadersDates)
-{
-    std::mt19937 random(321);
-    std::vector<std::string> stored;
-    for (int i = 0; i < 20000; i++) {
-        std::string line = random_line(random, 1 + i % 12, 1 + i % 31);
-        std::string text;   /* as loading stores it: no return, up to a zero byte, 78 bytes */
-        for (char c : line.substr(0, line.find_first_of(std::string("\n\x1a\0", 3))))
-            if (c != '\r' && text.size() < LOG_TEXT_MAX)
-                text += c;
-        stored.push_back(text);
-    }
-    std::vector<LineText> texts;
-    for (const std::string& text : stored)
-        texts.push_back(LineText{text.data(), text.size()});
-    for (bool plain : {true, false}) {
-        avoid_fast_loops(plain);
-        std::vector<LineDate> dates(texts.size());
-        read_line_dates(texts.data(), texts.size(), dates.data());
-        avoid_fast_loops(false);
-        for (size_t i = 0; i < texts.size(); i++) {
-            LineDate expected = read_line_date(texts[i].bytes, texts[i].length);
-            ASSERT_EQ(dates[i].month, expected.month) << stored[i];
-            ASSERT_EQ(dates[i].day, expected.day) << stored[i];
-        }
-    }
-}
-
 #if ZAVCALC_VECTOR
 __attribute__((target("avx2"))) unsigned outside_lines(const char* bytes, const uint32_t* places, QuickPeriod quick)
 {

@@ -7,11 +7,6 @@
 
 #include <cstring>
 
-#include "fast/processor_check.h"
-#if ZAVCALC_VECTOR
-#include "period_log/fast/fast_load.h"
-#endif
-
 LineText record_text(const LogRecord* record)
 {
     size_t length = strnlen(record->text, LOG_RECORD_SIZE - 1);
@@ -38,16 +33,4 @@ LineDate read_line_date(const char* bytes, size_t length)
         length = LOG_TEXT_MAX;
     LineText text{bytes, strnlen(bytes, length)};
     return LineDate{read_digit_run(text, COLUMN_MONTH), read_digit_run(text, COLUMN_DAY)};
-}
-
-void read_line_dates(const LineText* lines, size_t count, LineDate* dates)
-{
-#if ZAVCALC_VECTOR
-    if (fast_loops_in_use()) {
-        read_line_dates_fast(lines, count, dates);
-        return;
-    }
-#endif
-    for (size_t i = 0; i < count; i++)
-        dates[i] = read_line_date(lines[i].bytes, lines[i].length);
 }

@@ -52,10 +52,6 @@ uint16_t read_digit_run(LineText text, size_t column);
  * most length bytes): a zero byte ends the text. */
 LineDate read_line_date(const char* bytes, size_t length);
 
-/* read_line_date for each of count line texts (with the fast loops, the
- * common shape by a quicker test that gives the same). */
-void read_line_dates(const LineText* lines, size_t count, LineDate* dates);
-
 /* Whether a line of that month and day lies in the period: from the start
  * day to the end of the start month, or in the month after up to the same
  * day.  The month after December is 13 or 1, either. */

@@ -4,6 +4,8 @@
  */
 #include "views/views.h"
 
+#include "period_log/line_loader.h"
+
 bool views_asked(const RunOptions* options)
 {
     return options->showHistory || options->showDays || options->showNets;

@@ -23,12 +23,6 @@ void add_read_figures(Figures* figures, LineFigures line)
     figures->seconds = saturating_add(figures->seconds, line.seconds);
 }
 
-void read_batch_fields(const LineText* lines, size_t count, bool withFigures, BatchFields* fields)
-{
-    read_line_dates(lines, count, fields->dates);
-    if (withFigures)
-        read_line_figures(lines, count, fields->figures);
-}
 
 void add_figures(Figures* to, const Figures* from)
 {

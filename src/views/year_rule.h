@@ -22,7 +22,6 @@
 #include <cstdint>
 
 #include "accounting_period.h"
-#include "period_log/line_loader.h"
 #include "period_log/log_line.h"
 #include "totals/totals.h"
 #include "views/calendar.h"
@@ -39,15 +38,6 @@ void add_figures(Figures* to, const Figures* from);
 
 /* add_line_figures for a line whose figures are already read. */
 void add_read_figures(Figures* figures, LineFigures line);
-
-/* The dates and figures of a batch of lines, read together: the line
- * steps of the views then take them rather than reading each line again.
- * read_batch_fields reads them the fast way where it may. */
-struct BatchFields {
-    LineDate dates[SINK_BATCH];
-    LineFigures figures[SINK_BATCH];
-};
-void read_batch_fields(const LineText* lines, size_t count, bool withFigures, BatchFields* fields);
 
 /* The month whose period holds a line of that date, 1 to 12; 0 for an
  * undated line. */

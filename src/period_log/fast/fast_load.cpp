@@ -332,14 +332,6 @@ __attribute__((target(FAST_TARGET))) inline BlockOutcome keep_lines(LineLoader* 
 
 }  // namespace
 
-void read_line_dates_fast(const LineText* lines, size_t count, LineDate* dates)
-{
-    for (size_t i = 0; i < count; i++) {
-        if (!read_plain_line_date(lines[i].bytes, lines[i].length, &dates[i]))
-            dates[i] = read_line_date(lines[i].bytes, lines[i].length);
-    }
-}
-
 /* A line that runs on past the end of the block is continued by the next
  * block; a Ctrl-Z ends the file where it stands. */
 __attribute__((target(FAST_TARGET), flatten)) BlockOutcome take_block_avx2(LineLoader* loader, const char* block,

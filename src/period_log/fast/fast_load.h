@@ -13,8 +13,4 @@
  * the processor has AVX2. */
 BlockOutcome take_block_avx2(LineLoader* loader, const char* block, size_t size);
 
-/* The dates of count line texts, as read_line_date reads each: a line of
- * the common shape by its four digits alone. */
-void read_line_dates_fast(const LineText* lines, size_t count, LineDate* dates);
-
 #endif
