@@ -65,6 +65,25 @@ struct HostileCase {
     double seconds;
 };
 
+/* Runs each case as a program of its own, on today (the test build's
+ * default date when null): it must end in its time, without a crash, and
+ * pass its check. */
+void run_cases(const std::vector<HostileCase>& cases, const char* today = nullptr)
+{
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramSetup setup;
+        if (today != nullptr)
+            setup.today = today;
+        c.prepare(&setup);
+        setup.timeoutSeconds = c.seconds;
+        ProgramRun r = run_program(setup);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_FALSE(r.crashed);
+        c.check(r);
+    }
+}
+
 void with_log(ProgramSetup* setup, const std::string& bytes, std::vector<std::string> switches = {})
 {
     std::string path = write_temporary_file("ZAV.LOG", bytes);
@@ -184,16 +203,7 @@ TEST(HostileInputTest, EndsCleanlyInTime)
          [](ProgramSetup* s) { with_log(s, line_of_length(60), {"/l", "/w"}); s->closeInput = true; },
          reports(1), 5},
     };
-    for (const HostileCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        ProgramSetup setup;
-        c.prepare(&setup);
-        setup.timeoutSeconds = c.seconds;
-        ProgramRun r = run_program(setup);
-        EXPECT_FALSE(r.timedOut);
-        EXPECT_FALSE(r.crashed);
-        c.check(r);
-    }
+    run_cases(cases);
 }
 
 /* A log that opens and then cannot be read ends the run with its own error
@@ -298,17 +308,7 @@ TEST(HostileInputTest, ViewsEndInTime)
          },
          30},
     };
-    for (const HostileCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        ProgramSetup setup;
-        setup.today = "2026/12/14";
-        c.prepare(&setup);
-        setup.timeoutSeconds = c.seconds;
-        ProgramRun r = run_program(setup);
-        EXPECT_FALSE(r.timedOut);
-        EXPECT_FALSE(r.crashed);
-        c.check(r);
-    }
+    run_cases(cases, "2026/12/14");
 }
 
 /* History stores no line: a log whose records would need 80 MB is read
