@@ -84,14 +84,6 @@ void run_cases(const std::vector<HostileCase>& cases, const char* today = nullpt
     }
 }
 
-void with_log(ProgramSetup* setup, const std::string& bytes, std::vector<std::string> switches = {})
-{
-    std::string path = write_temporary_file("ZAV.LOG", bytes);
-    setup->workingDirectory = path.substr(0, path.rfind('/'));
-    setup->arguments = switches;
-    setup->arguments.push_back("ZAV.LOG");
-}
-
 auto reports(uint64_t accesses)
 {
     return [accesses](const ProgramRun& r) {

@@ -276,10 +276,8 @@ TEST(JsonTextTest, EveryKindOfByteGivesValidJson)
                       std::string("26/12/02 bad \x80\xa0\xfd\xfe\xff lead-at-end \x82\n") +
                       "26/12/03 before" + nul + "after\n" + "26/12/04 " + cp932("ソ表さくら") + " \x1b[31mred\n" +
                       "26/12/05 no line feed";
-    std::string path = write_temporary_file("ZAV.LOG", log);
     ProgramSetup setup;
-    setup.arguments = {"--json", "/l", "/n\"\\\x01" + cp932("ソ") + "\x80", "ZAV.LOG"};
-    setup.workingDirectory = path.substr(0, path.rfind('/'));
+    with_log(&setup, log, {"--json", "/l", "/n\"\\\x01" + cp932("ソ") + "\x80"});
     setup.today = "12/14";
     ProgramRun r = run_program(setup);
     EXPECT_EQ(r.status, 0);
@@ -339,10 +337,8 @@ TEST(JsonViewsTest, ArraysWithTheTextsFigures)
     std::string log = log_line("12/20", "00:05:00", "30", "NIJI") + log_line("03/10", "00:30:00", "60", "NIJI") +
                       log_line("07/05", "01:00:00", "120", "SAKURA-NET") +
                       log_line("12/01", "00:10:00", "100000", "SAKURA-NET") + log_line("12/14", "00:00:30", "1", "NIJI");
-    std::string path = write_temporary_file("ZAV.LOG", log);
     ProgramSetup setup;
-    setup.arguments = {"--nets", "--json", "--days", "--history", "ZAV.LOG"};
-    setup.workingDirectory = path.substr(0, path.rfind('/'));
+    with_log(&setup, log, {"--nets", "--json", "--days", "--history"});
     setup.today = "2026/12/14";
     ProgramRun r = run_program(setup);
     EXPECT_EQ(r.status, 0);
@@ -372,10 +368,8 @@ TEST(JsonViewsTest, ArraysWithTheTextsFigures)
 
     /* No fee at all: no shares; a log of the current period only: no
      * earlierPeriods, and history's current period alone. */
-    std::string free = write_temporary_file("ZAV.LOG", log_line("12/02", "00:01:00", "0", "") +
-                                                           log_line("12/03", "00:01:00", "0", "\x80"));
-    setup.workingDirectory = free.substr(0, free.rfind('/'));
-    setup.arguments = {"--json", "--nets", "--history", "ZAV.LOG"};
+    with_log(&setup, log_line("12/02", "00:01:00", "0", "") + log_line("12/03", "00:01:00", "0", "\x80"),
+             {"--json", "--nets", "--history"});
     Fields none = parse_json(run_program(setup).output);
     ASSERT_EQ(none.count("!"), 0u) << none["!"];
     EXPECT_EQ(none["{}"], "period,accesses,fee,seconds,projectedFee,history,nets");

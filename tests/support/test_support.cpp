@@ -115,3 +115,11 @@ InProcessRun run_in_process(const std::vector<std::string>& arguments, const std
     int status = zavcalc_main(static_cast<int>(texts.size()), argv.data());
     return InProcessRun{capture_output(), status};
 }
+
+void with_log(ProgramSetup* setup, const std::string& bytes, std::vector<std::string> switches)
+{
+    std::string path = write_temporary_file("ZAV.LOG", bytes);
+    setup->workingDirectory = path.substr(0, path.rfind('/'));
+    setup->arguments = switches;
+    setup->arguments.push_back("ZAV.LOG");
+}

@@ -71,6 +71,10 @@ struct ProgramSetup {
     size_t addressSpaceLimit = 0;           /* bytes the program may map, 0: no limit (POSIX only) */
 };
 
+/* The run reads bytes as ZAV.LOG in its own working directory, after the
+ * switches given. */
+void with_log(ProgramSetup* setup, const std::string& bytes, std::vector<std::string> switches = {});
+
 /* Runs the test build of zavcalc with exactly the given environment (plus
  * the date setting) and captures its standard output. */
 ProgramRun run_program(const ProgramSetup& setup);
