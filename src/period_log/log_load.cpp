@@ -63,9 +63,30 @@ bool report_outcome(ReadOutcome outcome)
     return outcome == READ_DONE;
 }
 
-}  // namespace
+/* What a read readies the loader with: a table to fill, or none (then the
+ * lines go to the sink alone, from the period's first line on or, with no
+ * period, every one). */
+struct LoadPlan {
+    const AccountingPeriod* period;
+    LogTable* table;
+    KeptLineSink sink;
+};
 
-bool load_log(const char* path, const AccountingPeriod* period, LogTable* table, KeptLineSink sink)
+/* Readies the loader by plan; false when memory for the table ran out. */
+bool ready_loader(const LoadPlan& plan)
+{
+    if (plan.table != nullptr)
+        return loader_start(&loader, plan.period, plan.table, plan.sink);
+    if (plan.period != nullptr)
+        loader_start_kept_unstored(&loader, plan.period, plan.sink);
+    else
+        loader_start_unstored(&loader, plan.sink);
+    return true;
+}
+
+/* The one opener: opens the log at path, reads it through the loader
+ * readied by plan, closes it and writes the error line of what failed. */
+bool read_log(const char* path, const LoadPlan& plan)
 {
     int log = platform_open_log(path);
     if (log < 0) {
@@ -73,36 +94,27 @@ bool load_log(const char* path, const AccountingPeriod* period, LogTable* table,
         return false;
     }
     ReadOutcome outcome = READ_NO_MEMORY;
-    if (loader_start(&loader, period, table, sink))
+    if (ready_loader(plan))
         outcome = read_lines(log, &loader);
     platform_close_log(log);
     return report_outcome(outcome);
 }
 
+}  // namespace
+
+bool load_log(const char* path, const AccountingPeriod* period, LogTable* table, KeptLineSink sink)
+{
+    return read_log(path, LoadPlan{period, table, sink});
+}
+
 bool read_kept_lines(const char* path, const AccountingPeriod* period, KeptLineSink sink)
 {
-    int log = platform_open_log(path);
-    if (log < 0) {
-        write_text(TEXT_LOG_MISSING);
-        return false;
-    }
-    loader_start_kept_unstored(&loader, period, sink);
-    ReadOutcome outcome = read_lines(log, &loader);
-    platform_close_log(log);
-    return report_outcome(outcome);
+    return read_log(path, LoadPlan{period, nullptr, sink});
 }
 
 bool read_every_line(const char* path, KeptLineSink sink)
 {
-    int log = platform_open_log(path);
-    if (log < 0) {
-        write_text(TEXT_LOG_MISSING);
-        return false;
-    }
-    loader_start_unstored(&loader, sink);
-    ReadOutcome outcome = read_lines(log, &loader);
-    platform_close_log(log);
-    return report_outcome(outcome);
+    return read_log(path, LoadPlan{nullptr, nullptr, sink});
 }
 
 void write_out_of_memory()
