@@ -22,7 +22,9 @@ struct AccountingPeriod {
 
 /* Days of each month by month number; index 0 is December, the month before
  * January, so that [month - 1] always finds the previous month.  February has
- * 28 days in every year: there is no leap-year rule anywhere. */
+ * 28 days here in every year: the report's period goes by month and day
+ * alone and knows no leap year.  The looking-back views, which know each
+ * line's year, count February's 29th by their own calendar. */
 inline constexpr uint16_t DAYS_IN_MONTH[13] = {31, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 #endif

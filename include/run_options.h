@@ -1,6 +1,6 @@
 /*
  * The switch settings of one run.  Filled by the command-line switches,
- * read by the totals and the report.
+ * read by the driver, the totals, the report and the views.
  */
 #ifndef ZAVCALC_RUN_OPTIONS_H
 #define ZAVCALC_RUN_OPTIONS_H

@@ -1,6 +1,7 @@
 /*
- * The sums over the stored log lines, overall and for the chosen net.
- * Amounts and counts are kept whole: nothing here wraps.
+ * The sums over the log lines the report counts (every kept line, whether
+ * or not the table stores it), overall and for the chosen net.  Amounts
+ * and counts are kept whole: nothing here wraps, a sum saturates.
  */
 #ifndef ZAVCALC_USAGE_TOTALS_H
 #define ZAVCALC_USAGE_TOTALS_H
@@ -10,7 +11,7 @@
 struct UsageTotals {
     int64_t totalFee;          /* yen, summed exactly */
     int64_t totalSeconds;
-    float projectedFee;        /* yen for the whole month; set by the report */
+    float projectedFee;        /* yen for the whole month; set by settle_projection */
     uint64_t netAccessCount;
     int64_t netFee;            /* yen */
     int64_t netSeconds;

@@ -415,19 +415,32 @@ TEST_F(DriverTest, TextThatCannotBeWrittenEndsWithStatusOne)
     }
 }
 
-/* A date without its year takes the real clock's: history's current
- * period shows it. */
-TEST_F(DriverTest, TestBuildDateWithoutYearTakesTheClocks)
+/* The year of the test build's date shows in history's current period: a
+ * date with its year gives that year, one without takes the clock's.  The
+ * clock is read before and after the run, and either year is taken, so a
+ * run across New Year's midnight cannot fail this. */
+TEST_F(DriverTest, TestBuildDateYearShowsInHistory)
 {
-    time_t now = time(nullptr);
-    std::string year = std::to_string(localtime(&now)->tm_year + 1900);
+    auto clock_year = [] {
+        time_t now = time(nullptr);
+        return std::to_string(localtime(&now)->tm_year + 1900);
+    };
     ProgramSetup setup;
     setup.arguments = {"--history", "ZAV.LOG"};
     setup.workingDirectory = dir;
+    setup.today = "2024/12/14";
+    ProgramRun dated = run_program(setup);
+    EXPECT_EQ(dated.status, 0);
+    EXPECT_NE(dated.output.find("2024/12/01-12/14"), std::string::npos) << dated.output;
+
     setup.today = "12/14";
-    ProgramRun r = run_program(setup);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.output.find(year + "/12/01-12/14"), std::string::npos) << year;
+    std::string yearBefore = clock_year();
+    ProgramRun undated = run_program(setup);
+    std::string yearAfter = clock_year();
+    EXPECT_EQ(undated.status, 0);
+    EXPECT_TRUE(undated.output.find(yearBefore + "/12/01-12/14") != std::string::npos ||
+                undated.output.find(yearAfter + "/12/01-12/14") != std::string::npos)
+        << yearBefore << " or " << yearAfter << ": " << undated.output;
 }
 
 /* The test build's date: with or without its year, a list of them, and a

@@ -1,8 +1,11 @@
 /*
  * The report's figures for scripts: one JSON object on one line, in UTF-8,
- * with what the screen shows for the same switches, log and date.  The
- * object is put together whole before any of it is written, so a script
- * never sees half of one.  The screen rounds; the object keeps the values
+ * with what the screen shows for the same switches, log and date.  Every
+ * figure is worked out before the first byte is written, so a log that
+ * cannot be read leaves no half object.  The report's members are put
+ * together whole and written at once; the views' members, when asked for,
+ * follow them, and the closing brace comes last (print_json_open and
+ * print_json_close).  The screen rounds; the object keeps the values
  * as computed, in the shortest form that reads back to the same value.
  */
 #include <charconv>

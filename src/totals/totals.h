@@ -1,6 +1,8 @@
 /*
- * The sums over the stored log lines: the total fee and connection time, and
- * the accesses, fee and time of the net chosen with /n.
+ * The fields of a line that are summed, and the sums over the kept lines
+ * (stored or only handed on): the total fee and connection time, and the
+ * accesses, fee and time of the net chosen with /n.  The views read each
+ * line's figures with the same readers.
  */
 #ifndef ZAVCALC_TOTALS_H
 #define ZAVCALC_TOTALS_H

@@ -91,8 +91,8 @@ __attribute__((target(FAST_TARGET), always_inline)) inline PairFields read_pair_
 }
 
 /* Lines summed at a time: into 32-bit lanes, which cannot overflow within
- * so many (at most 362,340 a line in the largest), and few enough that the
- * pairs' figures, kept for the net, fit in a small array. */
+ * so many (at most 362,340 a line in the largest, h*3600 + m*60), and few
+ * enough that the pairs' figures, kept for the net, fit in a small array. */
 constexpr size_t LANE_RUN = 256;
 constexpr size_t RUN_PAIRS = LANE_RUN / 2;
 
@@ -194,7 +194,7 @@ __attribute__((target(FAST_TARGET))) void read_line_figures_avx2(const LineText*
             if (fields.common) {
                 alignas(32) int32_t lanes[8];
                 _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), fields.parts);
-                /* at most 362,340 seconds a line: the sum fits 32 bits */
+                /* at most 362,439 seconds a line (99:99:99): the sum fits 32 bits */
                 figures[k] = LineFigures{half_fee(lanes), static_cast<int32_t>(half_seconds(lanes))};
                 figures[k + 1] = LineFigures{half_fee(lanes + 4), static_cast<int32_t>(half_seconds(lanes + 4))};
                 continue;
