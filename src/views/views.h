@@ -36,6 +36,11 @@
 /* Whether any view is asked for instead of the report. */
 bool views_asked(const RunOptions* options);
 
+/* The views' part of a run: the views asked for, in their order, as text
+ * or as members of the report's JSON object.  False when the log could not
+ * be read or memory ran out (the error line is written). */
+bool run_views(const char* path, AccountingPeriod* period, const RunOptions* options);
+
 /* What the lines the report keeps feed besides its totals: where its
  * latest period began, with the totals as they stood there (for the note
  * on earlier periods), and the days and nets views when they are asked for
