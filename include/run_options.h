@@ -1,6 +1,13 @@
 /*
- * The switch settings of one run.  Filled by the command-line switches,
- * read by the driver, the totals, the report and the views.
+ * The switch settings of one run.  Filled by the command line
+ * (src/run/switches.cpp), read by the driver, the totals, the report and
+ * the views.
+ *
+ * To add a long switch: a field here, a row in LONG_SWITCHES in
+ * switches.cpp (its name, the flag it sets or the function that takes its
+ * value, and its help line), and that help line in usage_texts.h.in.  A
+ * switch with a value is given as "--name VALUE" or "--name=VALUE"; its
+ * function reads the value and says whether it is one the switch takes.
  */
 #ifndef ZAVCALC_RUN_OPTIONS_H
 #define ZAVCALC_RUN_OPTIONS_H

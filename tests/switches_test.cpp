@@ -1,4 +1,4 @@
-/* The command-line switches and the usage text. */
+/* The command line: the switches, the logs' names and the usage text. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,20 +22,32 @@ struct Parsed {
     RunOptions options;
     AccountingPeriod period;
     std::string output;
+    CommandLine line;
 };
 
-/* Applies the switches in order, today being month/day, as the driver does. */
-Parsed parse(std::initializer_list<const char*> arguments, int month = 5, int day = 14)
+/* Reads a command line of these arguments, after the program's name, today
+ * being month/day, and writes what it ends with.  The arguments are kept
+ * until the next call, as the line's log names point into them. */
+Parsed parse(const std::vector<std::string>& given, int month = 5, int day = 14,
+             const std::vector<std::string>& environment = {})
 {
+    static std::vector<std::string> arguments;
+    static std::vector<char*> argv;
+    arguments = given;
+    argv = {const_cast<char*>("zavcalc")};
     capture_reset();
     capture_set_dates({{month, day}});
-    Parsed parsed{true, RunOptions{}, AccountingPeriod{}, ""};
+    capture_set_environment(environment);
+    Parsed parsed{true, RunOptions{}, AccountingPeriod{}, "", CommandLine{}};
     read_today(&parsed.period);
-    for (const char* argument : arguments) {
-        parsed.goesOn = parse_switch(argument, &parsed.options, &parsed.period) == SWITCH_APPLIED;
-        if (!parsed.goesOn)
-            break;
-    }
+    for (std::string& argument : arguments)
+        argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    read_command_line(static_cast<int>(argv.size()) - 1, argv.data(), platform_environment(), &parsed.period,
+                      &parsed.line);
+    write_command_line_end(&parsed.line);
+    parsed.goesOn = parsed.line.outcome == COMMAND_LINE_RUN;
+    parsed.options = parsed.line.options;
     parsed.output = capture_output();
     return parsed;
 }
@@ -152,12 +164,10 @@ TEST(SwitchTest, NetName)
         {"/n" + std::string(60, '\xa0'), std::string(49, '\xa0')},
     };
     for (const auto& c : cases) {
-        capture_reset();
-        RunOptions options{};
-        AccountingPeriod period{};
-        EXPECT_EQ(parse_switch(c.argument.c_str(), &options, &period), SWITCH_APPLIED);
-        EXPECT_EQ(options.showNet, 1);
-        EXPECT_EQ(std::string(options.netName), c.name) << c.argument.size();
+        Parsed p = parse({c.argument});
+        EXPECT_TRUE(p.goesOn);
+        EXPECT_EQ(p.options.showNet, 1);
+        EXPECT_EQ(std::string(p.options.netName), c.name) << c.argument.size();
     }
     EXPECT_STREQ(parse({"/nA", "/nB"}).options.netName, "B");
 }
@@ -197,11 +207,14 @@ TEST(SwitchTest, NetNameTypedInTheLocale)
 #endif
         capture_reset();
         capture_set_locale_charset(c.charset);
-        RunOptions options{};
+        CommandLine line;
         AccountingPeriod period{};
-        EXPECT_EQ(parse_switch(c.argument.c_str(), &options, &period), SWITCH_APPLIED) << c.what;
-        EXPECT_EQ(std::string(options.netName), c.name) << c.what;
-        EXPECT_EQ(std::string(options.netNameAsTyped), c.asTyped) << c.what;
+        std::string argument = c.argument;
+        char* argv[] = {const_cast<char*>("zavcalc"), &argument[0], nullptr};
+        read_command_line(2, argv, nullptr, &period, &line);
+        EXPECT_EQ(line.outcome, COMMAND_LINE_RUN) << c.what;
+        EXPECT_EQ(std::string(line.options.netName), c.name) << c.what;
+        EXPECT_EQ(std::string(line.options.netNameAsTyped), c.asTyped) << c.what;
     }
     capture_reset();
     if (!skipped.empty())
@@ -212,28 +225,34 @@ TEST(SwitchTest, HelpVersionAndLongSwitches)
 {
     struct {
         const char* argument;
-        SwitchOutcome outcome;
+        CommandLineOutcome outcome;
     } cases[] = {
-        {"/?", SWITCH_HELP},          {"-?", SWITCH_HELP},         {"/h", SWITCH_HELP},
-        {"-h", SWITCH_HELP},          {"/help", SWITCH_HELP},      {"-?anything", SWITCH_HELP},
-        {"--help", SWITCH_HELP},      {"--version", SWITCH_VERSION}, {"--json", SWITCH_APPLIED},
-        {"/H", SWITCH_REJECTED},      {"--help=x", SWITCH_REJECTED}, {"--Help", SWITCH_REJECTED},
-        {"--versio", SWITCH_REJECTED}, {"--jsonx", SWITCH_REJECTED}, {"--", SWITCH_REJECTED},
-        {"---help", SWITCH_REJECTED}, {"/-help", SWITCH_REJECTED},  {"--x", SWITCH_REJECTED},
+        {"/?", COMMAND_LINE_HELP},           {"-?", COMMAND_LINE_HELP},
+        {"/h", COMMAND_LINE_HELP},           {"-h", COMMAND_LINE_HELP},
+        {"/help", COMMAND_LINE_HELP},        {"-?anything", COMMAND_LINE_HELP},
+        {"--help", COMMAND_LINE_HELP},       {"--version", COMMAND_LINE_VERSION},
+        {"--json", COMMAND_LINE_RUN},        {"--history", COMMAND_LINE_RUN},
+        {"--days", COMMAND_LINE_RUN},        {"--nets", COMMAND_LINE_RUN},
+        {"/H", COMMAND_LINE_BAD_SWITCH},     {"--help=x", COMMAND_LINE_BAD_SWITCH},
+        {"--json=1", COMMAND_LINE_BAD_SWITCH}, {"--Help", COMMAND_LINE_BAD_SWITCH},
+        {"--versio", COMMAND_LINE_BAD_SWITCH}, {"--jsonx", COMMAND_LINE_BAD_SWITCH},
+        {"---help", COMMAND_LINE_BAD_SWITCH}, {"/-help", COMMAND_LINE_BAD_SWITCH},
+        {"--x", COMMAND_LINE_BAD_SWITCH},    {"--", COMMAND_LINE_RUN},
     };
     for (const auto& c : cases) {
-        capture_reset();
-        RunOptions options{};
-        AccountingPeriod period{};
-        EXPECT_EQ(parse_switch(c.argument, &options, &period), c.outcome) << c.argument;
-        EXPECT_EQ(capture_output(), c.outcome == SWITCH_REJECTED ? cp932(BAD_SWITCH) : "") << c.argument;
+        Parsed p = parse({c.argument, "ZAV.LOG"});
+        EXPECT_EQ(p.line.outcome, c.outcome) << c.argument;
+        if (c.outcome == COMMAND_LINE_BAD_SWITCH) {
+            EXPECT_EQ(p.output, cp932(BAD_SWITCH)) << c.argument;
+            EXPECT_STREQ(p.line.rejected, c.argument);
+        }
     }
 }
 
 TEST(SwitchTest, JsonIsFoundAmongTheSwitchesUpToTheEnd)
 {
     struct {
-        std::vector<const char*> arguments;   /* after the program's name */
+        std::vector<std::string> arguments;   /* after the program's name */
         bool json;
     } cases[] = {
         {{"--json"}, true},
@@ -244,34 +263,64 @@ TEST(SwitchTest, JsonIsFoundAmongTheSwitchesUpToTheEnd)
         {{}, false},
     };
     for (const auto& c : cases) {
-        std::vector<char*> argv{const_cast<char*>("zavcalc")};
-        for (const char* argument : c.arguments)
-            argv.push_back(const_cast<char*>(argument));
-        EXPECT_EQ(asks_for_json(static_cast<int>(argv.size()), argv.data()), c.json) << c.arguments.size();
+        Parsed p = parse(c.arguments);
+        EXPECT_EQ(p.options.jsonOutput, c.json ? 1 : 0) << testing::PrintToString(c.arguments);
+    }
+}
+
+/* Which logs a command line names: every argument after "--", else the
+ * last argument, and with ZAVADUV set its ZAV.LOG alone. */
+TEST(CommandLineTest, LogNames)
+{
+    struct {
+        std::vector<std::string> arguments;
+        const char* variable;   /* ZAVADUV's value; null: not set */
+        std::vector<std::string> logs;
+    } cases[] = {
+        {{"ZAV.LOG"}, nullptr, {"ZAV.LOG"}},
+        {{"a.log", "b.log"}, nullptr, {"b.log"}},
+        {{"/a", "a.log"}, nullptr, {"a.log"}},
+        {{"/l"}, nullptr, {"/l"}},
+        {{"a.log", "/a"}, nullptr, {"/a"}},
+        {{"/a", "/home/me/ZAV.LOG"}, nullptr, {"/home/me/ZAV.LOG"}},
+        {{"--", "a.log", "b.log"}, nullptr, {"a.log", "b.log"}},
+        {{"x.log", "/a", "--", "-old.log", "/l", "b.log"}, nullptr, {"-old.log", "/l", "b.log"}},
+        {{"/a", "--"}, nullptr, {"--"}},
+        {{"--", "--", "a.log"}, nullptr, {"--", "a.log"}},
+        {{"--", "/home/me/ZAV.LOG"}, nullptr, {"/home/me/ZAV.LOG"}},
+        {{"a.log"}, "/zav/", {"/zav/ZAV.LOG"}},
+        {{"--", "a.log", "b.log"}, "/zav/", {"/zav/ZAV.LOG"}},
+        {{"/a"}, "/zav", {"/zavZAV.LOG"}},
+        {{"/a"}, "", {"ZAV.LOG"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments) + (c.variable ? std::string(" ZAVADUV=") + c.variable : ""));
+        std::vector<std::string> environment{"ZAVPATH=/elsewhere/"};
+        if (c.variable != nullptr)
+            environment.push_back(std::string("ZAVADUV=") + c.variable);
+        Parsed p = parse(c.arguments, 5, 14, environment);
+        ASSERT_TRUE(p.goesOn);
+        EXPECT_EQ(p.line.logDirectory == nullptr, c.variable == nullptr);
+        std::vector<std::string> logs(p.line.logNames, p.line.logNames + p.line.logCount);
+        EXPECT_EQ(logs, c.logs);
     }
 }
 
 TEST(UsageTest, VersionLine)
 {
-    capture_reset();
-    print_version();
-    EXPECT_TRUE(std::regex_match(capture_output(), std::regex("zavcalc [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-        << capture_output();
+    Parsed p = parse({"--version"});
+    EXPECT_TRUE(std::regex_match(p.output, std::regex("zavcalc [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << p.output;
 }
 
 TEST(UsageTest, HelpIsTheUsageTextThenALineForEachLongSwitch)
 {
-    capture_reset();
-    print_help();
-    EXPECT_EQ(capture_output(), cp932(std::string(USAGE_TEXT) + LONG_SWITCHES_TEXT));
+    EXPECT_EQ(parse({"--help"}).output, cp932(std::string(USAGE_TEXT) + LONG_SWITCHES_TEXT));
 }
 
 TEST(UsageTest, ThirteenLinesByteForByte)
 {
-    capture_reset();
-    print_usage();
-    EXPECT_EQ(capture_output(), cp932(USAGE_TEXT));
-    const std::string& out = capture_output();
+    const std::string out = parse({}).output;
+    EXPECT_EQ(out, cp932(USAGE_TEXT));
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 13);
     /* the half-width katakana are single bytes */
     EXPECT_NE(out.find("/n\xb5\xcc\xdf\xbc\xae\xdd"), std::string::npos);

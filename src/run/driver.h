@@ -10,8 +10,4 @@
  * failed. */
 int zavcalc_main(int argc, char** argv);
 
-/* The value of the environment entry that begins with name and "=" (exact
- * case), the first such entry in order; null when there is none. */
-const char* find_environment_value(char* const* environment, const char* name);
-
 #endif

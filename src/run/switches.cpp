@@ -1,9 +1,10 @@
 /*
- * Switches: "/" or "-", one lower-case letter, and a value written straight
- * after the letter.  A switch given again replaces what the earlier one set;
- * a flag, once set, stays set.  Help is asked for with "?" or "h" as the
- * letter, the form of the DOS prompt and of Unix alike, or with --help; the
- * other long switches are --version and --json, each written out whole.
+ * The command line: which arguments are switches and which name the logs,
+ * each switch applied in order, and the run's end when a switch asks for
+ * help or the version or is not understood.  A switch given again replaces
+ * what the earlier one set; a flag, once set, stays set.  Help is asked for
+ * with "?" or "h" as the letter, the form of the DOS prompt and of Unix
+ * alike, or with --help.
  */
 #include "run/switches.h"
 
@@ -13,6 +14,7 @@
 
 #include "char_classes.h"
 #include "cp932.h"
+#include "period_log/log_load.h"
 #include "period_log/period.h"
 #include "output.h"
 #include "platform.h"
@@ -20,31 +22,20 @@
 
 namespace {
 
-const char HELP_SWITCH[] = "--help";
-const char VERSION_SWITCH[] = "--version";
-const char JSON_SWITCH[] = "--json";   /* the figures for scripts instead of the report */
-/* The looking-back views, each instead of the report. */
-const char HISTORY_SWITCH[] = "--history";
-const char DAYS_SWITCH[] = "--days";
-const char NETS_SWITCH[] = "--nets";
+const char LOG_DIRECTORY_VARIABLE[] = "ZAVADUV";
+const char LOG_FILE_NAME[] = "ZAV.LOG";
 const char VERSION_LINE[] = "zavcalc " ZAVCALC_VERSION "\n";
 
-SwitchOutcome reject(const char* message)
-{
-    write_text(message);
-    return SWITCH_REJECTED;
-}
-
 /* /d: the digits from the start of value in unsigned 16-bit arithmetic. */
-SwitchOutcome set_start_day(const char* value, AccountingPeriod* period)
+CommandLineOutcome set_start_day(const char* value, AccountingPeriod* period)
 {
     uint16_t day = 0;
     for (const char* p = value; is_digit(static_cast<unsigned char>(*p)); p++)
         day = static_cast<uint16_t>(day * 10u + static_cast<unsigned>(*p - '0'));   /* wraps mod 65536 */
     if (!start_day_allowed(period, day))
-        return reject(TEXT_BAD_START_DAY);
+        return COMMAND_LINE_BAD_START_DAY;
     period->startDay = day;
-    return SWITCH_APPLIED;
+    return COMMAND_LINE_RUN;
 }
 
 /* A name longer than the field is cut at a character boundary, walking
@@ -124,97 +115,278 @@ int64_t read_limit(const char* value)
     return magnitude == cap ? INT64_MIN : -static_cast<int64_t>(magnitude);
 }
 
-/* A switch that begins with "--": only the whole names count. */
-SwitchOutcome parse_long_switch(const char* argument, RunOptions* options)
+
+/* A long switch's value: false when it is none that the switch takes, and
+ * the run then ends as at a bad switch. */
+typedef bool (*TakeValue)(const char* value, RunOptions* options, AccountingPeriod* period);
+
+/* One long switch: what it does is a flag of RunOptions set to 1, a value
+ * taken, the end of the run it asks for, or a flag and a value together. */
+struct LongSwitch {
+    const char* name;             /* whole, with its "--" */
+    int16_t RunOptions::*flag;    /* set to 1; null: none */
+    TakeValue takeValue;          /* null: the switch takes no value */
+    CommandLineOutcome outcome;   /* COMMAND_LINE_RUN, or the end it asks for */
+    const char* helpLine;         /* its line of --help, from usage_texts.h.in */
+};
+
+/* Every long switch, in the order --help lists them.  A new switch is a
+ * new row (and its help line in usage_texts.h.in); nothing else reads the
+ * names. */
+const LongSwitch LONG_SWITCHES[] = {
+    {"--json", &RunOptions::jsonOutput, nullptr, COMMAND_LINE_RUN, TEXT_HELP_JSON},
+    {"--history", &RunOptions::showHistory, nullptr, COMMAND_LINE_RUN, TEXT_HELP_HISTORY},
+    {"--days", &RunOptions::showDays, nullptr, COMMAND_LINE_RUN, TEXT_HELP_DAYS},
+    {"--nets", &RunOptions::showNets, nullptr, COMMAND_LINE_RUN, TEXT_HELP_NETS},
+    {"--version", nullptr, nullptr, COMMAND_LINE_VERSION, TEXT_HELP_VERSION},
+    {"--help", nullptr, nullptr, COMMAND_LINE_HELP, TEXT_HELP_HELP},
+};
+
+/* The row whose whole name the argument is, or, for a switch that takes a
+ * value, whose name and "=" begin it (*value is then what follows); null
+ * when there is none. */
+const LongSwitch* find_long_switch(const char* argument, const char** value)
 {
-    struct ViewSwitch {
-        const char* name;
-        int16_t* flag;
-    };
-    const ViewSwitch views[] = {
-        {HISTORY_SWITCH, &options->showHistory},
-        {DAYS_SWITCH, &options->showDays},
-        {NETS_SWITCH, &options->showNets},
-    };
-    for (const ViewSwitch& view : views) {
-        if (strcmp(argument, view.name) == 0) {
-            *view.flag = 1;
-            return SWITCH_APPLIED;
+    *value = nullptr;
+    for (const LongSwitch& row : LONG_SWITCHES) {
+        size_t length = strlen(row.name);
+        if (strncmp(argument, row.name, length) != 0)
+            continue;
+        if (argument[length] == '\0')
+            return &row;
+        if (argument[length] == '=' && row.takeValue != nullptr) {
+            *value = argument + length + 1;
+            return &row;
         }
     }
-    if (strcmp(argument, HELP_SWITCH) == 0)
-        return SWITCH_HELP;
-    if (strcmp(argument, VERSION_SWITCH) == 0)
-        return SWITCH_VERSION;
-    if (strcmp(argument, JSON_SWITCH) == 0)
-        return SWITCH_APPLIED;
-    return reject(TEXT_BAD_SWITCH);
+    return nullptr;
 }
 
-}  // namespace
+/* A switch where an argument stands: for a long one its row and value,
+ * and how many arguments it takes, 2 where its value is the next one. */
+struct SwitchArgument {
+    const char* argument;
+    const LongSwitch* row;   /* null: a short switch, or a long one not known */
+    const char* value;       /* a long switch's value; null when none is given */
+    int span;
+};
+
+bool is_switch(const char* argument)
+{
+    return argument[0] == '-' || argument[0] == '/';
+}
+
+bool is_long_switch(const char* argument)
+{
+    return argument[1] == '-';
+}
 
 bool is_end_of_switches(const char* argument)
 {
     return strcmp(argument, END_OF_SWITCHES) == 0;
 }
 
-bool asks_for_json(int argc, char* const* argv)
+/* Argument i, which is a switch; end is where the switches' arguments end. */
+SwitchArgument switch_argument(char* const* argv, int i, int end)
 {
-    for (int i = 1; i < argc && !is_end_of_switches(argv[i]); i++) {
-        if (strcmp(argv[i], JSON_SWITCH) == 0)
-            return true;
+    SwitchArgument taken{argv[i], nullptr, nullptr, 1};
+    if (!is_long_switch(taken.argument))
+        return taken;
+    taken.row = find_long_switch(taken.argument, &taken.value);
+    if (taken.row != nullptr && taken.row->takeValue != nullptr && taken.value == nullptr && i + 1 < end) {
+        taken.value = argv[i + 1];
+        taken.span = 2;
     }
-    return false;
+    return taken;
 }
 
-SwitchOutcome parse_switch(const char* argument, RunOptions* options, AccountingPeriod* period)
+CommandLineOutcome apply_long_switch(const SwitchArgument* taken, RunOptions* options, AccountingPeriod* period)
+{
+    const LongSwitch* row = taken->row;
+    if (row == nullptr)
+        return COMMAND_LINE_BAD_SWITCH;
+    if (row->takeValue != nullptr &&
+        (taken->value == nullptr || !row->takeValue(taken->value, options, period)))
+        return COMMAND_LINE_BAD_SWITCH;
+    if (row->flag != nullptr)
+        options->*row->flag = 1;
+    return row->outcome;
+}
+
+/* A short switch: its letter, and its value written straight after it. */
+CommandLineOutcome apply_short_switch(const char* argument, RunOptions* options, AccountingPeriod* period)
 {
     char letter = argument[1];
     const char* value = letter != '\0' ? argument + 2 : argument + 1;
     switch (letter) {
     case 'a':
         options->showDailyAverage = 1;
-        return SWITCH_APPLIED;
+        return COMMAND_LINE_RUN;
     case 'l':
         options->showLastTen = 1;
-        return SWITCH_APPLIED;
+        return COMMAND_LINE_RUN;
     case 'o':
         options->netOnly = 1;
-        return SWITCH_APPLIED;
+        return COMMAND_LINE_RUN;
     case 'w':
         options->waitAtEnd = 1;
-        return SWITCH_APPLIED;
+        return COMMAND_LINE_RUN;
     case 'd':
         return set_start_day(value, period);
     case 'n':
         set_net_name(value, options);
-        return SWITCH_APPLIED;
+        return COMMAND_LINE_RUN;
     case 'y':
         options->useLimit = 1;
         options->limitYen = read_limit(value);
-        return SWITCH_APPLIED;
+        return COMMAND_LINE_RUN;
     case '?':
     case 'h':
-        return SWITCH_HELP;
-    case '-':
-        return parse_long_switch(argument, options);
+        return COMMAND_LINE_HELP;
     default:
-        return reject(TEXT_BAD_SWITCH);
+        return COMMAND_LINE_BAD_SWITCH;
     }
 }
 
-void print_usage()
+/* A "/" with a further "/" after it: an absolute path such as
+ * /home/me/ZAV.LOG.  No switch takes a path as its value, so a log named
+ * so is never a switch that anyone meant. */
+bool is_rooted_path(const char* argument)
 {
-    write_text(TEXT_USAGE);
+    return argument[0] == '/' && strchr(argument + 1, '/') != nullptr;
+}
+
+/* The arguments that may be switches end before the log's name when that
+ * is a rooted path: without ZAVADUV the last argument names the log. */
+int switch_arguments_end(int argc, char* const* argv, bool logFromVariable)
+{
+    return !logFromVariable && is_rooted_path(argv[argc - 1]) ? argc - 1 : argc;
+}
+
+/* Whether --json stands among the switches, wherever: it is decided before
+ * any switch is applied, an error line after a bad switch being in UTF-8
+ * too. */
+bool asks_for_json(int end, char* const* argv)
+{
+    for (int i = 1; i < end && !is_end_of_switches(argv[i]);) {
+        if (!is_switch(argv[i])) {
+            i++;
+            continue;
+        }
+        SwitchArgument taken = switch_argument(argv, i, end);
+        if (taken.row != nullptr && taken.row->flag == &RunOptions::jsonOutput)
+            return true;
+        i += taken.span;
+    }
+    return false;
+}
+
+/* Applies the switches among arguments 1 to end - 1 in order, up to "--";
+ * one that ends the run stops it, with line->outcome saying how.  Gives
+ * the index of the argument after "--", or 0 when there is none. */
+int read_switches(int end, char* const* argv, CommandLine* line, AccountingPeriod* period)
+{
+    for (int i = 1; i < end;) {
+        if (is_end_of_switches(argv[i]))
+            return i + 1;
+        if (!is_switch(argv[i])) {
+            i++;
+            continue;
+        }
+        SwitchArgument taken = switch_argument(argv, i, end);
+        line->outcome = is_long_switch(taken.argument) ? apply_long_switch(&taken, &line->options, period)
+                                                       : apply_short_switch(taken.argument, &line->options, period);
+        if (line->outcome != COMMAND_LINE_RUN) {
+            line->rejected = taken.argument;
+            return 0;
+        }
+        i += taken.span;
+    }
+    return 0;
+}
+
+/* ZAV.LOG in ZAVADUV's folder, where the variable names the log: the
+ * list of one name that the command line's result points to. */
+const char* variable_log_name[1];
+
+/* The logs: ZAVADUV's ZAV.LOG, else every argument after "--", else the
+ * last argument (also when "--" is that last one). */
+void name_logs(int argc, char* const* argv, int afterEnd, CommandLine* line)
+{
+    line->logCount = 1;
+    if (line->logDirectory != nullptr) {
+        variable_log_name[0] = platform_path_in(line->logDirectory, LOG_FILE_NAME);
+        if (variable_log_name[0] == nullptr)
+            line->outcome = COMMAND_LINE_NO_MEMORY;
+        line->logNames = variable_log_name;
+    } else if (afterEnd > 0 && afterEnd < argc) {
+        line->logNames = argv + afterEnd;
+        line->logCount = argc - afterEnd;
+    } else {
+        line->logNames = argv + argc - 1;
+    }
 }
 
 void print_help()
 {
     write_text(TEXT_USAGE);
-    write_text(TEXT_LONG_SWITCHES);
+    for (const LongSwitch& row : LONG_SWITCHES)
+        write_text(row.helpLine);
+    write_text(TEXT_HELP_LOG_NAMES);
 }
 
-void print_version()
+}  // namespace
+
+const char* find_environment_value(char* const* environment, const char* name)
 {
-    write_text(VERSION_LINE);
+    size_t length = strlen(name);
+    for (char* const* entry = environment; entry != nullptr && *entry != nullptr; entry++) {
+        if (strncmp(*entry, name, length) == 0 && (*entry)[length] == '=')
+            return *entry + length + 1;
+    }
+    return nullptr;
+}
+
+void read_command_line(int argc, char* const* argv, char* const* environment, AccountingPeriod* period,
+                       CommandLine* line)
+{
+    *line = CommandLine{};
+    line->outcome = COMMAND_LINE_RUN;
+    if (argc <= 1) {
+        /* Nothing else is looked at, the environment neither. */
+        line->outcome = COMMAND_LINE_USAGE;
+        return;
+    }
+    line->logDirectory = find_environment_value(environment, LOG_DIRECTORY_VARIABLE);
+    int end = switch_arguments_end(argc, argv, line->logDirectory != nullptr);
+    line->options.jsonOutput = asks_for_json(end, argv) ? 1 : 0;
+    int afterEnd = read_switches(end, argv, line, period);
+    if (line->outcome == COMMAND_LINE_RUN)
+        name_logs(argc, argv, afterEnd, line);
+}
+
+void write_command_line_end(const CommandLine* line)
+{
+    switch (line->outcome) {
+    case COMMAND_LINE_RUN:
+        break;
+    case COMMAND_LINE_USAGE:
+        write_text(TEXT_USAGE);
+        break;
+    case COMMAND_LINE_HELP:
+        print_help();
+        break;
+    case COMMAND_LINE_VERSION:
+        write_text(VERSION_LINE);
+        break;
+    case COMMAND_LINE_BAD_SWITCH:
+        write_text(TEXT_BAD_SWITCH);
+        break;
+    case COMMAND_LINE_BAD_START_DAY:
+        write_text(TEXT_BAD_START_DAY);
+        break;
+    case COMMAND_LINE_NO_MEMORY:
+        write_out_of_memory();
+        break;
+    }
 }

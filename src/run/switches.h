@@ -1,5 +1,16 @@
 /*
- * The command-line switches and the usage text.
+ * The command line, read in one place: the switches, the logs' names, and
+ * how the run ends when it is not to go on (the usage text, help, the
+ * version or a bad switch).
+ *
+ * Short switches are "/" or "-", one lower-case letter and a value written
+ * straight after the letter (/d15, /nNET).  Long switches are "--" and a
+ * whole name; each is one row of the table in switches.cpp, which says what
+ * it sets and holds its line of --help.  A long switch that takes a value
+ * is given either as two arguments, "--name VALUE", where the next
+ * argument is the value whatever it begins with (so "--period -1" works),
+ * or as one, "--name=VALUE"; a value switch without its value is a bad
+ * switch, and a switch that takes none is bad with "=" after it.
  */
 #ifndef ZAVCALC_SWITCHES_H
 #define ZAVCALC_SWITCHES_H
@@ -10,33 +21,44 @@
 /* Exactly this argument ends the switches: no later one is a switch. */
 constexpr char END_OF_SWITCHES[] = "--";
 
-enum SwitchOutcome {
-    SWITCH_APPLIED,    /* the run goes on */
-    SWITCH_REJECTED,   /* a bad switch or start day: its error line is written */
-    SWITCH_HELP,       /* /?, /h or --help: the usage text is asked for */
-    SWITCH_VERSION,    /* --version */
+/* Whether the run goes on, and if not, what it ends with. */
+enum CommandLineOutcome {
+    COMMAND_LINE_RUN,             /* the options and the logs' names are read */
+    COMMAND_LINE_USAGE,           /* no arguments at all: the usage text */
+    COMMAND_LINE_HELP,            /* /?, /h or --help */
+    COMMAND_LINE_VERSION,         /* --version */
+    COMMAND_LINE_BAD_SWITCH,      /* a switch not understood: rejected names it */
+    COMMAND_LINE_BAD_START_DAY,   /* /d beyond the previous month: rejected names it */
+    COMMAND_LINE_NO_MEMORY,       /* the log's path in ZAVADUV's folder could not be formed */
 };
 
-/* Whether the argument is exactly "--". */
-bool is_end_of_switches(const char* argument);
+struct CommandLine {
+    CommandLineOutcome outcome;
+    RunOptions options;
+    /* The logs, in the order given.  Every argument after "--" is a log;
+     * without "--" (or with nothing after it) the log is the last
+     * argument; with ZAVADUV set, the one log is ZAV.LOG in its folder.
+     * The names stay valid for the run. */
+    const char* const* logNames;
+    int logCount;
+    const char* logDirectory;   /* ZAVADUV's value; null when it is not set */
+    const char* rejected;       /* the argument a bad switch or start day was read from */
+};
 
-/* Whether --json stands among the switches (before "--"), wherever: it is
- * decided here alone, before any switch is applied, since every line the
- * run writes, an error line as well, is then in UTF-8.  Arguments 1 to
- * argc - 1 are looked at. */
-bool asks_for_json(int argc, char* const* argv);
+/* Reads the whole command line: argv[1] to argv[argc - 1] and the
+ * environment's NAME=value texts.  Writes nothing.  period holds today's
+ * month lengths, which /d is checked against; its startDay is set.  --json
+ * is looked for first and set even when the outcome is an error, since
+ * every line the run writes, an error line as well, is then in UTF-8. */
+void read_command_line(int argc, char* const* argv, char* const* environment, AccountingPeriod* period,
+                       CommandLine* line);
 
-/* Applies one argument that begins with "-" or "/"; --json is accepted and
- * left to asks_for_json. */
-SwitchOutcome parse_switch(const char* argument, RunOptions* options, AccountingPeriod* period);
+/* Writes what a run that does not go on ends with: the usage text, help,
+ * the version, or the error line of its outcome. */
+void write_command_line_end(const CommandLine* line);
 
-/* Writes the usage text, as a run without arguments does. */
-void print_usage();
-
-/* Writes the usage text and a line for each long switch: what help shows. */
-void print_help();
-
-/* Writes "zavcalc" and the version, one line. */
-void print_version();
+/* The value of the environment entry that begins with name and "=" (exact
+ * case), the first such entry in order; null when there is none. */
+const char* find_environment_value(char* const* environment, const char* name);
 
 #endif
