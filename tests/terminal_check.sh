@@ -39,6 +39,10 @@ mkdir "$work/log"
 printf '26/12/14 21:00:00     00:10:00    120 yen ' >>"$work/log/ZAV.LOG"
 printf 'さくら\n' | iconv -f UTF-8 -t CP932 >>"$work/log/ZAV.LOG"
 printf '26/12/14 22:00:00     00:05:00     60 yen BAD\x80\xffEND\n' >>"$work/log/ZAV.LOG"
+# Control bytes after a lead byte in a name: shown as "?", never a screen
+# erased or a bell rung in the middle of a table or a list.
+printf '26/12/14 22:10:00     00:01:00     10 yen \x81\x1b[2JX\n' >>"$work/log/ZAV.LOG"
+printf '26/12/14 22:20:00     00:01:00     10 yen \x9f\x07\x08BEL\n' >>"$work/log/ZAV.LOG"
 
 # Starts the program in a fresh pane with the environment given, after
 # filling the screen, so that a report that does not begin at the top shows.
@@ -136,6 +140,8 @@ start "LANG=C.UTF-8" /l /w ZAV.LOG
 wait_for "[RETURN]キーを押して下さい。"
 expect_on_screen "ラスト「１０」ログイン" "/l before RETURN"
 expect_on_screen "26/12/14 22:00:00     00:05:00     60 yen BAD��END" "the replaced bytes"
+expect_on_screen "00:01:00     10 yen �?[2JX" "/l: a control byte after a lead byte"
+expect_on_screen "00:01:00     10 yen �??BEL" "/l: a control byte after a lead byte"
 if grep -qF "Comment:" "$work/screen.txt"; then
   echo "/l: the report came before RETURN"; cat "$work/screen.txt"; exit 1
 fi
@@ -193,3 +199,7 @@ for view in --history --days "--nets /nさくら"; do
   wait_for "status 0"
   check_view "$view"
 done
+expect_on_screen "ネ ッ ト ご と の 利 用" "--nets: the title still on the screen"
+expect_on_screen "  �?[2JX " "--nets: a control byte after a lead byte"
+expect_on_screen "  �??BEL " "--nets: a control byte after a lead byte"
+echo "--nets, /l: control bytes of the log shown as ?"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capture_platform.h"
+#include "cp932.h"
 #include "period_log/log_load.h"
 #include "period_log/period.h"
 #include "test_support.h"
@@ -142,6 +143,67 @@ TEST(ViewsTextTest, NetNames)
     EXPECT_NE(text.find("  ABCDEFGHIJKLMNOPQRSTUVW~      1        30"), std::string::npos);
     EXPECT_NE(text.find(cp932("  （名前なし）                  1        20")), std::string::npos);
     EXPECT_NE(text.find("  A?B                           1        10"), std::string::npos);
+}
+
+/* Whether text holds a control byte besides the line feeds and the
+ * program's own renditions. */
+bool holds_control_byte(const std::string& text)
+{
+    for (char c : without_renditions(text)) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+/* No control byte of a log reaches the output in any view or in the
+ * report's last-ten list, whatever byte precedes it: every control byte
+ * after every lead byte in a net name, in a file, on a terminal that is
+ * converted for, on one of code page 932, with and without colours, and
+ * in JSON.  A
+ * line feed ends the line and a Ctrl-Z the log (its line comes last), so
+ * those two are no name's byte. */
+TEST(ViewsTextTest, NoControlByteOfALogReachesTheOutput)
+{
+    std::string log;
+    std::vector<std::string> rows;   /* each name's row as a file gets it */
+    for (int lead = 0x81; lead <= 0xFC; lead++) {
+        if (!is_cp932_lead_byte(static_cast<unsigned char>(lead)))
+            continue;
+        for (int control = 0; control <= 0x7f; control++) {
+            if (control >= 0x20 && control != 0x7f)
+                continue;
+            if (control == '\n' || control == '\x1a' || control == '\r')
+                continue;   /* the line's end, the file's end, and dropped on reading */
+            std::string name = {static_cast<char>(lead), static_cast<char>(control), 'Z'};
+            log += log_line("12/03", "00:01:00", "10", name);
+            rows.push_back("  " + std::string(1, static_cast<char>(lead)) + "?Z" + std::string(21, ' ') + "      1");
+        }
+    }
+    log += log_line("12/03", "00:01:00", "10", "\x81\x1b[2J") + log_line("12/04", "00:01:00", "10", "\x9f\x7f");
+    /* JSON escapes them, DEL too. */
+    EXPECT_FALSE(holds_control_byte(run_views(log, {"--json", "/l", "--nets", "--history", "--days"}).output));
+    log += log_line("12/04", "00:01:00", "10", "\x9f\x1a");
+    OutputSetting forms[] = {{}, {nullptr, true}, {"UTF-8", false}, {"UTF-8", true}, {"CP932", false}};
+    for (const OutputSetting& form : forms) {
+        SCOPED_TRACE(std::string(form.terminalCharset ? form.terminalCharset : "file") + (form.noColor ? " NO_COLOR" : ""));
+        InProcessRun views = run_views(log, {"--history", "--days", "--nets", "/nZ"}, form);
+        EXPECT_FALSE(holds_control_byte(views.output));
+        InProcessRun report = run_views(log, {"/l"}, form, "\n");
+        size_t list = report.output.find("////");
+        ASSERT_NE(list, std::string::npos);
+        EXPECT_FALSE(holds_control_byte(report.output.substr(list, report.output.find(">>>>") - list)));
+        if (form.terminalCharset == nullptr) {
+            std::string plain = without_renditions(views.output);
+            for (const std::string& row : rows)
+                EXPECT_NE(plain.find(row), std::string::npos) << row;
+            EXPECT_NE(report.output.find("yen \x81?[2J\n"), std::string::npos);
+        }
+        if (form.terminalCharset != nullptr && std::string(form.terminalCharset) == "UTF-8") {
+            EXPECT_NE(views.output.find("  \xef\xbf\xbd?[2J"), std::string::npos);
+        }
+    }
 }
 
 /* The chosen net's line is the report's net block: a value closing with a

@@ -3,6 +3,7 @@
  */
 #include <cstring>
 
+#include "cp932.h"
 #include "output.h"
 #include "platform.h"
 #include "report/report.h"
@@ -23,6 +24,18 @@ const CommentBand COMMENT_BANDS[] = {
     {INT64_MAX, TEXT_COMMENT_BAND_5},
 };
 
+/* A stored line as the screen may get it, its own line end kept. */
+void write_log_line(const char* text)
+{
+    size_t length = strlen(text);
+    bool lineEnd = length > 0 && text[length - 1] == '\n';
+    char shown[LOG_RECORD_SIZE];
+    copy_shown_text(text, length - (lineEnd ? 1 : 0), shown);
+    if (lineEnd)
+        shown[length - 1] = '\n';
+    platform_write(shown, length);
+}
+
 }  // namespace
 
 void print_last_ten(const LogTable* table)
@@ -30,7 +43,7 @@ void print_last_ten(const LogTable* table)
     uint64_t first = first_of_last_ten(table);
     write_text(TEXT_LAST_TEN_HEADER);
     for (uint64_t i = first; i < table->recordCount; i++)
-        write_text(log_record(table, i)->text);
+        write_log_line(log_record(table, i)->text);
     write_text("\n");
 }
 

@@ -157,7 +157,8 @@ const char JSON_OBJECT_END[] = "}\n";
 
 /* Converted to UTF-8 first, since a second byte of a double-byte character
  * can be a backslash, then escaped where JSON asks (in UTF-8 no byte of a
- * longer character is below 0x80). */
+ * longer character is below 0x80), and DEL as well, so that no control
+ * byte of a log reaches a terminal that shows the object. */
 size_t json_string(const char* text, size_t length, char* out)
 {
     char utf8[JSON_TEXT_MAX * UTF8_PER_BYTE];
@@ -171,7 +172,7 @@ size_t json_string(const char* text, size_t length, char* out)
         if (c == '"' || c == '\\') {
             out[used++] = '\\';
             out[used++] = static_cast<char>(c);
-        } else if (c < 0x20) {
+        } else if (c < 0x20 || c == 0x7f) {
             snprintf(out + used, ESCAPED_PER_BYTE + 1, "\\u%04x", c);
             used += ESCAPED_PER_BYTE;
         } else {

@@ -205,8 +205,9 @@ void print_days(const DaysView* view)
 
 namespace {
 
-/* The name in its column: control bytes as "?", cut at a character
- * boundary and marked when it is too wide, padded to the column. */
+/* The name in its column: shown as a log's text is (copy_shown_text), cut
+ * at a character boundary and marked when it is too wide, padded to the
+ * column.  A character of two bytes takes two columns, any other byte one. */
 Field name_field(const NetRow* row)
 {
     Field field;
@@ -214,33 +215,20 @@ Field name_field(const NetRow* row)
         snprintf(field.text, sizeof field.text, "%-*s", NAME_COLUMNS, TEXT_NAME_MISSING);   /* double-byte: a column a byte */
         return field;
     }
-    /* Widths first: a lead byte with a byte after it is one character of
-     * two columns, every other byte one column. */
     int width = 0;
-    for (size_t i = 0; i < row->length; i++, width++) {
-        if (is_cp932_lead_byte(static_cast<unsigned char>(row->name[i])) && i + 1 < row->length) {
-            i++;
-            width++;
-        }
-    }
+    for (size_t i = 0; i < row->length; i += cp932_character_bytes(row->name + i, row->length - i))
+        width += static_cast<int>(cp932_character_bytes(row->name + i, row->length - i));
     bool cut = width > NAME_COLUMNS;
     int room = cut ? NAME_COLUMNS - 1 : NAME_COLUMNS;
     size_t used = 0;
-    int columns = 0;
-    for (size_t i = 0; i < row->length;) {
-        unsigned char c = static_cast<unsigned char>(row->name[i]);
-        size_t bytes = is_cp932_lead_byte(c) && i + 1 < row->length ? 2 : 1;
-        if (columns + static_cast<int>(bytes) > room)
+    while (used < row->length) {
+        size_t bytes = cp932_character_bytes(row->name + used, row->length - used);
+        if (static_cast<int>(used + bytes) > room)
             break;
-        if (bytes == 2) {
-            field.text[used++] = row->name[i];
-            field.text[used++] = row->name[i + 1];
-        } else {
-            field.text[used++] = c < 0x20 || c == 0x7f ? '?' : row->name[i];
-        }
-        columns += static_cast<int>(bytes);
-        i += bytes;
+        used += bytes;
     }
+    copy_shown_text(row->name, used, field.text);
+    int columns = static_cast<int>(used);   /* a column a byte, as above */
     if (cut) {
         field.text[used++] = TEXT_NAME_CUT;
         columns++;
