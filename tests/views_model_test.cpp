@@ -1,7 +1,7 @@
 /* The views' batch steps against their line steps: history_add_lines and
  * the report's sink for the days and nets (fields read a batch at a time,
  * with the fast readers where the processor has them) give what
- * history_add_line, days_add_line, nets_add_line and latest_start_add give
+ * history_add_line, days_add_line, nets_add_line and report_lines_add give
  * line by line; and read_history gives the same with the fast loops and
  * without.  The line steps themselves are held against written
  * expectations in views_rules_test. */
@@ -89,9 +89,24 @@ void expect_same_history(const History& a, const History& b)
     }
     expect_same_walk(a.walk, b.walk);
     EXPECT_EQ(a.reportBegun, b.reportBegun);
-    expect_same_walk(a.report.walk, b.report.walk);
-    expect_same_figures(a.report.latest, b.report.latest);
-    expect_same_figures(a.report.others, b.report.others);
+}
+
+void expect_same_sums(const UsageTotals& a, const UsageTotals& b)
+{
+    EXPECT_EQ(a.totalFee, b.totalFee);
+    EXPECT_EQ(a.totalSeconds, b.totalSeconds);
+    EXPECT_EQ(a.netAccessCount, b.netAccessCount);
+    EXPECT_EQ(a.netFee, b.netFee);
+    EXPECT_EQ(a.netSeconds, b.netSeconds);
+}
+
+void expect_same_report_lines(const ReportLines& a, const ReportLines& b)
+{
+    expect_same_walk(a.walk, b.walk);
+    EXPECT_EQ(a.latestLines, b.latestLines);
+    EXPECT_EQ(a.otherLines, b.otherLines);
+    expect_same_sums(a.latest, b.latest);
+    expect_same_sums(a.others, b.others);
 }
 
 AccountingPeriod random_period(std::mt19937& random)
@@ -178,8 +193,8 @@ TEST(ViewsModelTest, HistoryBatchesAgreeWithTheLineStep)
     }
 }
 
-/* The days and the nets, and where the latest period began, as the
- * report's sink feeds them, against their line steps. */
+/* The report's own sums, the days and the nets, as the report's sink
+ * feeds them, against their line steps. */
 TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
 {
     std::mt19937 random(1220);
@@ -194,16 +209,16 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         days_start(&expectedDays, startDay);
         ASSERT_TRUE(nets_start(&nets));
         ASSERT_TRUE(nets_start(&expectedNets));
-        LatestPeriodStart expectedLatest = latest_start_begin(startDay);
-        UsageTotals totals{}, expectedTotals{};
-        RunningTotals running{NetNames{"SAK", ""}, &totals};
+        ReportLines report = report_lines_start(NetNames{"SAK", ""}, startDay);
+        ReportLines expectedReport = report;
+        UsageTotals expectedTotals{};
         for (const LineText& text : texts) {
             add_to_totals(text, NetNames{"SAK", ""}, &expectedTotals);
-            latest_start_add(&expectedLatest, text);
+            report_lines_add(&expectedReport, text);
             days_add_line(&expectedDays, text);
             nets_add_line(&expectedNets, text);
         }
-        ViewedLines viewed = viewed_lines_start(&running, startDay, &days, &nets);
+        ViewedLines viewed{&report, &days, &nets};
         KeptLineSink sink = viewed_lines_sink(&viewed);
         for (size_t done = 0; done < texts.size();) {
             size_t size = std::min(batch_size(random), texts.size() - done);
@@ -211,11 +226,12 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
             done += size;
         }
         SCOPED_TRACE("round " + std::to_string(round));
-        EXPECT_EQ(totals.totalFee, expectedTotals.totalFee);
-        EXPECT_EQ(totals.netAccessCount, expectedTotals.netAccessCount);
-        EXPECT_EQ(viewed.latest.lines, expectedLatest.lines);
-        EXPECT_EQ(viewed.latest.latestStart, expectedLatest.latestStart);
-        expect_same_walk(viewed.latest.walk, expectedLatest.walk);
+        expect_same_report_lines(report, expectedReport);
+        AccountingPeriod period = random_period(random);
+        period.startDay = startDay;
+        UsageTotals totals{};
+        report_lines_settle(&report, &period, &totals);
+        expect_same_sums(totals, expectedTotals);
 
         expect_same_walk(days.walk, expectedDays.walk);
         EXPECT_EQ(days.periodNumber, expectedDays.periodNumber);

@@ -13,7 +13,8 @@
 #include "views/days.h"
 #include "views/history.h"
 #include "views/nets.h"
-#include "views/year_rule.h"
+#include "totals/report_lines.h"
+#include "views/period_span.h"
 
 namespace {
 
@@ -174,9 +175,6 @@ TEST(YearRuleTest, UndatedLinesAndTheGapsBetweenPeriods)
     const uint64_t gaps[] = {1, 3, 4};
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(empty_periods_between(&history.periods[i], &history.periods[i + 1]), gaps[i]);
-    /* The report counts from the December line only: nothing else. */
-    Figures also = history_report_also_counts(&history);
-    EXPECT_EQ(also.accesses, 0u);
     history_release(&history);
 }
 
@@ -186,29 +184,33 @@ TEST(YearRuleTest, UndatedLinesAndTheGapsBetweenPeriods)
 TEST(YearRuleTest, ReportLinesOfEarlierPeriods)
 {
     AccountingPeriod period = period_of(2026, 12, 20, 1);
-    ReportLinesSplit split = report_split_start(1);
+    ReportLines split = report_lines_start(NetNames{"", ""}, 1);
     std::vector<std::string> texts;
     for (CivilDate day{2024, 12, 21}; compare_dates(day, CivilDate{2026, 12, 20}) <= 0;
          day = next_day(next_day(day))) {
         texts.push_back(log_line(mmdd(day.month, day.day), "00:10:00", "120", "NET"));
-        report_split_add(&split, text_of(texts.back()));
+        report_lines_add(&split, text_of(texts.back()));
     }
     ASSERT_EQ(texts.size(), 365u);
-    Figures others = report_split_others(&split, &period);
-    EXPECT_EQ(others.accesses, 355u);
-    EXPECT_EQ(others.fee, 42600);
-    EXPECT_EQ(others.seconds, 355 * 600);
+    UsageTotals totals{};
+    report_lines_settle(&split, &period, &totals);
+    EXPECT_EQ(totals.earlierAccesses, 355u);
+    EXPECT_EQ(totals.earlierFee, 42600);
+    EXPECT_EQ(totals.earlierSeconds, 355 * 600);
+    EXPECT_EQ(totals.totalFee, 365 * 120);
 
     /* Undated lines alone, before the first dated one, are others too. */
-    ReportLinesSplit undated = report_split_start(1);
+    ReportLines undated = report_lines_start(NetNames{"", ""}, 1);
     std::string blank = "\n", december = log_line("12/03", "00:01:00", "5", "N");
-    report_split_add(&undated, text_of(blank));
-    report_split_add(&undated, text_of(december));
-    EXPECT_EQ(report_split_others(&undated, &period).accesses, 1u);
+    report_lines_add(&undated, text_of(blank));
+    report_lines_add(&undated, text_of(december));
+    report_lines_settle(&undated, &period, &totals);
+    EXPECT_EQ(totals.earlierAccesses, 1u);
     /* A last line of a later month puts the whole December a year back. */
     std::string january = log_line("01/03", "00:01:00", "7", "N");
-    report_split_add(&undated, text_of(january));
-    EXPECT_EQ(report_split_others(&undated, &period).accesses, 3u);
+    report_lines_add(&undated, text_of(january));
+    report_lines_settle(&undated, &period, &totals);
+    EXPECT_EQ(totals.earlierAccesses, 3u);
 }
 
 TEST(DaysTest, RowsAndOtherDates)

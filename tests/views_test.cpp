@@ -332,21 +332,25 @@ std::string rows_of(DaysTally* days, NetsTally* nets, const AccountingPeriod* pe
     return rows;
 }
 
-/* The days and the nets fed in one of the ways of reading for the text
- * views: with history in the same pass, or alone. */
+/* The days, the nets and the report's lines outside its period, fed in
+ * one of the ways of reading for the text views: with history in the same
+ * pass, or alone. */
 std::string rows_read_for_views(const std::string& path, const AccountingPeriod* period, bool withHistory)
 {
-    UsageTotals totals{};
-    RunningTotals running{NetNames{"A", ""}, &totals};
+    ReportLines report = report_lines_start(NetNames{"A", ""}, period->startDay);
     DaysTally days;
     days_start(&days, period->startDay);
     NetsTally nets;
     nets_start(&nets);
-    ViewedLines viewed = viewed_lines_start(&running, period->startDay, &days, &nets);
+    ViewedLines viewed{&report, &days, &nets};
     History history;
     history_start(&history, period);
     EXPECT_TRUE(read_for_views(path.c_str(), period, withHistory ? &history : nullptr, &viewed));
     std::string rows = rows_of(&days, &nets, period);
+    UsageTotals totals{};
+    report_lines_settle(&report, period, &totals);
+    rows += std::to_string(totals.earlierAccesses) + " " + std::to_string(totals.earlierFee) + " " +
+            std::to_string(totals.earlierSeconds) + "\n";
     history_release(&history);
     nets_release(&nets);
     return rows;
@@ -357,10 +361,9 @@ bool same(const Figures& figures, uint64_t accesses, int64_t fee, int64_t second
     return figures.accesses == accesses && figures.fee == fee && figures.seconds == seconds;
 }
 
-/* The sums the views share with the report: history's current row and what
- * the report also counts; the days and the other dates; the nets, whose
- * shares add up to 100.0.  The note's figures are what history says the
- * report also counts. */
+/* The sums the views share with the report: history's current row and the
+ * report's lines outside its period; the days and the other dates; the
+ * nets, whose shares add up to 100.0. */
 TEST(ViewsInvariantTest, RandomLogs)
 {
     std::mt19937 random(20261220);
@@ -377,14 +380,14 @@ TEST(ViewsInvariantTest, RandomLogs)
 
         LogTable table{};
         UsageTotals totals{};
-        RunningTotals running{NetNames{"A", ""}, &totals};
+        ReportLines lines = report_lines_start(NetNames{"A", ""}, period.startDay);
         DaysTally days;
         days_start(&days, period.startDay);
         NetsTally nets;
         ASSERT_TRUE(nets_start(&nets));
-        ViewedLines viewed = viewed_lines_start(&running, period.startDay, &days, &nets);
+        ViewedLines viewed{&lines, &days, &nets};
         ASSERT_TRUE(load_log(path.c_str(), &period, &table, viewed_lines_sink(&viewed)));
-        settle_earlier_periods(&viewed, &period, &totals);
+        report_lines_settle(&lines, &period, &totals);
         History history;
         history_start(&history, &period);
         ASSERT_TRUE(read_for_views(path.c_str(), &period, &history, nullptr));
@@ -392,15 +395,16 @@ TEST(ViewsInvariantTest, RandomLogs)
 
         Figures report{table.recordCount, totals.totalFee, totals.totalSeconds};
         Figures current = history_current_period(&history).figures;
-        Figures also = history_report_also_counts(&history);
+        const Figures also{totals.earlierAccesses, totals.earlierFee, totals.earlierSeconds};
         add_figures(&current, &also);
         EXPECT_TRUE(same(current, report.accesses, report.fee, report.seconds));
-        EXPECT_TRUE(same(also, totals.earlierAccesses, totals.earlierFee, totals.earlierSeconds));
 
         DaysView daysView;
         Figures netsTotal;
         uint64_t count;
-        std::string loaded = rows_of(&days, &nets, &period, &daysView, &netsTotal, &count);
+        std::string loaded = rows_of(&days, &nets, &period, &daysView, &netsTotal, &count) +
+                             std::to_string(also.accesses) + " " + std::to_string(also.fee) + " " +
+                             std::to_string(also.seconds) + "\n";
         Figures daySum = daysView.otherDates;
         for (int i = 0; i < daysView.dayCount; i++)
             add_figures(&daySum, &daysView.days[i]);

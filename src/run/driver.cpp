@@ -13,6 +13,7 @@
 #include "platform.h"
 #include "report/report.h"
 #include "run/switches.h"
+#include "totals/report_lines.h"
 #include "totals/totals.h"
 #include "usage_texts.h"
 #include "views/views.h"
@@ -60,11 +61,10 @@ bool run_report(const char* path, AccountingPeriod* period, const RunOptions* op
 {
     LogTable table{};
     UsageTotals totals{};
-    RunningTotals running{chosen_net(options), &totals};
-    ViewedLines viewed = viewed_lines_start(&running, period->startDay, nullptr, nullptr);
-    bool loaded = load_log(path, period, &table, viewed_lines_sink(&viewed));
+    ReportLines lines = report_lines_start(chosen_net(options), period->startDay);
+    bool loaded = load_log(path, period, &table, report_lines_sink(&lines));
     if (loaded) {
-        settle_earlier_periods(&viewed, period, &totals);
+        report_lines_settle(&lines, period, &totals);
         if (report_shows_projection(options))
             settle_projection(period, &totals);
         if (options->jsonOutput)

@@ -7,11 +7,7 @@
  */
 #include "totals/totals.h"
 
-#include "fast/processor_check.h"
 #include "saturate.h"
-#if ZAVCALC_VECTOR
-#include "totals/fast/pair_sums.h"
-#endif
 
 namespace {
 
@@ -90,27 +86,14 @@ void add_to_totals(LineText text, NetNames net, UsageTotals* totals)
     }
 }
 
-void read_line_figures(const LineText* lines, size_t count, LineFigures* figures)
+void read_line_figures_plain(const LineText* lines, size_t count, LineFigures* figures)
 {
-#if ZAVCALC_VECTOR
-    if (count > 1 && fast_loops_in_use()) {
-        read_line_figures_avx2(lines, count, figures);
-        return;
-    }
-#endif
     for (size_t i = 0; i < count; i++)
         figures[i] = LineFigures{parse_fee(lines[i]), parse_duration(lines[i])};
 }
 
-void add_kept_lines(void* runningTotals, const LineText* lines, size_t count)
+void add_lines_plain(const LineText* lines, size_t count, NetNames net, UsageTotals* totals)
 {
-    RunningTotals* running = static_cast<RunningTotals*>(runningTotals);
-#if ZAVCALC_VECTOR
-    if (count > 1 && fast_loops_in_use()) {
-        add_lines_avx2(lines, count, running->net, running->totals);
-        return;
-    }
-#endif
     for (size_t i = 0; i < count; i++)
-        add_to_totals(lines[i], running->net, running->totals);
+        add_to_totals(lines[i], net, totals);
 }

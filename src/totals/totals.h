@@ -31,6 +31,9 @@ struct LineFigures {
  * lines at a time by the pair reader of fast/, which gives the same). */
 void read_line_figures(const LineText* lines, size_t count, LineFigures* figures);
 
+/* read_line_figures by parse_fee and parse_duration alone. */
+void read_line_figures_plain(const LineText* lines, size_t count, LineFigures* figures);
+
 /* A second count as hours, minutes and seconds, truncating toward zero. */
 HmsTime split_seconds(int64_t seconds);
 
@@ -77,6 +80,10 @@ struct RunningTotals {
 /* add_to_totals for each line, in batches as loading hands them on (with
  * AVX2, through the pair loop of fast/, which gives the same sums). */
 void add_kept_lines(void* runningTotals, const LineText* lines, size_t count);
+
+/* add_to_totals for each line in turn: the rule that the pair loop must
+ * agree with. */
+void add_lines_plain(const LineText* lines, size_t count, NetNames net, UsageTotals* totals);
 
 /* The sink for load_log that sums into running. */
 inline KeptLineSink summing_sink(RunningTotals* running)

@@ -3,6 +3,8 @@
  */
 #include "views/days.h"
 
+#include "views/period_span.h"
+
 namespace {
 
 int month_after(int month)

@@ -13,7 +13,10 @@
 
 #include "accounting_period.h"
 #include "period_log/log_line.h"
-#include "views/year_rule.h"
+#include "period_log/period_runs.h"
+#include "period_log/year_walk.h"
+#include "totals/figures.h"
+#include "views/calendar.h"
 
 constexpr int DAY_FIELD_MAX = 31;    /* a Day above this names no day of any month */
 constexpr int PERIOD_DAYS_MAX = 32;  /* days of a period up to today, a leap day included */

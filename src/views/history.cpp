@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "period_log/period_runs.h"
+
 namespace {
 
 constexpr uint64_t FIRST_CAPACITY = 64;
@@ -31,7 +33,6 @@ void history_start(History* history, const AccountingPeriod* period)
     *history = History{};
     history->period = period;
     history->walk = period_walk_start(period->startDay);
-    history->report = report_split_start(period->startDay);
 }
 
 void history_add_line(History* history, LineText text)
@@ -43,13 +44,11 @@ void history_add_line(History* history, LineText text)
 namespace {
 
 /* How many of the lines go on in the latest period with no step but their
- * sums: the walk stays, and so does the report's split, or the report has
- * not begun and none of them begins it. */
+ * sums: the walk stays, and the report has begun or none of them begins
+ * it. */
 size_t run_in_latest_period(const History* history, const LineText* lines, size_t count)
 {
     if (history->count == 0 || history->outOfMemory)
-        return 0;
-    if (history->reportBegun && history->report.walk.month != history->walk.month)
         return 0;
     RunRule rule{history->walk.startDay, history->walk.month, true, 0, 0,
                  history->reportBegun ? nullptr : history->period};
@@ -70,8 +69,6 @@ void history_add_lines(void* context, const LineText* lines, size_t count)
         }
         Figures sums = run_figures(lines + i, run);
         add_figures(&history->periods[history->count - 1].figures, &sums);
-        if (history->reportBegun)
-            add_figures(&history->report.latest, &sums);
         i += run;
     }
 }
@@ -80,8 +77,6 @@ void history_add_read_line(History* history, LineDate date, LineFigures line)
 {
     if (!history->reportBegun)
         history->reportBegun = is_in_period(history->period, date.month, date.day);
-    if (history->reportBegun)
-        report_split_add_read(&history->report, date, line);
 
     WalkStep step = period_walk_add(&history->walk, date);
     if (step == WALK_NO_PERIOD)
@@ -104,11 +99,6 @@ void history_release(History* history)
 bool history_has_current(const History* history)
 {
     return history->count > 0 && walk_ends_in_current(&history->walk, history->period);
-}
-
-Figures history_report_also_counts(const History* history)
-{
-    return report_split_others(&history->report, history->period);
 }
 
 uint64_t empty_periods_between(const HistoryPeriod* earlier, const HistoryPeriod* later)

@@ -11,7 +11,9 @@
 
 #include "accounting_period.h"
 #include "period_log/log_line.h"
-#include "views/year_rule.h"
+#include "period_log/year_walk.h"
+#include "totals/figures.h"
+#include "views/calendar.h"
 
 struct HistoryPeriod {
     int64_t yearsOn;   /* year ends passed before it: its year is year_of_walk's */
@@ -26,7 +28,6 @@ struct History {
     uint64_t count;
     uint64_t capacity;
     bool reportBegun;         /* a line has passed the report's period test */
-    ReportLinesSplit report;  /* the lines the report counts */
     bool outOfMemory;
 };
 
@@ -41,7 +42,7 @@ void history_add_read_line(History* history, LineDate date, LineFigures line);
 
 /* history_add_line for each of count lines: the sink through which reading
  * the log feeds history.  A run of lines that stays in the latest period
- * is summed at once (run_length and run_figures, year_rule.h). */
+ * is summed at once (run_length, period_runs.h, and run_figures). */
 void history_add_lines(void* history, const LineText* lines, size_t count);
 
 void history_release(History* history);
@@ -56,8 +57,5 @@ HistoryPeriod history_current_period(const History* history);
 
 /* How many periods without a line lie between two stored ones. */
 uint64_t empty_periods_between(const HistoryPeriod* earlier, const HistoryPeriod* later);
-
-/* The report's lines that history puts in another period or in none. */
-Figures history_report_also_counts(const History* history);
 
 #endif

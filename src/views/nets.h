@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "period_log/log_line.h"
-#include "views/year_rule.h"
+#include "totals/figures.h"
 
 constexpr size_t NET_FIELD_MAX = LOG_TEXT_MAX - COLUMN_NET_NAME;   /* the longest name a line holds */
 constexpr int SHARE_UNITS = 1000;   /* shares are written in tenths of a percent */

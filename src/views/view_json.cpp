@@ -9,6 +9,7 @@
 
 #include "platform.h"
 #include "report/report.h"
+#include "views/period_span.h"
 #include "views/views.h"
 
 namespace {
@@ -66,7 +67,7 @@ void write_period(const History* history, const HistoryPeriod* stored, bool curr
 
 }  // namespace
 
-void print_history_json(const History* history)
+void print_history_json(const History* history, const UsageTotals* report)
 {
     const char lead[] = ", \"history\": {\"periods\": [";
     platform_write_utf8(lead, sizeof lead - 1);
@@ -78,7 +79,7 @@ void print_history_json(const History* history)
         write_period(history, &current, true, history->count == 0);
     }
     JsonPiece piece{};
-    Figures also = history_report_also_counts(history);
+    Figures also{report->earlierAccesses, report->earlierFee, report->earlierSeconds};
     add_figures_of(&piece, "], \"reportAlsoCounts\": {", &also);
     add(&piece, "}}");
     write_piece(&piece);

@@ -11,6 +11,7 @@
 #include "report_texts.h"
 #include "view_texts.h"
 #include "views/bars.h"
+#include "views/period_span.h"
 #include "views/views.h"
 
 namespace {
@@ -124,7 +125,7 @@ void print_gap(const History* history, int64_t yearsOn, int month, uint64_t gap)
 
 }  // namespace
 
-void print_history(const History* history)
+void print_history(const History* history, const UsageTotals* report)
 {
     int64_t largest = 0;
     Figures total{};
@@ -162,7 +163,7 @@ void print_history(const History* history)
     write_text(TEXT_BOTTOM_BORDER);
     write_text(TEXT_HISTORY_MARKS);
     print_scale(largest, HISTORY_BAR_WIDTH);
-    Figures also = history_report_also_counts(history);
+    Figures also{report->earlierAccesses, report->earlierFee, report->earlierSeconds};
     if (also.accesses > 0)
         write_format(FORMAT_HISTORY_ALSO, also.accesses, also.fee);
 }

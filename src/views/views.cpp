@@ -1,10 +1,11 @@
 /*
- * What the driver needs of the views: whether one is asked for, the sink
- * that feeds them the report's lines, and the figures of earlier periods.
+ * What the driver needs of the views: whether one is asked for, and the
+ * sink that feeds them the report's lines.
  */
 #include "views/views.h"
 
 #include "period_log/line_loader.h"
+#include "period_log/period_runs.h"
 
 bool views_asked(const RunOptions* options)
 {
@@ -12,37 +13,6 @@ bool views_asked(const RunOptions* options)
 }
 
 namespace {
-
-Figures totals_so_far(const ViewedLines* viewed, uint64_t lines)
-{
-    const UsageTotals* totals = viewed->running->totals;
-    return Figures{lines, totals->totalFee, totals->totalSeconds};
-}
-
-/* latest_start_add for each line; a run of lines that stays in the latest
- * period only counts.  Gives the index of the last line that begins a new
- * latest period, or count when none does. */
-size_t track_latest_start(LatestPeriodStart* latest, const LineText* lines, size_t count)
-{
-    size_t split = count;
-    size_t i = 0;
-    while (i < count) {
-        size_t run = 0;
-        if (latest->walk.month != 0) {
-            RunRule rule{latest->walk.startDay, latest->walk.month, true, 0, 0, nullptr};
-            run = run_length(lines + i, count - i, &rule);
-        }
-        if (run == 0) {
-            if (latest_start_add(latest, lines[i]))
-                split = i;
-            i++;
-            continue;
-        }
-        latest->lines += run;
-        i += run;
-    }
-    return split;
-}
 
 /* days_add_line for each line; a run of lines of one day is summed at once. */
 void add_days(DaysTally* days, const LineText* lines, size_t count)
@@ -74,46 +44,22 @@ void add_nets(NetsTally* nets, const LineText* lines, size_t count)
     }
 }
 
-/* The report's lines feed where its latest period began, the days and the
- * nets when they are asked for, and its totals: what latest_start_add,
- * days_add_line, nets_add_line and add_kept_lines give line by line.  A
- * batch is summed in at most two parts, split where the latest period
- * begins, so that the totals before it are known exactly. */
+/* The report's lines feed its own sums, and the days and the nets when
+ * they are asked for: what report_lines_add, days_add_line and
+ * nets_add_line give line by line. */
 void take_viewed_lines(void* context, const LineText* lines, size_t count)
 {
     ViewedLines* viewed = static_cast<ViewedLines*>(context);
-    uint64_t before = viewed->latest.lines;
-    size_t split = track_latest_start(&viewed->latest, lines, count);
+    take_report_lines(viewed->report, lines, count);
     if (viewed->days != nullptr)
         add_days(viewed->days, lines, count);
     if (viewed->nets != nullptr)
         add_nets(viewed->nets, lines, count);
-    if (split == count) {
-        add_kept_lines(viewed->running, lines, count);
-        return;
-    }
-    add_kept_lines(viewed->running, lines, split);
-    viewed->beforeLatest = totals_so_far(viewed, before + split);
-    add_kept_lines(viewed->running, lines + split, count - split);
 }
 
 }  // namespace
 
-ViewedLines viewed_lines_start(RunningTotals* running, uint16_t startDay, DaysTally* days, NetsTally* nets)
-{
-    return ViewedLines{running, latest_start_begin(startDay), Figures{}, days, nets};
-}
-
 KeptLineSink viewed_lines_sink(ViewedLines* viewed)
 {
     return KeptLineSink{take_viewed_lines, viewed};
-}
-
-void settle_earlier_periods(const ViewedLines* viewed, const AccountingPeriod* period, UsageTotals* totals)
-{
-    bool current = lines_before_current(&viewed->latest, period) < viewed->latest.lines;
-    Figures earlier = current ? viewed->beforeLatest : totals_so_far(viewed, viewed->latest.lines);
-    totals->earlierAccesses = earlier.accesses;
-    totals->earlierFee = earlier.fee;
-    totals->earlierSeconds = earlier.seconds;
 }

@@ -6,9 +6,10 @@
  *
  * The plain rules come first, each in a per-line step and a finishing step:
  *
- *   year_rule.h  line_period_month, period_walk_add, report_split_add:
- *                which period and year a line belongs to; latest_start_add:
- *                where the report's latest period began, for its note;
+ *   period_log/year_walk.h    line_period_month, period_walk_add: which
+ *                             period and year a line belongs to;
+ *   totals/report_lines.h     report_lines_add: the report's lines, those
+ *                             outside its current period apart;
  *   history.h    history_add_line: every line of the file, none stored;
  *   days.h       days_add_line, days_finish: the lines the report counts;
  *   nets.h       nets_add_line, nets_finish, set_shares: the same lines;
@@ -31,7 +32,7 @@
 #include "views/days.h"
 #include "views/history.h"
 #include "views/nets.h"
-#include "views/year_rule.h"
+#include "totals/report_lines.h"
 
 /* Whether any view is asked for instead of the report. */
 bool views_asked(const RunOptions* options);
@@ -41,21 +42,16 @@ bool views_asked(const RunOptions* options);
  * be read or memory ran out (the error line is written). */
 bool run_views(const char* path, AccountingPeriod* period, const RunOptions* options);
 
-/* What the lines the report keeps feed besides its totals: where its
- * latest period began, with the totals as they stood there (for the note
- * on earlier periods), and the days and nets views when they are asked for
- * (null otherwise). */
+/* What the lines the report keeps feed: the report's own sums, and the
+ * days and nets views when they are asked for (null otherwise). */
 struct ViewedLines {
-    RunningTotals* running;
-    LatestPeriodStart latest;
-    Figures beforeLatest;   /* the totals of the lines before the latest period */
+    ReportLines* report;
     DaysTally* days;
     NetsTally* nets;
 };
 
-ViewedLines viewed_lines_start(RunningTotals* running, uint16_t startDay, DaysTally* days, NetsTally* nets);
-
-/* The loader's sink for the report's lines: the totals' own, then the rest. */
+/* The loader's sink for the report's lines: the report's own, then the
+ * views'. */
 KeptLineSink viewed_lines_sink(ViewedLines* viewed);
 
 /* Reads the log at path once for the text views, storing no line: every
@@ -67,18 +63,16 @@ bool read_for_views(const char* path, const AccountingPeriod* period, History* h
 /* read_for_views for history alone. */
 bool read_history(const char* path, History* history);
 
-/* Sets the totals' figures of lines in earlier periods, once every line is
- * in: no line is summed twice. */
-void settle_earlier_periods(const ViewedLines* viewed, const AccountingPeriod* period, UsageTotals* totals);
-
-/* The text views, in code page 932 with the report's colours. */
-void print_history(const History* history);
+/* The text views, in code page 932 with the report's colours.  History's
+ * note is the report's: its lines outside the current period (report,
+ * settled by report_lines_settle). */
+void print_history(const History* history, const UsageTotals* report);
 void print_days(const DaysView* view);
 void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const RunOptions* options,
                 const UsageTotals* report);
 
 /* The views' members of the JSON object, each beginning with ", ". */
-void print_history_json(const History* history);
+void print_history_json(const History* history, const UsageTotals* report);
 void print_days_json(const DaysView* view);
 void print_nets_json(const NetRow* rows, uint64_t count);
 

@@ -8,12 +8,13 @@
 #include "report/report.h"
 
 /* As text the views read the log once and store no line: history takes
- * every line, the days and the nets the lines the report keeps. */
+ * every line, and the report's own sums, the days and the nets the lines
+ * the report keeps. */
 bool run_views(const char* path, AccountingPeriod* period, const RunOptions* options)
 {
     LogTable table{};
     UsageTotals totals{};
-    RunningTotals running{chosen_net(options), &totals};
+    ReportLines report = report_lines_start(chosen_net(options), period->startDay);
     DaysTally days;
     NetsTally nets{};
     History history;
@@ -22,9 +23,7 @@ bool run_views(const char* path, AccountingPeriod* period, const RunOptions* opt
     bool ok = !options->showNets || nets_start(&nets);
     if (!ok)
         write_out_of_memory();
-    ViewedLines viewed = viewed_lines_start(&running, period->startDay, options->showDays ? &days : nullptr,
-                                            options->showNets ? &nets : nullptr);
-    bool takesReportLines = options->showDays || options->showNets;
+    ViewedLines viewed{&report, options->showDays ? &days : nullptr, options->showNets ? &nets : nullptr};
     if (ok && options->jsonOutput) {
         /* The object holds the report's figures and, with /l, its last ten
          * lines: the table is loaded for them, history reads on its own. */
@@ -32,24 +31,23 @@ bool run_views(const char* path, AccountingPeriod* period, const RunOptions* opt
         if (ok && options->showHistory)
             ok = read_for_views(path, period, &history, nullptr);
     } else if (ok) {
-        ok = read_for_views(path, period, options->showHistory ? &history : nullptr,
-                            takesReportLines ? &viewed : nullptr);
+        ok = read_for_views(path, period, options->showHistory ? &history : nullptr, &viewed);
     }
     if (ok && nets.outOfMemory) {
         write_out_of_memory();
         ok = false;
     }
     if (ok) {
+        report_lines_settle(&report, period, &totals);
         DaysView daysView;
         days_finish(&days, period, &daysView);
         Figures netsTotal;
         uint64_t netCount = options->showNets ? nets_finish(&nets, &netsTotal) : 0;
         if (options->jsonOutput) {
-            settle_earlier_periods(&viewed, period, &totals);
             settle_projection(period, &totals);
             print_json_open(period, options, &table, &totals);
             if (options->showHistory)
-                print_history_json(&history);
+                print_history_json(&history, &totals);
             if (options->showDays)
                 print_days_json(&daysView);
             if (options->showNets)
@@ -57,7 +55,7 @@ bool run_views(const char* path, AccountingPeriod* period, const RunOptions* opt
             print_json_close();
         } else {
             if (options->showHistory)
-                print_history(&history);
+                print_history(&history, &totals);
             if (options->showDays)
                 print_days(&daysView);
             if (options->showNets)

@@ -2,7 +2,7 @@
  * Runs of lines of one period with AVX2: four lines a register, each in a
  * 64-bit lane holding its bytes 3 to 10, gathered from where the lines lie.
  */
-#include "views/fast/period_runs.h"
+#include "period_log/fast/period_runs.h"
 
 #include <cstdint>
 #include <immintrin.h>

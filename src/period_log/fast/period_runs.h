@@ -8,18 +8,18 @@
  * --history against one pass over the file, the days and nets against the
  * report).
  *
- * It must agree with run_length's plain rule (line_in_run on read_line_date,
- * year_rule.h): every line it counts is one that line_in_run takes.  It
+ * It must agree with run_length_plain (line_in_run on read_line_date,
+ * period_runs.h): every line it counts is one that line_in_run takes.  It
  * vouches only for a line of at least nine bytes whose Month and Day fields
  * are two digits each, ended by a byte that is not a digit; at any other
  * line it stops, and the caller takes that line by the line step.
  */
-#ifndef ZAVCALC_PERIOD_RUNS_H
-#define ZAVCALC_PERIOD_RUNS_H
+#ifndef ZAVCALC_FAST_PERIOD_RUNS_H
+#define ZAVCALC_FAST_PERIOD_RUNS_H
 
 #include <cstddef>
 
-#include "views/year_rule.h"
+#include "period_log/period_runs.h"
 
 /* Only where the processor has AVX2. */
 size_t run_length_avx2(const LineText* lines, size_t count, const RunRule* rule);

@@ -1,0 +1,49 @@
+/*
+ * The report's own sink: the lines it keeps, summed as loading hands them
+ * on and split by the year walk into those of the walk's latest period and
+ * the rest (lines of earlier periods, and undated lines before the first
+ * dated one).  This split is the one way the program knows which of the
+ * report's lines lie outside its current period: the report's note,
+ * --json's earlierPeriods and history's note all read it.
+ */
+#ifndef ZAVCALC_TOTALS_REPORT_LINES_H
+#define ZAVCALC_TOTALS_REPORT_LINES_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "accounting_period.h"
+#include "period_log/log_load.h"
+#include "period_log/year_walk.h"
+#include "totals/totals.h"
+#include "usage_totals.h"
+
+struct ReportLines {
+    NetNames net;
+    PeriodWalk walk;
+    UsageTotals latest;    /* the lines of the walk's latest period */
+    uint64_t latestLines;
+    UsageTotals others;    /* every other line */
+    uint64_t otherLines;
+};
+
+ReportLines report_lines_start(NetNames net, uint16_t startDay);
+
+/* One line that the report keeps, in file order: the step that the batch
+ * sink must agree with. */
+void report_lines_add(ReportLines* report, LineText text);
+
+/* report_lines_add for each of count lines; a run of lines that stays in
+ * the latest period is summed at once (run_length, add_kept_lines). */
+void take_report_lines(void* reportLines, const LineText* lines, size_t count);
+
+inline KeptLineSink report_lines_sink(ReportLines* report)
+{
+    return KeptLineSink{take_report_lines, report};
+}
+
+/* The report's figures once its last line is in: every line it keeps,
+ * and of those, in earlier*, the ones outside its current period. */
+void report_lines_settle(const ReportLines* report, const AccountingPeriod* period, UsageTotals* totals);
+
+#endif
