@@ -431,15 +431,15 @@ TEST_F(DriverTest, TestBuildDateYearShowsInHistory)
     setup.today = "2024/12/14";
     ProgramRun dated = run_program(setup);
     EXPECT_EQ(dated.status, 0);
-    EXPECT_NE(dated.output.find("2024/12/01-12/14"), std::string::npos) << dated.output;
+    EXPECT_NE(dated.output.find("2024/12/01-12/31"), std::string::npos) << dated.output;
 
     setup.today = "12/14";
     std::string yearBefore = clock_year();
     ProgramRun undated = run_program(setup);
     std::string yearAfter = clock_year();
     EXPECT_EQ(undated.status, 0);
-    EXPECT_TRUE(undated.output.find(yearBefore + "/12/01-12/14") != std::string::npos ||
-                undated.output.find(yearAfter + "/12/01-12/14") != std::string::npos)
+    EXPECT_TRUE(undated.output.find(yearBefore + "/12/01-12/31") != std::string::npos ||
+                undated.output.find(yearAfter + "/12/01-12/31") != std::string::npos)
         << yearBefore << " or " << yearAfter << ": " << undated.output;
 }
 

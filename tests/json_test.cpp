@@ -353,9 +353,10 @@ TEST(JsonViewsTest, ArraysWithTheTextsFigures)
         {"history.periods.0.fee", "30"}, {"history.periods.0.seconds", "300"},
         {"history.periods.0.current", "false"},
         {"history.periods.1.start", "\"2026-03-01\""}, {"history.periods.2.end", "\"2026-07-31\""},
-        {"history.periods.3.start", "\"2026-12-01\""}, {"history.periods.3.end", "\"2026-12-14\""},
+        {"history.periods.3.start", "\"2026-12-01\""}, {"history.periods.3.end", "\"2026-12-31\""},
         {"history.periods.3.accesses", "2"}, {"history.periods.3.fee", "100001"},
         {"history.periods.3.seconds", "630"}, {"history.periods.3.current", "true"},
+        {"history.periods.3.projectedFee", "221430.78"}, {"history.periods.0.projectedFee", ""},
         {"history.reportAlsoCounts.accesses", "3"}, {"history.reportAlsoCounts.fee", "210"},
         {"days.dates[]", "14"}, {"days.dates.0.date", "\"2026-12-01\""}, {"days.dates.0.fee", "100000"},
         {"days.dates.13.date", "\"2026-12-14\""}, {"days.dates.13.seconds", "30"},
@@ -378,6 +379,7 @@ TEST(JsonViewsTest, ArraysWithTheTextsFigures)
     EXPECT_EQ(none["nets.1.name"], "\"\xEF\xBF\xBD\"");
     EXPECT_EQ(none["history.periods[]"], "1");
     EXPECT_EQ(none["history.periods.0.accesses"], "2");
+    EXPECT_EQ(none["history.periods.0.projectedFee"], none["projectedFee"]);
 }
 
 }  // namespace

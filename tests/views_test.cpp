@@ -67,7 +67,7 @@ std::string history_text()
            history_row("    ", "2026/06/01-06/30", "     0", "        0", "   0:00:00", "      0", none) + "\n" +
            history_row("    ", "2026/07/01-07/31", "     1", "      120", "   1:00:00", "      4", "#         ") + "\n" +
            "    " + sgr("31", "（アクセスのない期間が 4 回続きます）") + "\n" +
-           history_row("  今", "2026/12/01-12/14", "     2", "   100001", "   0:10:30", "   7143", "##########") +
+           history_row("  今", "2026/12/01-12/31", "     2", "   100001", "   0:10:30", "   7143", "##########") +
            " 予想" + sgr("32", "221431") + "円\n" + SEPARATOR + "    合計             " + sgr("35", "     5") +
            sgr("36", "   100211") + sgr("33", "   1:45:30") + "\n" + BORDER +
            "  始：ログの最初の期間  今：今の期間（予想はレポートと同じ計算）\n" + "  グラフ：" +
@@ -126,6 +126,47 @@ TEST(ViewsTextTest, OrderAndFormsOfOutput)
     EXPECT_EQ(run_views(LOG, {"--history"}, {"UTF-8", false}).output, history_text());
     EXPECT_EQ(run_views(LOG, {"--history"}, {"UTF-8", true}).output, without_renditions(history_text()));
     EXPECT_EQ(run_views(LOG, {"--history"}, {nullptr, true}).output, cp932(without_renditions(history_text())));
+}
+
+/* The current period's row, in text and in JSON: its span ends on its last
+ * day, the day before the next period starts, as every other period's
+ * does; its fee a day is the report's, over its days so far; JSON gives it
+ * the report's own projection. */
+TEST(ViewsTextTest, CurrentPeriodEndsOnItsLastDay)
+{
+    struct Case {
+        CalendarDay today;
+        const char* startDay;
+        const char* span;      /* the text row's */
+        const char* end;       /* JSON's */
+        const char* perDay;    /* 100 yen over the days so far */
+    } cases[] = {
+        {{12, 14, 2026}, "/d1", "2026/12/01-12/31", "2026-12-31", "      7"},
+        {{12, 31, 2026}, "/d1", "2026/12/01-12/31", "2026-12-31", "      3"},
+        {{1, 31, 2026}, "/d31", "2026/01/31-02/28", "2026-02-28", "    100"},
+        {{2, 14, 2026}, "/d31", "2026/01/31-02/28", "2026-02-28", "      7"},
+        {{2, 14, 2026}, "/d1", "2026/02/01-02/28", "2026-02-28", "      7"},
+        {{2, 29, 2028}, "/d15", "2028/02/15-03/14", "2028-03-14", "      7"},
+        {{1, 5, 2027}, "/d10", "2026/12/10-01/09", "2027-01-09", "      4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.span) + " " + c.startDay);
+        /* One line on the period's first day: the report's figures are the row's. */
+        std::string first = std::string(c.span).substr(5, 5);
+        std::string log = log_line(first, "00:01:00", "100", "N");
+        std::string text = without_renditions(run_views(log, {c.startDay, "--history"}, {}, "", c.today).output);
+        EXPECT_NE(text.find(cp932("始今" + std::string(c.span) + "      1      100   0:01:00" + c.perDay + " ")),
+                  std::string::npos)
+            << text;
+        std::string json = run_views(log, {c.startDay, "--history", "--json"}, {}, "", c.today).output;
+        std::smatch projection;
+        ASSERT_TRUE(std::regex_search(json, projection, std::regex("\"projectedFee\": ([0-9.e+]+)")));
+        EXPECT_NE(json.find(std::string("\"end\": \"") + c.end +
+                            "\", \"accesses\": 1, \"fee\": 100, \"seconds\": 60, \"current\": true, "
+                            "\"projectedFee\": " + projection[1].str() + "}"),
+                  std::string::npos)
+            << json;
+    }
 }
 
 /* Names in the nets view: cut at a character boundary and marked, an empty

@@ -38,6 +38,13 @@ void print_json_close();
 /* A fee of the period so far, for the whole month at the period's pace. */
 float projected_fee(const AccountingPeriod* period, int64_t fee);
 
+/* A real as the object writes every one: the shortest text that reads back
+ * to the same value of its type.  Gives its length; out takes
+ * JSON_REAL_MAX bytes. */
+constexpr size_t JSON_REAL_MAX = 64;
+size_t json_real(double value, char* out);
+size_t json_real(float value, char* out);
+
 /* The longest text json_string takes, and the room its result needs: a
  * byte can become a six-byte escape, and the quotes. */
 constexpr size_t JSON_TEXT_MAX = LOG_TEXT_MAX > NET_NAME_MAX ? LOG_TEXT_MAX : NET_NAME_MAX;

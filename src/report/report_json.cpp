@@ -60,15 +60,19 @@ void put_count(JsonText* json, const char* lead, uint64_t value)
     put_bytes(json, digits, static_cast<size_t>(length));
 }
 
-/* The shortest text that reads back to the same value of its type; the
- * values here are always finite (a period has one day at least). */
+/* The values here are always finite (a period has one day at least). */
 template <typename Real>
 void put_real(JsonText* json, const char* lead, Real value)
 {
     put(json, lead);
-    char digits[64];
-    std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
-    put_bytes(json, digits, static_cast<size_t>(result.ptr - digits));
+    char digits[JSON_REAL_MAX];
+    put_bytes(json, digits, json_real(value, digits));
+}
+
+template <typename Real>
+size_t shortest_text(Real value, char* out)
+{
+    return static_cast<size_t>(std::to_chars(out, out + JSON_REAL_MAX, value).ptr - out);
 }
 
 void put_bool(JsonText* json, const char* lead, bool value)
@@ -154,6 +158,16 @@ void put_earlier_periods(JsonText* json, const UsageTotals* totals)
 const char JSON_OBJECT_END[] = "}\n";
 
 }  // namespace
+
+size_t json_real(double value, char* out)
+{
+    return shortest_text(value, out);
+}
+
+size_t json_real(float value, char* out)
+{
+    return shortest_text(value, out);
+}
 
 /* Converted to UTF-8 first, since a second byte of a double-byte character
  * can be a backslash, then escaped where JSON asks (in UTF-8 no byte of a

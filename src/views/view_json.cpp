@@ -58,10 +58,15 @@ void write_period(const History* history, const HistoryPeriod* stored, bool curr
     int64_t year = year_of_walk(&history->walk, period, stored->yearsOn);
     JsonPiece piece{};
     add_date(&piece, first ? "{\"start\": " : ", {\"start\": ", period_first_day(year, stored->month, period->startDay));
-    add_date(&piece, ", \"end\": ",
-             current ? today_date(period) : period_last_day(year, stored->month, period->startDay));
+    add_date(&piece, ", \"end\": ", period_last_day(year, stored->month, period->startDay));
     add_figures_of(&piece, ", ", &stored->figures);
-    add(&piece, ", \"current\": %s}", current ? "true" : "false");
+    add(&piece, ", \"current\": %s", current ? "true" : "false");
+    if (current) {
+        char projection[JSON_REAL_MAX];
+        size_t length = json_real(projected_fee(period, stored->figures.fee), projection);
+        add(&piece, ", \"projectedFee\": %.*s", static_cast<int>(length), projection);
+    }
+    add(&piece, "}");
     write_piece(&piece);
 }
 

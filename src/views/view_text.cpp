@@ -88,11 +88,12 @@ void print_history_row(const History* history, HistoryRow row, int64_t largest)
     const AccountingPeriod* period = history->period;
     int64_t year = year_of_walk(&history->walk, period, row.yearsOn);
     CivilDate first = period_first_day(year, row.month, period->startDay);
-    CivilDate last = row.current ? today_date(period) : period_last_day(year, row.month, period->startDay);
+    CivilDate last = period_last_day(year, row.month, period->startDay);
     Field start = date_field(first, '/');
     char span[2 * TEXT_FIELD_MAX];
     snprintf(span, sizeof span, "%s-%02d/%02d", start.text, last.month, last.day);
-    int days = days_between(first, last);
+    /* The current period's fee a day is the report's: over its days so far. */
+    int days = days_between(first, row.current ? today_date(period) : last);
     double perDay = static_cast<double>(row.figures->fee) / days;
     Bar bar = bar_of(row.figures->fee, largest, HISTORY_BAR_WIDTH);
     write_format(FORMAT_HISTORY_ROW, row.first ? TEXT_MARK_FIRST : TEXT_MARK_NONE,
