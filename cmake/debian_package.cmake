@@ -50,7 +50,7 @@ daily averages, the figures of one net and the last ten log lines.
 --json gives the same figures as JSON for scripts.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, zlib1g")
 # The package is the target's: CPack would otherwise ask dpkg for the build
 # machine's architecture, and mark an ARM64 program amd64.
 if(CMAKE_CROSSCOMPILING)

@@ -1,7 +1,7 @@
 /*
  * Everything the program needs from the system: today's date, the
  * environment, standard output, standard input, ending the run, the log
- * file and the memory of the table of log lines.  CMake chooses the POSIX
+ * files (plain or gzip) and the memory of the table of log lines.  CMake chooses the POSIX
  * or the Windows implementation; the tests link one of their own for the
  * date, the standard streams and that memory, so that they can fix the
  * date, capture the output and have memory run out.
@@ -63,7 +63,9 @@ size_t platform_text_to_utf8(const char* text, size_t length, char* out);
 bool platform_flush();
 
 /* One character from buffered standard input, or -1 at its end.  Whatever
- * is buffered for standard output goes out first, so a prompt is seen. */
+ * is buffered for standard output goes out first, so a prompt is seen.
+ * Where standard input is a log, the character comes from the terminal
+ * (-1 where there is none). */
 int platform_read_char();
 
 /* Ends the run with the given status. */
@@ -76,16 +78,67 @@ int platform_read_char();
  * Kept until the next call; null when memory ran out. */
 const char* platform_path_in(const char* directory, const char* fileName);
 
+/* Which file a log is and when it was last written, as the system tells:
+ * the device and inode (on Windows the volume serial number and the file
+ * index), and the modification time. */
+struct LogFacts {
+    uint64_t volume;
+    uint64_t fileIndex;
+    int64_t modifiedSeconds;        /* since 1970, as the system keeps it */
+    uint32_t modifiedNanoseconds;
+};
+
+/* Why a log could not be read whole. */
+enum LogFault {
+    LOG_FAULT_NONE,
+    LOG_FAULT_READ,             /* the system could not read it */
+    LOG_FAULT_NO_MEMORY,        /* no memory for decompressing it */
+    LOG_FAULT_GZIP_CHECK,       /* a member's CRC or length is not that of its data */
+    LOG_FAULT_GZIP_DAMAGED,     /* a member's header or data is no gzip */
+    LOG_FAULT_GZIP_TRUNCATED,   /* it ends inside a member */
+    LOG_FAULT_GZIP_TRAILING,    /* after the last member, bytes that begin no member */
+    LOG_FAULT_BZIP2,            /* compressed in a form that is not read: */
+    LOG_FAULT_XZ,               /*   decompress it first */
+    LOG_FAULT_ZSTD,
+};
+
 /* The log file, opened to be read as bytes, whatever it holds (carriage
  * returns and Ctrl-Z are the loader's affair); -1 when it cannot be opened
- * or is a folder. */
+ * or is a folder.  A log that begins with gzip's magic bytes (1f 8b),
+ * whatever its name, is decompressed while it is read, member after
+ * member, each member's CRC and length checked. */
 int platform_open_log(const char* path);
 
-/* Up to count bytes from the log: how many were read, 0 at its end, -1 when
- * reading failed. */
+/* Standard input as a log, read as platform_open_log reads a file.  From
+ * then on platform_read_char reads the terminal instead of standard input,
+ * and finds the end of input where there is none.  -1 when standard input
+ * cannot be read. */
+int platform_open_standard_input_log();
+
+/* Up to count bytes from the log, decompressed where it is gzip: how many
+ * were read, 0 at its end, -1 when it cannot be read on
+ * (platform_log_fault says why). */
 long long platform_read_log(int log, char* bytes, size_t count);
 
+/* Why platform_read_log gave -1; LOG_FAULT_NONE before that. */
+LogFault platform_log_fault(int log);
+
+/* Where reading stopped before the end (a Ctrl-Z), reads what is left of a
+ * compressed log, so that damage after the stop is found all the same;
+ * a plain log is left as it is.  Gives the fault found, or LOG_FAULT_NONE. */
+LogFault platform_finish_log(int log);
+
+/* What the system tells of the open log; false when it tells nothing. */
+bool platform_log_facts(int log, LogFacts* facts);
+
 void platform_close_log(int log);
+
+/* Each log that a log argument names, handed to take in order (false from
+ * take stops the list).  Where the shell expands wildcards this is the
+ * argument itself; on Windows an argument that holds "*" or "?" names the
+ * files of its folder that match it, in the order of their names.  Gives
+ * how many were handed: 0 where nothing matched. */
+size_t platform_log_names(const char* argument, bool (*take)(void* context, const char* name), void* context);
 
 /* A small block of memory, from the heap; null when memory ran out. */
 void* platform_allocate(size_t bytes);

@@ -1,5 +1,6 @@
 /*
- * The log file on a POSIX system, and its path in a directory.
+ * The log file on a POSIX system, its path in a directory, and what the
+ * system tells of it.
  */
 #include "platform.h"
 
@@ -10,9 +11,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/log_files.h"
+
 namespace {
 
 char* joined_path;   /* the last path made by platform_path_in */
+
+/* The first descriptor a copy of standard input may take: never 0 to 2,
+ * so that closing the copy frees none of the standard streams. */
+constexpr int FIRST_FREE_DESCRIPTOR = 3;
 
 }  // namespace
 
@@ -29,7 +36,7 @@ const char* platform_path_in(const char* directory, const char* fileName)
     return joined_path;
 }
 
-int platform_open_log(const char* path)
+int system_open_file(const char* path)
 {
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
@@ -42,16 +49,40 @@ int platform_open_log(const char* path)
     return fd;
 }
 
-long long platform_read_log(int log, char* bytes, size_t count)
+int system_standard_input()
+{
+    return fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, FIRST_FREE_DESCRIPTOR);
+}
+
+long long system_read_file(int file, char* bytes, size_t count)
 {
     for (;;) {
-        ssize_t got = read(log, bytes, count);
+        ssize_t got = read(file, bytes, count);
         if (got >= 0 || errno != EINTR)
             return got;
     }
 }
 
-void platform_close_log(int log)
+void system_close_file(int file)
 {
-    close(log);
+    close(file);
+}
+
+bool system_file_facts(int file, LogFacts* facts)
+{
+    struct stat info;
+    if (fstat(file, &info) != 0)
+        return false;
+    facts->volume = static_cast<uint64_t>(info.st_dev);
+    facts->fileIndex = static_cast<uint64_t>(info.st_ino);
+    facts->modifiedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+    facts->modifiedNanoseconds = static_cast<uint32_t>(info.st_mtim.tv_nsec);
+    return true;
+}
+
+size_t platform_log_names(const char* argument, bool (*take)(void* context, const char* name), void* context)
+{
+    /* The shell has expanded any wildcard already. */
+    take(context, argument);
+    return 1;
 }

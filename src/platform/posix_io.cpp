@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -40,6 +41,20 @@ long long system_read_stdin(char* bytes, size_t count)
 {
     for (;;) {
         ssize_t got = read(STDIN_FILENO, bytes, count);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+long long system_read_terminal(char* bytes, size_t count)
+{
+    static int terminal = -2;   /* not yet opened */
+    if (terminal == -2)
+        terminal = open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (terminal < 0)
+        return 0;   /* no terminal: the end of input */
+    for (;;) {
+        ssize_t got = read(terminal, bytes, count);
         if (got >= 0 || errno != EINTR)
             return got;
     }

@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "platform.h"
+#include "platform/log_files.h"
 
 OutputStream standard_output{system_write_stdout, {}, {}, 0, false};
 InputStream standard_input{system_read_stdin, {}, 0, 0, false};
+InputStream terminal_input{system_read_terminal, {}, 0, 0, false};
 
 namespace {
 
@@ -97,5 +99,6 @@ bool platform_flush()
 int platform_read_char()
 {
     platform_flush();
-    return input_read_char(&standard_input);
+    /* Standard input carries the log: the key comes from the terminal, as a pager reads it. */
+    return input_read_char(standard_input_taken_as_log() ? &terminal_input : &standard_input);
 }

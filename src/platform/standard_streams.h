@@ -60,7 +60,12 @@ bool system_write_stdout(const char* bytes, size_t count);
 /* Up to count bytes of standard input: how many, 0 at its end, below 0 on failure. */
 long long system_read_stdin(char* bytes, size_t count);
 
+/* Up to count bytes typed at the terminal (/dev/tty; CONIN$ on Windows),
+ * for a key while standard input is a log: 0 where there is no terminal. */
+long long system_read_terminal(char* bytes, size_t count);
+
 extern OutputStream standard_output;
 extern InputStream standard_input;
+extern InputStream terminal_input;
 
 #endif

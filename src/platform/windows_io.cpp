@@ -59,6 +59,20 @@ long long system_read_stdin(char* bytes, size_t count)
     return _read(0, bytes, static_cast<unsigned>(count));
 }
 
+/* The console's own input, in text mode like standard input's. */
+long long system_read_terminal(char* bytes, size_t count)
+{
+    static int terminal = -2;   /* not yet opened */
+    if (terminal == -2) {
+        HANDLE console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+        terminal = console == INVALID_HANDLE_VALUE ? -1 : _open_osfhandle(reinterpret_cast<intptr_t>(console), _O_RDONLY);
+    }
+    if (terminal < 0)
+        return 0;   /* no console: the end of input */
+    return _read(terminal, bytes, static_cast<unsigned>(count));
+}
+
 namespace {
 
 char** environment;   /* NAME=value texts of the program's, ending with a null pointer */
