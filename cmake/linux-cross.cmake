@@ -6,7 +6,6 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${ZAVCALC_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${ZAVCALC_TRIPLE}-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/${ZAVCALC_TRIPLE})
 # Programs run on the build machine; libraries and headers are the target's.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
@@ -15,6 +14,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 get_filename_component(ZAVCALC_TARGET_ROOT ${CMAKE_CURRENT_LIST_DIR}/../build/roots/${ZAVCALC_DEBIAN_ARCHITECTURE}
                        ABSOLUTE)
+set(CMAKE_FIND_ROOT_PATH /usr/${ZAVCALC_TRIPLE})
+# The target's zlib, from its root: the shared library itself, since the
+# development link there points at the target's own root.
+set(ZLIB_INCLUDE_DIR ${ZAVCALC_TARGET_ROOT}/usr/include CACHE PATH "")
+set(ZLIB_LIBRARY ${ZAVCALC_TARGET_ROOT}/lib/${ZAVCALC_TRIPLE}/libz.so.1 CACHE FILEPATH "")
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/${ZAVCALC_QEMU} -L ${ZAVCALC_TARGET_ROOT})
 if(NOT EXISTS ${ZAVCALC_TARGET_ROOT}/lib OR NOT EXISTS /usr/bin/${ZAVCALC_QEMU})
   message(WARNING "zavcalc: no ${ZAVCALC_TARGET_ROOT} or /usr/bin/${ZAVCALC_QEMU}: "

@@ -32,20 +32,31 @@ BlockOutcome take_block(LineLoader* loader, const char* block, size_t size)
 
 enum ReadOutcome { READ_DONE, READ_FAILED, READ_NO_MEMORY };
 
+/* What reading failed of, as the platform tells it. */
+ReadOutcome failed_read(int log)
+{
+    return platform_log_fault(log) == LOG_FAULT_NO_MEMORY ? READ_NO_MEMORY : READ_FAILED;
+}
+
 ReadOutcome read_lines(int log, LineLoader* loader)
 {
     for (;;) {
         long long got = platform_read_log(log, read_buffer, READ_BLOCK_SIZE);
         if (got < 0)
-            return READ_FAILED;
+            return failed_read(log);
         if (got == 0)
             break;
         BlockOutcome outcome = take_block(loader, read_buffer, static_cast<size_t>(got));
         flush_kept_lines(loader);
         if (outcome == BLOCK_NO_MEMORY)
             return READ_NO_MEMORY;
-        if (outcome == BLOCK_ENDS_FILE)
+        if (outcome == BLOCK_ENDS_FILE) {
+            /* Nothing after the Ctrl-Z counts, but a compressed log is
+             * checked to its end all the same. */
+            if (platform_finish_log(log) != LOG_FAULT_NONE)
+                return failed_read(log);
             break;
+        }
     }
     return finish_lines(loader) ? READ_DONE : READ_NO_MEMORY;
 }
@@ -54,10 +65,10 @@ ReadOutcome read_lines(int log, LineLoader* loader)
  * stack of a small thread, and one load runs at a time. */
 LineLoader loader;
 
-bool report_outcome(ReadOutcome outcome)
+bool report_outcome(ReadOutcome outcome, int log, const char* name)
 {
     if (outcome == READ_FAILED)
-        write_text(TEXT_LOG_READ_FAILED);
+        write_log_fault(platform_log_fault(log), name);
     else if (outcome == READ_NO_MEMORY)
         write_out_of_memory();
     return outcome == READ_DONE;
@@ -96,8 +107,9 @@ bool read_log(const char* path, const LoadPlan& plan)
     ReadOutcome outcome = READ_NO_MEMORY;
     if (ready_loader(plan))
         outcome = read_lines(log, &loader);
+    bool done = report_outcome(outcome, log, path);
     platform_close_log(log);
-    return report_outcome(outcome);
+    return done;
 }
 
 }  // namespace
@@ -115,6 +127,34 @@ bool read_kept_lines(const char* path, const AccountingPeriod* period, KeptLineS
 bool read_every_line(const char* path, KeptLineSink sink)
 {
     return read_log(path, LoadPlan{nullptr, nullptr, sink});
+}
+
+void write_log_fault(LogFault fault, const char* name)
+{
+    const char* what = nullptr;
+    const char* form = nullptr;
+    switch (fault) {
+    case LOG_FAULT_NONE:
+    case LOG_FAULT_READ:
+        write_text(TEXT_LOG_READ_FAILED);
+        return;
+    case LOG_FAULT_NO_MEMORY:
+        write_out_of_memory();
+        return;
+    case LOG_FAULT_GZIP_CHECK: what = TEXT_GZIP_CHECK_FAILED; break;
+    case LOG_FAULT_GZIP_DAMAGED: what = TEXT_GZIP_DAMAGED; break;
+    case LOG_FAULT_GZIP_TRUNCATED: what = TEXT_GZIP_TRUNCATED; break;
+    case LOG_FAULT_GZIP_TRAILING: what = TEXT_GZIP_TRAILING; break;
+    case LOG_FAULT_BZIP2: form = "bzip2"; break;
+    case LOG_FAULT_XZ: form = "xz"; break;
+    case LOG_FAULT_ZSTD: form = "zstd"; break;
+    }
+    write_text(TEXT_LOG_NAME_LEAD);
+    write_text(name);
+    if (what != nullptr)
+        write_text(what);
+    else
+        write_format(FORMAT_OTHER_COMPRESSION, form);
 }
 
 void write_out_of_memory()

@@ -8,6 +8,7 @@
 #include "accounting_period.h"
 #include "period_log/log_line.h"
 #include "log_table.h"
+#include "platform.h"
 
 /* Told of the lines that loading keeps, with their texts, in file order and
  * in batches, while the lines are still in the cache: summing them then
@@ -31,6 +32,10 @@ bool read_every_line(const char* path, KeptLineSink sink);
 /* Hands the lines that load_log keeps to sink, in the same batches, and
  * stores none: for what needs the kept lines but not the table. */
 bool read_kept_lines(const char* path, const AccountingPeriod* period, KeptLineSink sink);
+
+/* The error line of a log that could not be read whole, with its name
+ * where the fault is in what it holds (gzip's damage, another form). */
+void write_log_fault(LogFault fault, const char* name);
 
 /* The error line for memory that ran out. */
 void write_out_of_memory();
