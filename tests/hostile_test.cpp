@@ -303,20 +303,42 @@ TEST(HostileInputTest, ViewsEndInTime)
     run_cases(cases, "2026/12/14");
 }
 
-/* History stores no line: a log whose records would need 80 MB is read
- * under a limit that the report itself cannot live with. */
-TEST(HostileInputTest, HistoryKeepsNoLine)
+/* The views store no line, as text or in the JSON object (which takes
+ * only the report's last ten of them): a log whose records would need
+ * 80 MB is read under a limit that the report itself cannot live with. */
+TEST(HostileInputTest, ViewsKeepNoLine)
 {
     if (const char* why = no_memory_limit_because())
         GTEST_SKIP() << why;
-    ProgramSetup setup;
-    with_log(&setup, lines_of(1000000, "26/12/14\n"), {"--history"});
-    setup.today = "2026/12/14";
-    setup.addressSpaceLimit = MEMORY_LIMIT;
-    ProgramRun r = run_program(setup);
-    EXPECT_FALSE(r.crashed);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.output.find("\x1b[35m1000000\x1b[0m"), std::string::npos);
+    const std::string log = lines_of(1000000, "26/12/14\n");
+    const std::string textCount = "\x1b[35m1000000\x1b[0m";
+    const std::string jsonCount = "\"accesses\": 1000000";
+    const std::string lastTen = "\"lastTen\": [\"26/12/14\", \"26/12/14\", \"26/12/14\", \"26/12/14\", "
+                                "\"26/12/14\", \"26/12/14\", \"26/12/14\", \"26/12/14\", \"26/12/14\", "
+                                "\"26/12/14\"]";
+    struct ViewCase {
+        std::vector<std::string> switches;
+        std::vector<std::string> shown;
+    };
+    const ViewCase cases[] = {
+        {{"--history"}, {textCount}},
+        {{"--history", "--json"}, {jsonCount, "\"history\": {\"periods\": [{\"start\": \"2026-12-01\", "
+                                              "\"end\": \"2026-12-31\", \"accesses\": 1000000"}},
+        {{"--days", "--json"}, {jsonCount, "{\"date\": \"2026-12-14\", \"accesses\": 1000000"}},
+        {{"--nets", "--json", "/l"}, {jsonCount, lastTen, "\"nets\": [{\"name\": \"\", \"accesses\": 1000000"}},
+    };
+    for (const ViewCase& c : cases) {
+        SCOPED_TRACE(c.switches[0] + (c.switches.size() > 1 ? " " + c.switches[1] : ""));
+        ProgramSetup setup;
+        with_log(&setup, log, c.switches);
+        setup.today = "2026/12/14";
+        setup.addressSpaceLimit = MEMORY_LIMIT;
+        ProgramRun r = run_program(setup);
+        EXPECT_FALSE(r.crashed);
+        EXPECT_EQ(r.status, 0);
+        for (const std::string& part : c.shown)
+            EXPECT_NE(r.output.find(part), std::string::npos) << part;
+    }
 }
 
 }  // namespace

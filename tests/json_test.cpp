@@ -382,4 +382,40 @@ TEST(JsonViewsTest, ArraysWithTheTextsFigures)
     EXPECT_EQ(none["history.periods.0.projectedFee"], none["projectedFee"]);
 }
 
+/* With the views the object's report members come from the lines as they
+ * pass, none of them stored: the count and the last ten lines, oldest
+ * first, across the batches in which the lines are read, and after lines
+ * that come before the period. */
+TEST(JsonViewsTest, LastTenWithTheViews)
+{
+    NEEDS_THE_PARSER();
+    std::string log;
+    for (int i = 0; i < 300; i++)
+        log += log_line("11/05", "00:01:00", "1", "OLD" + std::to_string(i));
+    std::vector<std::string> kept;
+    for (int i = 0; i < 700; i++) {
+        char date[8];
+        snprintf(date, sizeof date, "12/%02d", 1 + i / 50);
+        kept.push_back(log_line(date, "00:01:00", "2", "N" + std::to_string(i), ""));
+        log += kept.back() + "\n";
+    }
+    const char* const views[] = {"--history", "--days", "--nets"};
+    for (const char* view : views) {
+        SCOPED_TRACE(view);
+        ProgramSetup setup;
+        with_log(&setup, log, {view, "--json", "/l", "/a"});
+        setup.today = "2026/12/14";
+        ProgramRun r = run_program(setup);
+        EXPECT_EQ(r.status, 0);
+        Fields f = parse_json(r.output);
+        ASSERT_EQ(f.count("!"), 0u) << f["!"];
+        EXPECT_EQ(f["accesses"], "700");
+        EXPECT_EQ(f["fee"], "1400");
+        EXPECT_EQ(f["dailyAverage.accesses"], "50");
+        EXPECT_EQ(f["lastTen[]"], "10");
+        for (int i = 0; i < 10; i++)
+            EXPECT_EQ(f["lastTen." + std::to_string(i)], "\"" + kept[690 + static_cast<size_t>(i)] + "\"") << i;
+    }
+}
+
 }  // namespace

@@ -386,7 +386,7 @@ std::string rows_read_for_views(const std::string& path, const AccountingPeriod*
     ViewedLines viewed{&report, &days, &nets};
     History history;
     history_start(&history, period);
-    EXPECT_TRUE(read_for_views(path.c_str(), period, withHistory ? &history : nullptr, &viewed));
+    EXPECT_TRUE(read_for_views(path.c_str(), period, withHistory ? &history : nullptr, viewed_lines_sink(&viewed)));
     std::string rows = rows_of(&days, &nets, period);
     UsageTotals totals{};
     report_lines_settle(&report, period, &totals);
@@ -431,7 +431,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         report_lines_settle(&lines, &period, &totals);
         History history;
         history_start(&history, &period);
-        ASSERT_TRUE(read_for_views(path.c_str(), &period, &history, nullptr));
+        ASSERT_TRUE(read_history(path.c_str(), &history));
         SCOPED_TRACE("round " + std::to_string(round));
 
         Figures report{table.recordCount, totals.totalFee, totals.totalSeconds};

@@ -54,7 +54,7 @@ void print_limit(const RunOptions* options, const UsageTotals* totals)
 void print_daily_average(const AccountingPeriod* period, const LogTable* table,
                          const UsageTotals* totals)
 {
-    DailyAverage average = daily_average(period, table, totals);
+    DailyAverage average = daily_average(period, table->recordCount, totals);
     write_text(TEXT_SEPARATOR);
     write_text(TEXT_DAILY_HEADING);
     write_format(FORMAT_DAILY_AVERAGE, average.accesses, static_cast<double>(average.fee));
@@ -113,10 +113,9 @@ int64_t available_yen(const RunOptions* options, const UsageTotals* totals)
     return saturating_sub(options->limitYen, totals->totalFee);
 }
 
-DailyAverage daily_average(const AccountingPeriod* period, const LogTable* table,
-                           const UsageTotals* totals)
+DailyAverage daily_average(const AccountingPeriod* period, uint64_t accesses, const UsageTotals* totals)
 {
-    return DailyAverage{static_cast<double>(table->recordCount) / period->dayCount,
+    return DailyAverage{static_cast<double>(accesses) / period->dayCount,
                         static_cast<float>(static_cast<double>(totals->totalFee) / period->dayCount)};
 }
 

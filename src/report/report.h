@@ -8,6 +8,7 @@
 
 #include "accounting_period.h"
 #include "log_table.h"
+#include "period_log/log_line.h"
 #include "run_options.h"
 #include "usage_totals.h"
 
@@ -29,11 +30,6 @@ void print_report(const AccountingPeriod* period, const RunOptions* options, con
 void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
                 const UsageTotals* totals);
 
-/* The same object in two steps, so that more members can be written
- * between them: all of it but its closing brace, then that brace. */
-void print_json_open(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
-                     const UsageTotals* totals);
-void print_json_close();
 
 /* A fee of the period so far, for the whole month at the period's pace. */
 float projected_fee(const AccountingPeriod* period, int64_t fee);
@@ -65,8 +61,7 @@ struct DailyAverage {
     double accesses;
     float fee;   /* yen */
 };
-DailyAverage daily_average(const AccountingPeriod* period, const LogTable* table,
-                           const UsageTotals* totals);
+DailyAverage daily_average(const AccountingPeriod* period, uint64_t accesses, const UsageTotals* totals);
 
 /* The last-ten list holds the last stored lines, this many at most. */
 constexpr uint64_t LAST_TEN = 10;
@@ -79,6 +74,23 @@ inline uint64_t first_of_last_ten(const LogTable* table)
 
 /* The header, the last ten stored lines as they were read, an empty line. */
 void print_last_ten(const LogTable* table);
+
+/* What the figures for scripts take of the report's lines besides their
+ * sums: how many there are, and the last ten as they were read.  Kept as
+ * the lines pass, so that a run that stores no line can write them too. */
+struct LastLines {
+    uint64_t count;               /* every line the report counts */
+    LogRecord ring[LAST_TEN];     /* line i, without its line feed, in ring[i % LAST_TEN] */
+};
+
+/* A sink for the report's lines, in file order, into a zeroed LastLines. */
+void last_lines_add(void* lastLines, const LineText* lines, size_t count);
+
+/* The same object as print_json in two steps, so that more members can be
+ * written between them: all of it but its closing brace, then that brace. */
+void print_json_open(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
+                     const UsageTotals* totals);
+void print_json_close();
 
 /* The RETURN prompt, then one character of standard input (-1 at its end). */
 int wait_for_return();

@@ -99,9 +99,9 @@ void put_period(JsonText* json, const AccountingPeriod* period)
     put(json, "}");
 }
 
-void put_totals(JsonText* json, const LogTable* table, const UsageTotals* totals)
+void put_totals(JsonText* json, const LastLines* lines, const UsageTotals* totals)
 {
-    put_count(json, ", \"accesses\": ", table->recordCount);
+    put_count(json, ", \"accesses\": ", lines->count);
     put_integer(json, ", \"fee\": ", totals->totalFee);
     put_integer(json, ", \"seconds\": ", totals->totalSeconds);
     put_real(json, ", \"projectedFee\": ", totals->projectedFee);
@@ -116,10 +116,10 @@ void put_limit(JsonText* json, const RunOptions* options, const UsageTotals* tot
     put(json, "}");
 }
 
-void put_daily_average(JsonText* json, const AccountingPeriod* period, const LogTable* table,
+void put_daily_average(JsonText* json, const AccountingPeriod* period, const LastLines* lines,
                        const UsageTotals* totals)
 {
-    DailyAverage average = daily_average(period, table, totals);
+    DailyAverage average = daily_average(period, lines->count, totals);
     put_real(json, ", \"dailyAverage\": {\"accesses\": ", average.accesses);
     put_real(json, ", \"fee\": ", average.fee);
     put(json, "}");
@@ -134,13 +134,13 @@ void put_net(JsonText* json, const RunOptions* options, const UsageTotals* total
     put(json, "}");
 }
 
-/* The last ten stored lines, oldest first, each without its line feed. */
-void put_last_ten(JsonText* json, const LogTable* table)
+/* The last ten lines, oldest first, each without its line feed. */
+void put_last_ten(JsonText* json, const LastLines* lines)
 {
-    uint64_t first = first_of_last_ten(table);
+    uint64_t first = lines->count > LAST_TEN ? lines->count - LAST_TEN : 0;
     put(json, ", \"lastTen\": [");
-    for (uint64_t i = first; i < table->recordCount; i++) {
-        LineText text = record_text(log_record(table, i));
+    for (uint64_t i = first; i < lines->count; i++) {
+        LineText text = record_text(&lines->ring[i % LAST_TEN]);
         put_string(json, i > first ? ", " : "", text.bytes, text.length);
     }
     put(json, "]");
@@ -197,22 +197,35 @@ size_t json_string(const char* text, size_t length, char* out)
     return used;
 }
 
-void print_json_open(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+void last_lines_add(void* lastLines, const LineText* lines, size_t count)
+{
+    LastLines* last = static_cast<LastLines*>(lastLines);
+    /* Of a batch, only the last ten can be among the last ten. */
+    size_t from = count > LAST_TEN ? count - LAST_TEN : 0;
+    last->count += from;
+    for (size_t i = from; i < count; i++, last->count++) {
+        char* text = last->ring[last->count % LAST_TEN].text;
+        memcpy(text, lines[i].bytes, lines[i].length);   /* at most LOG_TEXT_MAX */
+        text[lines[i].length] = '\0';
+    }
+}
+
+void print_json_open(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
                      const UsageTotals* totals)
 {
     JsonText object;
     JsonText* json = &object;
     json->used = 0;
     put_period(json, period);
-    put_totals(json, table, totals);
+    put_totals(json, lines, totals);
     if (options->useLimit)
         put_limit(json, options, totals);
     if (options->showDailyAverage)
-        put_daily_average(json, period, table, totals);
+        put_daily_average(json, period, lines, totals);
     if (options->showNet)
         put_net(json, options, totals);
     if (options->showLastTen)
-        put_last_ten(json, table);
+        put_last_ten(json, lines);
     if (totals->earlierAccesses > 0)
         put_earlier_periods(json, totals);
     platform_write_utf8(json->bytes, json->used);
@@ -226,6 +239,12 @@ void print_json_close()
 void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
                 const UsageTotals* totals)
 {
-    print_json_open(period, options, table, totals);
+    LastLines lines{};
+    lines.count = first_of_last_ten(table);
+    for (uint64_t i = lines.count; i < table->recordCount; i++) {
+        LineText text = record_text(log_record(table, i));
+        last_lines_add(&lines, &text, 1);
+    }
+    print_json_open(period, options, &lines, totals);
     print_json_close();
 }

@@ -54,11 +54,11 @@ struct ViewedLines {
  * views'. */
 KeptLineSink viewed_lines_sink(ViewedLines* viewed);
 
-/* Reads the log at path once for the text views, storing no line: every
- * line into history unless it is null, and the lines the report keeps into
- * viewed unless it is null.  When the file cannot be opened or read, or
- * memory runs out, writes the error line and gives false. */
-bool read_for_views(const char* path, const AccountingPeriod* period, History* history, ViewedLines* viewed);
+/* Reads the log at path once for the views, storing no line: every line
+ * into history unless it is null, and the lines the report keeps into
+ * reportLines unless its take is null.  When the file cannot be opened or
+ * read, or memory runs out, writes the error line and gives false. */
+bool read_for_views(const char* path, const AccountingPeriod* period, History* history, KeptLineSink reportLines);
 
 /* read_for_views for history alone. */
 bool read_history(const char* path, History* history);

@@ -1,8 +1,8 @@
 /*
- * Reading the log for the text views, in one pass and storing no line:
- * history takes every line; the days and the nets take the lines the
- * report keeps, which history's own test of the report's period picks out
- * of them, or the loader when history is not asked for.
+ * Reading the log for the views, in one pass and storing no line: history
+ * takes every line; the report's lines (for the days, the nets and the
+ * report's own figures) are those that history's own test of the report's
+ * period picks out of them, or the loader's when history is not asked for.
  */
 #include "views/views.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 struct EveryLine {
     History* history;
-    ViewedLines* viewed;   /* null: no view takes the report's lines */
+    KeptLineSink reportLines;   /* take null: nothing takes the report's lines */
 };
 
 /* history_add_line for each line, and the report's lines on to the days
@@ -27,26 +27,24 @@ void take_every_line(void* context, const LineText* lines, size_t count)
     size_t firstKept = count;   /* the report's first line in the batch */
     if (history->reportBegun) {
         firstKept = 0;
-    } else if (every->viewed != nullptr) {
+    } else if (every->reportLines.take != nullptr) {
         while (at < count && !history->reportBegun)
             history_add_line(history, lines[at++]);
         if (history->reportBegun)
             firstKept = at - 1;
     }
     history_add_lines(history, lines + at, count - at);
-    if (every->viewed != nullptr && firstKept < count) {
-        KeptLineSink sink = viewed_lines_sink(every->viewed);
-        sink.take(sink.context, lines + firstKept, count - firstKept);
-    }
+    if (every->reportLines.take != nullptr && firstKept < count)
+        every->reportLines.take(every->reportLines.context, lines + firstKept, count - firstKept);
 }
 
 }  // namespace
 
-bool read_for_views(const char* path, const AccountingPeriod* period, History* history, ViewedLines* viewed)
+bool read_for_views(const char* path, const AccountingPeriod* period, History* history, KeptLineSink reportLines)
 {
     if (history == nullptr)
-        return read_kept_lines(path, period, viewed_lines_sink(viewed));
-    EveryLine every{history, viewed};
+        return read_kept_lines(path, period, reportLines);
+    EveryLine every{history, reportLines};
     if (!read_every_line(path, KeptLineSink{take_every_line, &every}))
         return false;
     if (history->outOfMemory) {
@@ -58,5 +56,5 @@ bool read_for_views(const char* path, const AccountingPeriod* period, History* h
 
 bool read_history(const char* path, History* history)
 {
-    return read_for_views(path, history->period, history, nullptr);
+    return read_for_views(path, history->period, history, KeptLineSink{nullptr, nullptr});
 }

@@ -1,70 +1,114 @@
 /*
  * The views' part of a run: reading the log for the views asked for, then
- * writing them, as text or as members of the report's JSON object.
+ * writing them, as text or as members of the report's JSON object.  Either
+ * way the log is read once and no line is stored: history takes every
+ * line; the report's own sums, the days and the nets the lines the report
+ * keeps; and the JSON object also their count and the last ten of them.
  */
 #include "views/views.h"
 
 #include "period_log/log_load.h"
 #include "report/report.h"
 
-/* As text the views read the log once and store no line: history takes
- * every line, and the report's own sums, the days and the nets the lines
- * the report keeps. */
-bool run_views(const char* path, AccountingPeriod* period, const RunOptions* options)
-{
-    LogTable table{};
-    UsageTotals totals{};
-    ReportLines report = report_lines_start(chosen_net(options), period->startDay);
+namespace {
+
+/* What the views of one run tally, with the report's figures beside them. */
+struct ViewsRun {
+    UsageTotals totals;
+    ReportLines report;
     DaysTally days;
-    NetsTally nets{};
+    NetsTally nets;
     History history;
-    history_start(&history, period);
-    days_start(&days, period->startDay);
-    bool ok = !options->showNets || nets_start(&nets);
-    if (!ok)
-        write_out_of_memory();
-    ViewedLines viewed{&report, options->showDays ? &days : nullptr, options->showNets ? &nets : nullptr};
-    if (ok && options->jsonOutput) {
-        /* The object holds the report's figures and, with /l, its last ten
-         * lines: the table is loaded for them, history reads on its own. */
-        ok = load_log(path, period, &table, viewed_lines_sink(&viewed));
-        if (ok && options->showHistory)
-            ok = read_for_views(path, period, &history, nullptr);
-    } else if (ok) {
-        ok = read_for_views(path, period, options->showHistory ? &history : nullptr, &viewed);
-    }
-    if (ok && nets.outOfMemory) {
-        write_out_of_memory();
-        ok = false;
-    }
-    if (ok) {
-        report_lines_settle(&report, period, &totals);
-        DaysView daysView;
-        days_finish(&days, period, &daysView);
-        Figures netsTotal;
-        uint64_t netCount = options->showNets ? nets_finish(&nets, &netsTotal) : 0;
-        if (options->jsonOutput) {
-            settle_projection(period, &totals);
-            print_json_open(period, options, &table, &totals);
-            if (options->showHistory)
-                print_history_json(&history, &totals);
-            if (options->showDays)
-                print_days_json(&daysView);
-            if (options->showNets)
-                print_nets_json(nets.slots, netCount);
-            print_json_close();
-        } else {
-            if (options->showHistory)
-                print_history(&history, &totals);
-            if (options->showDays)
-                print_days(&daysView);
-            if (options->showNets)
-                print_nets(nets.slots, netCount, &netsTotal, options, &totals);
-        }
-    }
-    history_release(&history);
-    nets_release(&nets);
-    log_table_release(&table);
-    return ok;
+    ViewedLines viewed;
+    LastLines lastLines;   /* the report's count and last ten, for its JSON object */
+};
+
+void views_run_start(ViewsRun* run, const AccountingPeriod* period, const RunOptions* options)
+{
+    run->totals = UsageTotals{};
+    run->report = report_lines_start(chosen_net(options), period->startDay);
+    days_start(&run->days, period->startDay);
+    run->nets = NetsTally{};
+    history_start(&run->history, period);
+    run->viewed = ViewedLines{&run->report, options->showDays ? &run->days : nullptr,
+                              options->showNets ? &run->nets : nullptr};
+    run->lastLines = LastLines{};
 }
 
+/* The report's lines for the JSON object: their count and last ten, then
+ * the report's sums and the views. */
+void take_json_lines(void* context, const LineText* lines, size_t count)
+{
+    ViewsRun* run = static_cast<ViewsRun*>(context);
+    last_lines_add(&run->lastLines, lines, count);
+    KeptLineSink viewed = viewed_lines_sink(&run->viewed);
+    viewed.take(viewed.context, lines, count);
+}
+
+/* False when the log could not be read or memory ran out (the error line
+ * is written). */
+bool read_views(const char* path, const AccountingPeriod* period, const RunOptions* options, ViewsRun* run)
+{
+    if (options->showNets && !nets_start(&run->nets)) {
+        write_out_of_memory();
+        return false;
+    }
+    History* history = options->showHistory ? &run->history : nullptr;
+    KeptLineSink reportLines =
+        options->jsonOutput ? KeptLineSink{take_json_lines, run} : viewed_lines_sink(&run->viewed);
+    if (!read_for_views(path, period, history, reportLines))
+        return false;
+    if (run->nets.outOfMemory) {
+        write_out_of_memory();
+        return false;
+    }
+    return true;
+}
+
+void print_views_json(AccountingPeriod* period, const RunOptions* options, ViewsRun* run,
+                      const DaysView* daysView, uint64_t netCount)
+{
+    settle_projection(period, &run->totals);
+    print_json_open(period, options, &run->lastLines, &run->totals);
+    if (options->showHistory)
+        print_history_json(&run->history, &run->totals);
+    if (options->showDays)
+        print_days_json(daysView);
+    if (options->showNets)
+        print_nets_json(run->nets.slots, netCount);
+    print_json_close();
+}
+
+void print_views_text(const RunOptions* options, const ViewsRun* run, const DaysView* daysView,
+                      uint64_t netCount, const Figures* netsTotal)
+{
+    if (options->showHistory)
+        print_history(&run->history, &run->totals);
+    if (options->showDays)
+        print_days(daysView);
+    if (options->showNets)
+        print_nets(run->nets.slots, netCount, netsTotal, options, &run->totals);
+}
+
+}  // namespace
+
+bool run_views(const char* path, AccountingPeriod* period, const RunOptions* options)
+{
+    ViewsRun run;
+    views_run_start(&run, period, options);
+    bool ok = read_views(path, period, options, &run);
+    if (ok) {
+        report_lines_settle(&run.report, period, &run.totals);
+        DaysView daysView;
+        days_finish(&run.days, period, &daysView);
+        Figures netsTotal;
+        uint64_t netCount = options->showNets ? nets_finish(&run.nets, &netsTotal) : 0;
+        if (options->jsonOutput)
+            print_views_json(period, options, &run, &daysView, netCount);
+        else
+            print_views_text(options, &run, &daysView, netCount, &netsTotal);
+    }
+    history_release(&run.history);
+    nets_release(&run.nets);
+    return ok;
+}
