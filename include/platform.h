@@ -1,10 +1,11 @@
 /*
  * Everything the program needs from the system: today's date, the
- * environment, standard output, standard input, ending the run, the log
- * files (plain or gzip) and the memory of the table of log lines.  CMake chooses the POSIX
- * or the Windows implementation; the tests link one of their own for the
- * date, the standard streams and that memory, so that they can fix the
- * date, capture the output and have memory run out.
+ * environment, standard output, standard error, standard input, ending the
+ * run, the log files (plain or gzip) and the memory of the table of log
+ * lines.  CMake chooses the POSIX or the Windows implementation; the
+ * tests link one of their own for the date, the standard streams and that
+ * memory, so that they can fix the date, capture the output and have
+ * memory run out.
  */
 #ifndef ZAVCALC_PLATFORM_H
 #define ZAVCALC_PLATFORM_H
@@ -45,10 +46,10 @@ char** platform_environment();
 /* Standard output, buffered.  Errors are remembered, not reported here. */
 void platform_write(const char* bytes, size_t count);
 
-/* From now on the program's text goes out in UTF-8, to a terminal or not:
- * the form for scripts, whose figures are written in UTF-8 themselves.
- * False when the system cannot convert the text into UTF-8: it then goes
- * out as it is. */
+/* From now on the program's text goes out in UTF-8, on standard output
+ * and standard error, to a terminal or not: the form for scripts, whose
+ * figures are written in UTF-8 themselves.  False when the system cannot
+ * convert the text into UTF-8: it then goes out as it is. */
 bool platform_use_utf8();
 
 /* UTF-8 text, written as it stands. */
@@ -58,6 +59,14 @@ void platform_write_utf8(const char* bytes, size_t count);
  * byte of text; a byte that is no character becomes U+FFFD.  Gives the
  * length written. */
 size_t platform_text_to_utf8(const char* text, size_t length, char* out);
+
+/* Text for the user on standard error (what an error line means), in the
+ * form standard output would take there: a terminal's own character set,
+ * or the program's bytes in a file.  Whatever is buffered for standard
+ * output goes out first, so that the two keep their order, and the text
+ * goes out at once.  A failed write here is not remembered: the error line
+ * on standard output is the one that counts. */
+void platform_write_error(const char* bytes, size_t count);
 
 /* Writes out what is buffered; false when any write so far has failed. */
 bool platform_flush();
@@ -77,6 +86,18 @@ int platform_read_char();
  * another form (Windows: UTF-16), the path is opened from that form.
  * Kept until the next call; null when memory ran out. */
 const char* platform_path_in(const char* directory, const char* fileName);
+
+/* Whether the directory text ends with a separator of folders, as
+ * platform_path_in needs it to ("/"; on Windows a backslash or "/"). */
+bool platform_ends_in_separator(const char* directory);
+
+/* Why a log could not be opened: what platform_open_log gives then. */
+enum LogOpenFailure {
+    LOG_OPEN_MISSING = -1,         /* no such file, or a folder of its path missing */
+    LOG_OPEN_FOLDER = -2,          /* a folder, not a file */
+    LOG_OPEN_NO_PERMISSION = -3,   /* the user may not read it */
+    LOG_OPEN_FAILED = -4,          /* any other reason */
+};
 
 /* Which file a log is and when it was last written, as the system tells:
  * the device and inode (on Windows the volume serial number and the file
@@ -103,8 +124,8 @@ enum LogFault {
 };
 
 /* The log file, opened to be read as bytes, whatever it holds (carriage
- * returns and Ctrl-Z are the loader's affair); -1 when it cannot be opened
- * or is a folder.  A log that begins with gzip's magic bytes (1f 8b),
+ * returns and Ctrl-Z are the loader's affair); a LogOpenFailure, below 0,
+ * when it cannot be opened or is a folder.  A log that begins with gzip's magic bytes (1f 8b),
  * whatever its name, is decompressed while it is read, member after
  * member, each member's CRC and length checked. */
 int platform_open_log(const char* path);

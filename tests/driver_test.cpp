@@ -6,6 +6,9 @@
 #include <ctime>
 #include <string>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "test_support.h"
 
@@ -387,6 +390,9 @@ TEST_F(DriverTest, HelpVersionEndOfSwitchesAndExitStatus)
             environment.push_back("ZAVADUV=" + dir + "/");
         ProgramRun r = run(c.arguments, environment);
         EXPECT_EQ(r.status, c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(r.errorOutput, "") << "standard error is for errors alone";
+        }
         if (c.ends == Ends::Report) {
             EXPECT_NE(r.output.find(access_count(c.accesses)), std::string::npos);
         } else if (c.ends == Ends::Version) {
@@ -395,6 +401,85 @@ TEST_F(DriverTest, HelpVersionEndOfSwitchesAndExitStatus)
             EXPECT_EQ(r.output, expected_output(c.ends));
         }
     }
+}
+
+/* Each error: its line on standard output exactly as before, and on
+ * standard error what failed (the switch, the start days allowed, the path
+ * and why it could not be opened, with a word on a ZAVADUV value that lacks
+ * its final separator) and where help is. */
+TEST_F(DriverTest, ErrorsSayOnStandardErrorWhatFailed)
+{
+    make_folder(dir + "/sub");
+    const std::string seeHelp = "zavcalc: 使い方は zavcalc --help で表示されます。\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        std::string today;
+        std::string output;   /* UTF-8, written in code page 932 unless json */
+        std::string error;    /* the same; seeHelp follows it */
+        bool json;
+    } cases[] = {
+        {"a bad letter", {"/a", "/q", "/x", "ZAV.LOG"}, {}, "12/14", BAD_SWITCH,
+         "zavcalc: 「/q」は分からないスイッチです。\n", false},
+        {"a long switch not known", {"--all", "ZAV.LOG"}, {}, "12/14", BAD_SWITCH,
+         "zavcalc: 「--all」は分からないスイッチです。\n", false},
+        {"a switch typed in UTF-8", {"/Xさくら", "ZAV.LOG"}, {}, "12/14", BAD_SWITCH,
+         "zavcalc: 「/Xさくら」は分からないスイッチです。\n", false},
+        {"a start day beyond November", {"/d31", "ZAV.LOG"}, {}, "12/14", "error:日にち指定エラー\n",
+         "zavcalc: 「/d31」: 開始日は1から30までの日です（前の月の日数まで）。\n", false},
+        {"a start day beyond February", {"/d29x", "ZAV.LOG"}, {}, "03/31", "error:日にち指定エラー\n",
+         "zavcalc: 「/d29x」: 開始日は1から28までの日です（前の月の日数まで）。\n", false},
+        {"a missing log", {"missing.log"}, {}, "12/14", LOG_MISSING,
+         "zavcalc: 「missing.log」を開けません: そのファイルはありません。\n", false},
+        {"a folder of its path missing", {"nowhere/ZAV.LOG"}, {}, "12/14", LOG_MISSING,
+         "zavcalc: 「nowhere/ZAV.LOG」を開けません: そのファイルはありません。\n", false},
+        {"a folder for a log", {"sub"}, {}, "12/14", LOG_MISSING,
+         "zavcalc: 「sub」を開けません: ファイルではなくフォルダーです。\n", false},
+        {"a switch taken as the log", {"/l"}, {}, "12/14", LOG_MISSING,
+         "zavcalc: 「/l」を開けません: そのファイルはありません。\n", false},
+        {"ZAVADUV without its separator", {"/a"}, {"ZAVADUV=sub"}, "12/14", LOG_MISSING,
+         "zavcalc: 「subZAV.LOG」を開けません: そのファイルはありません。\n"
+         "zavcalc: ZAVADUVの値「sub」はフォルダーの区切りで終わっていないので、ZAV.LOGがそのまま後ろに付きました。\n",
+         false},
+        {"ZAVADUV naming a missing folder", {"/a"}, {"ZAVADUV=nowhere/"}, "12/14", LOG_MISSING,
+         "zavcalc: 「nowhere/ZAV.LOG」を開けません: そのファイルはありません。\n", false},
+        {"--json: both in UTF-8", {"--json", "missing.log"}, {}, "12/14", LOG_MISSING,
+         "zavcalc: 「missing.log」を開けません: そのファイルはありません。\n", true},
+        {"--json and a bad switch", {"--json", "/q", "ZAV.LOG"}, {}, "12/14", BAD_SWITCH,
+         "zavcalc: 「/q」は分からないスイッチです。\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramSetup setup;
+        setup.arguments = c.arguments;
+        setup.environment = c.environment;
+        setup.today = c.today;
+        setup.workingDirectory = dir;
+        setup.utf8Text = true;
+        ProgramRun r = run_program(setup);
+        EXPECT_EQ(r.status, c.output == LOG_MISSING ? 1 : 2);
+        EXPECT_EQ(r.output, c.json ? c.output : cp932(c.output));
+        EXPECT_EQ(r.errorOutput, c.json ? c.error + seeHelp : cp932(c.error + seeHelp));
+    }
+}
+
+/* A log the user may not read says so; the superuser reads every file. */
+TEST_F(DriverTest, ALogWithoutPermissionSaysSo)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a file's permissions are not set by chmod on Windows";
+#else
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser may read every file";
+    put("secret.log", log_of(1));
+    ASSERT_EQ(chmod((dir + "/secret.log").c_str(), 0), 0);
+    ProgramRun r = run({"secret.log"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, cp932(LOG_MISSING));
+    EXPECT_EQ(r.errorOutput, cp932("zavcalc: 「secret.log」を開けません: 読む権限がありません。\n"
+                                   "zavcalc: 使い方は zavcalc --help で表示されます。\n"));
+#endif
 }
 
 /* Every kind of text that the program owes, written where nothing can be

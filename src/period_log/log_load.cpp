@@ -95,11 +95,15 @@ bool ready_loader(const LoadPlan& plan)
     return true;
 }
 
+/* Why the last log that could not be opened was not; 0 once one opens. */
+int open_failure;
+
 /* The one opener: opens the log at path, reads it through the loader
  * readied by plan, closes it and writes the error line of what failed. */
 bool read_log(const char* path, const LoadPlan& plan)
 {
     int log = platform_open_log(path);
+    open_failure = log < 0 ? log : 0;
     if (log < 0) {
         write_text(TEXT_LOG_MISSING);
         return false;
@@ -155,6 +159,11 @@ void write_log_fault(LogFault fault, const char* name)
         write_text(what);
     else
         write_format(FORMAT_OTHER_COMPRESSION, form);
+}
+
+int last_log_open_failure()
+{
+    return open_failure;
 }
 
 void write_out_of_memory()

@@ -37,6 +37,10 @@ bool read_kept_lines(const char* path, const AccountingPeriod* period, KeptLineS
  * where the fault is in what it holds (gzip's damage, another form). */
 void write_log_fault(LogFault fault, const char* name);
 
+/* Why the last log read could not be opened (a LogOpenFailure of
+ * platform.h), or 0 when it was opened, whatever failed after. */
+int last_log_open_failure();
+
 /* The error line for memory that ran out. */
 void write_out_of_memory();
 

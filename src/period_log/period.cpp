@@ -46,7 +46,12 @@ uint16_t compute_period(AccountingPeriod* period)
     return count;
 }
 
+uint16_t latest_start_day(const AccountingPeriod* period)
+{
+    return period->daysPrevMonth;
+}
+
 bool start_day_allowed(const AccountingPeriod* period, uint16_t day)
 {
-    return day <= period->daysPrevMonth;
+    return day <= latest_start_day(period);
 }

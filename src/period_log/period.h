@@ -16,7 +16,11 @@ void refresh_today(AccountingPeriod* period);
  * date, and gives the period's length in days. */
 uint16_t compute_period(AccountingPeriod* period);
 
-/* Whether day may start a period: not beyond the previous month's length. */
+/* The latest day that may start a period: the previous month's length. */
+uint16_t latest_start_day(const AccountingPeriod* period);
+
+/* Whether day may start a period: not beyond latest_start_day (0 is the
+ * 1st). */
 bool start_day_allowed(const AccountingPeriod* period, uint16_t day);
 
 #endif

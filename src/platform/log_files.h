@@ -10,8 +10,8 @@
 
 #include "platform.h"
 
-/* The file, opened to be read as bytes; -1 when it cannot be opened or is
- * a folder. */
+/* The file, opened to be read as bytes; a LogOpenFailure (platform.h),
+ * below 0, when it cannot be opened or is a folder. */
 int system_open_file(const char* path);
 
 /* Standard input, to be read as bytes (binary mode where there is another). */

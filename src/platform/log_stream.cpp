@@ -254,7 +254,10 @@ bool standard_input_taken_as_log()
 int platform_open_log(const char* path)
 {
     int file = system_open_file(path);
-    return file < 0 ? -1 : take_slot(file);
+    if (file < 0)
+        return file;
+    int log = take_slot(file);
+    return log < 0 ? LOG_OPEN_FAILED : log;
 }
 
 int platform_open_standard_input_log()

@@ -36,15 +36,25 @@ const char* platform_path_in(const char* directory, const char* fileName)
     return joined_path;
 }
 
+bool platform_ends_in_separator(const char* directory)
+{
+    size_t length = strlen(directory);
+    return length > 0 && directory[length - 1] == '/';
+}
+
 int system_open_file(const char* path)
 {
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return LOG_OPEN_MISSING;
+        return errno == EACCES || errno == EPERM ? LOG_OPEN_NO_PERMISSION : LOG_OPEN_FAILED;
+    }
     struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    bool fileKnown = fstat(fd, &info) == 0;
+    if (!fileKnown || S_ISDIR(info.st_mode)) {
         close(fd);
-        return -1;
+        return fileKnown ? LOG_OPEN_FOLDER : LOG_OPEN_FAILED;
     }
     return fd;
 }

@@ -1,10 +1,11 @@
 /*
- * Start-up, standard output, standard input, the environment and the end of
- * the run on a POSIX system.
+ * Start-up, standard output and error, standard input, the environment and
+ * the end of the run on a POSIX system.
  *
  * A terminal gets the text in the locale's character set and the cursor
  * home after each clear-screen; a file or a pipe gets the program's bytes
- * exactly.  NO_COLOR leaves out colours in both.
+ * exactly.  NO_COLOR leaves out colours in both.  Standard error is told
+ * apart in the same way, on its own.
  */
 #include "platform.h"
 
@@ -22,10 +23,12 @@
 
 extern char** environ;
 
-bool system_write_stdout(const char* bytes, size_t count)
+namespace {
+
+bool write_all(int fd, const char* bytes, size_t count)
 {
     while (count > 0) {
-        ssize_t written = write(STDOUT_FILENO, bytes, count);
+        ssize_t written = write(fd, bytes, count);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -35,6 +38,18 @@ bool system_write_stdout(const char* bytes, size_t count)
         count -= static_cast<size_t>(written);
     }
     return true;
+}
+
+}  // namespace
+
+bool system_write_stdout(const char* bytes, size_t count)
+{
+    return write_all(STDOUT_FILENO, bytes, count);
+}
+
+bool system_write_stderr(const char* bytes, size_t count)
+{
+    return write_all(STDERR_FILENO, bytes, count);
 }
 
 long long system_read_stdin(char* bytes, size_t count)
@@ -66,6 +81,14 @@ namespace {
  * terminal is written in and what arguments are typed in. */
 char locale_charset[64];
 
+/* The stream's chain for what fd is: a terminal or not. */
+void start_stream(OutputStream* stream, int fd)
+{
+    bool terminal = isatty(fd) == 1;
+    OutputForm form{no_color_asked(environ, false), terminal, false, terminal ? locale_charset : nullptr};
+    output_chain_start(&stream->chain, form, output_raw_sink(stream));
+}
+
 }  // namespace
 
 char** platform_start(int*, char** argv)
@@ -73,9 +96,8 @@ char** platform_start(int*, char** argv)
     setlocale(LC_CTYPE, "");
     const char* charset = terminal_charset(nl_langinfo(CODESET));
     snprintf(locale_charset, sizeof locale_charset, "%s", charset);
-    bool terminal = isatty(STDOUT_FILENO) == 1;
-    OutputForm form{no_color_asked(environ, false), terminal, false, terminal ? locale_charset : nullptr};
-    output_chain_start(&standard_output.chain, form, output_raw_sink(&standard_output));
+    start_stream(&standard_output, STDOUT_FILENO);
+    start_stream(&standard_error, STDERR_FILENO);
     return argv;
 }
 
@@ -94,6 +116,7 @@ char** platform_environment()
 
 bool platform_use_utf8()
 {
+    output_chain_convert_into(&standard_error.chain, "UTF-8");
     return output_chain_convert_into(&standard_output.chain, "UTF-8");
 }
 

@@ -10,6 +10,7 @@
 #include "platform/log_files.h"
 
 OutputStream standard_output{system_write_stdout, {}, {}, 0, false};
+OutputStream standard_error{system_write_stderr, {}, {}, 0, false};
 InputStream standard_input{system_read_stdin, {}, 0, 0, false};
 InputStream terminal_input{system_read_terminal, {}, 0, 0, false};
 
@@ -84,6 +85,13 @@ int input_read_char(InputStream* stream)
 void platform_write(const char* bytes, size_t count)
 {
     output_text(&standard_output, bytes, count);
+}
+
+void platform_write_error(const char* bytes, size_t count)
+{
+    output_flush(&standard_output);
+    output_text(&standard_error, bytes, count);
+    output_flush(&standard_error);
 }
 
 size_t platform_text_to_utf8(const char* text, size_t length, char* out)

@@ -1,5 +1,5 @@
 /*
- * Standard output and input as both systems keep them, with the calls each
+ * Standard output, standard error and input as both systems keep them, with the calls each
  * system gives for them (posix_io.cpp, windows_io.cpp).  Output: the chain
  * that turns the program's text into what the output takes, and one buffer
  * of the bytes that leave the program, written out in large pieces by the
@@ -57,6 +57,9 @@ int input_read_char(InputStream* stream);
 /* Writes all of the bytes to standard output; false when refused. */
 bool system_write_stdout(const char* bytes, size_t count);
 
+/* The same for standard error. */
+bool system_write_stderr(const char* bytes, size_t count);
+
 /* Up to count bytes of standard input: how many, 0 at its end, below 0 on failure. */
 long long system_read_stdin(char* bytes, size_t count);
 
@@ -65,6 +68,7 @@ long long system_read_stdin(char* bytes, size_t count);
 long long system_read_terminal(char* bytes, size_t count);
 
 extern OutputStream standard_output;
+extern OutputStream standard_error;   /* what error lines mean, for the user */
 extern InputStream standard_input;
 extern InputStream terminal_input;
 

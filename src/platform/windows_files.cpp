@@ -12,6 +12,7 @@
  */
 #include "platform.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
@@ -39,6 +40,20 @@ const wchar_t* wide_name(const char* name, wchar_t** made)
     return given != nullptr ? given : *made;
 }
 
+/* Why _wopen refused the path: a folder is refused as a file that may not
+ * be read, so its attributes tell the two apart. */
+int open_failure(const wchar_t* wide, int error)
+{
+    if (error == ENOENT)
+        return LOG_OPEN_MISSING;
+    if (error != EACCES)
+        return LOG_OPEN_FAILED;
+    DWORD attributes = GetFileAttributesW(wide);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return LOG_OPEN_FOLDER;
+    return LOG_OPEN_NO_PERMISSION;
+}
+
 }  // namespace
 
 const char* platform_path_in(const char* directory, const char* fileName)
@@ -46,20 +61,34 @@ const char* platform_path_in(const char* directory, const char* fileName)
     return remembered_join(directory, fileName);
 }
 
+bool platform_ends_in_separator(const char* directory)
+{
+    /* Judged on the UTF-16 text where there is one: a code page 932 text
+     * may end in a double-byte character whose second byte is a backslash. */
+    wchar_t* converted = nullptr;
+    const wchar_t* wide = wide_name(directory, &converted);
+    size_t length = wide != nullptr ? wcslen(wide) : 0;
+    bool ends = length > 0 && (wide[length - 1] == L'\\' || wide[length - 1] == L'/');
+    free(converted);
+    return ends;
+}
+
 int system_open_file(const char* path)
 {
     wchar_t* converted = nullptr;
     const wchar_t* wide = wide_name(path, &converted);
     if (wide == nullptr)
-        return -1;
+        return LOG_OPEN_FAILED;
     int fd = _wopen(wide, _O_RDONLY | _O_BINARY);
+    int failure = fd < 0 ? open_failure(wide, errno) : 0;
     free(converted);
     if (fd < 0)
-        return -1;
+        return failure;
     struct _stat64 info;
-    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFDIR) != 0) {
+    bool fileKnown = _fstat64(fd, &info) == 0;
+    if (!fileKnown || (info.st_mode & _S_IFDIR) != 0) {
         _close(fd);
-        return -1;
+        return fileKnown ? LOG_OPEN_FOLDER : LOG_OPEN_FAILED;
     }
     return fd;
 }

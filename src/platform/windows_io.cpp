@@ -1,6 +1,6 @@
 /*
- * Start-up, standard output, standard input, the environment and the end of
- * the run on Windows.  Arguments and environment are read in UTF-16, as the
+ * Start-up, standard output and error, standard input, the environment and
+ * the end of the run on Windows.  Arguments and environment are read in UTF-16, as the
  * system keeps them, and turned into code page 932, the program's own text,
  * whatever the ANSI code page of the machine (windows_text.cpp).
  *
@@ -9,6 +9,7 @@
  * turned on (or left out where the console cannot take them) and the
  * cursor home after each clear-screen.  A file or a pipe gets the program's
  * bytes exactly, in binary mode: line feeds alone, as on every system.
+ * Standard error is told apart in the same way, on its own.
  */
 #include "platform.h"
 
@@ -28,22 +29,27 @@
 
 namespace {
 
-HANDLE output_handle;
-bool output_is_console;   /* then the buffer holds UTF-16, always whole units */
+/* Where a stream's bytes go: a console holds UTF-16 in the buffer, always
+ * whole units. */
+struct StreamHandle {
+    HANDLE handle;
+    bool console;
+};
 
-}  // namespace
+StreamHandle output_stream;
+StreamHandle error_stream;
 
-bool system_write_stdout(const char* bytes, size_t count)
+bool write_all(const StreamHandle* stream, const char* bytes, size_t count)
 {
     while (count > 0) {
         DWORD done = 0;
         BOOL ok;
-        if (output_is_console) {
+        if (stream->console) {
             DWORD units = static_cast<DWORD>(count / sizeof(wchar_t));
-            ok = WriteConsoleW(output_handle, bytes, units, &done, nullptr);
+            ok = WriteConsoleW(stream->handle, bytes, units, &done, nullptr);
             done *= sizeof(wchar_t);
         } else {
-            ok = WriteFile(output_handle, bytes, static_cast<DWORD>(count), &done, nullptr);
+            ok = WriteFile(stream->handle, bytes, static_cast<DWORD>(count), &done, nullptr);
         }
         if (!ok || done == 0)
             return false;
@@ -51,6 +57,18 @@ bool system_write_stdout(const char* bytes, size_t count)
         count -= done;
     }
     return true;
+}
+
+}  // namespace
+
+bool system_write_stdout(const char* bytes, size_t count)
+{
+    return write_all(&output_stream, bytes, count);
+}
+
+bool system_write_stderr(const char* bytes, size_t count)
+{
+    return write_all(&error_stream, bytes, count);
 }
 
 /* Text mode, as the C library opens it: RETURN is one line feed. */
@@ -126,23 +144,34 @@ void read_environment()
 
 }  // namespace
 
+namespace {
+
+/* The stream's handle and chain for what the handle is: a console or not. */
+void start_stream(OutputStream* stream, StreamHandle* where, DWORD which, int fd)
+{
+    where->handle = GetStdHandle(which);
+    DWORD mode = 0;
+    where->console = GetConsoleMode(where->handle, &mode) != 0;
+    if (!where->console) {
+        _setmode(fd, _O_BINARY);
+        OutputForm file{no_color_asked(environment, true), false, false, nullptr};
+        output_chain_start(&stream->chain, file, output_raw_sink(stream));
+        return;
+    }
+    /* An old console, without escape sequences, would print them as text. */
+    bool sequences = SetConsoleMode(where->handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    OutputForm console{no_color_asked(environment, true), true, !sequences, "UTF-16LE"};
+    output_chain_start(&stream->chain, console, output_raw_sink(stream));
+}
+
+}  // namespace
+
 char** platform_start(int* argc, char** argv)
 {
     char** arguments = read_arguments(argc, argv);
     read_environment();
-    output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
-    DWORD mode = 0;
-    output_is_console = GetConsoleMode(output_handle, &mode) != 0;
-    if (!output_is_console) {
-        _setmode(1, _O_BINARY);
-        OutputForm file{no_color_asked(environment, true), false, false, nullptr};
-        output_chain_start(&standard_output.chain, file, output_raw_sink(&standard_output));
-        return arguments;
-    }
-    /* An old console, without escape sequences, would print them as text. */
-    bool sequences = SetConsoleMode(output_handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-    OutputForm console{no_color_asked(environment, true), true, !sequences, "UTF-16LE"};
-    output_chain_start(&standard_output.chain, console, output_raw_sink(&standard_output));
+    start_stream(&standard_output, &output_stream, STD_OUTPUT_HANDLE, 1);
+    start_stream(&standard_error, &error_stream, STD_ERROR_HANDLE, 2);
     return arguments;
 }
 
@@ -156,12 +185,13 @@ char** platform_environment()
 bool platform_use_utf8()
 {
     /* A console takes UTF-16 whatever the text; elsewhere the bytes are UTF-8. */
-    return output_chain_convert_into(&standard_output.chain, output_is_console ? "UTF-16LE" : "UTF-8");
+    output_chain_convert_into(&standard_error.chain, error_stream.console ? "UTF-16LE" : "UTF-8");
+    return output_chain_convert_into(&standard_output.chain, output_stream.console ? "UTF-16LE" : "UTF-8");
 }
 
 void platform_write_utf8(const char* bytes, size_t count)
 {
-    if (!output_is_console) {
+    if (!output_stream.console) {
         output_raw(&standard_output, bytes, count);
         return;
     }

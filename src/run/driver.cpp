@@ -95,5 +95,7 @@ int zavcalc_main(int argc, char** argv)
 
     const char* path = line.logNames[line.logCount - 1];
     bool done = views_asked(options) ? run_views(path, &period, options) : run_report(path, &period, options);
+    if (!done && last_log_open_failure() < 0)
+        explain_log_not_opened(&line, path, last_log_open_failure());
     return done ? end_done() : end_failed(EXIT_FAILED);
 }

@@ -9,6 +9,7 @@
 #include "run/switches.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -327,6 +328,57 @@ void name_logs(int argc, char* const* argv, int afterEnd, CommandLine* line)
     }
 }
 
+/* Text that the user gave (an argument, a path, ZAVADUV's value) on
+ * standard error: typed in the locale's character set, it is turned into
+ * the program's text where it can be, as the net's name is; else it goes as
+ * it is. */
+void write_error_given(const char* text)
+{
+    size_t length = strlen(text);
+    /* No character grows to more than two bytes in code page 932. */
+    char* converted = is_ascii(text, length) ? nullptr : static_cast<char*>(platform_allocate(2 * length));
+    size_t convertedLength = 0;
+    if (converted != nullptr && platform_locale_text_to_cp932(text, length, converted, 2 * length, &convertedLength))
+        platform_write_error(converted, convertedLength);
+    else
+        platform_write_error(text, length);
+    platform_free(converted);
+}
+
+void write_error_text(const char* text)
+{
+    platform_write_error(text, strlen(text));
+}
+
+/* One line of standard error: before, the text given, after. */
+void explain(const char* before, const char* given, const char* after)
+{
+    write_error_text(before);
+    write_error_given(given);
+    write_error_text(after);
+}
+
+void explain_start_day(const CommandLine* line)
+{
+    char after[FORMAT_LINE_MAX];
+    snprintf(after, sizeof after, TEXT_EXPLAIN_BAD_START_DAY, static_cast<unsigned>(line->latestStartDay));
+    explain(TEXT_EXPLAIN_BEFORE, line->rejected, after);
+}
+
+const char* log_failure_text(int failure)
+{
+    switch (failure) {
+    case LOG_OPEN_MISSING:
+        return TEXT_EXPLAIN_LOG_MISSING;
+    case LOG_OPEN_FOLDER:
+        return TEXT_EXPLAIN_LOG_FOLDER;
+    case LOG_OPEN_NO_PERMISSION:
+        return TEXT_EXPLAIN_LOG_NO_PERMISSION;
+    default:
+        return TEXT_EXPLAIN_LOG_FAILED;
+    }
+}
+
 void print_help()
 {
     write_text(TEXT_USAGE);
@@ -357,6 +409,7 @@ void read_command_line(int argc, char* const* argv, char* const* environment, Ac
         line->outcome = COMMAND_LINE_USAGE;
         return;
     }
+    line->latestStartDay = latest_start_day(period);
     line->logDirectory = find_environment_value(environment, LOG_DIRECTORY_VARIABLE);
     int end = switch_arguments_end(argc, argv, line->logDirectory != nullptr);
     line->options.jsonOutput = asks_for_json(end, argv) ? 1 : 0;
@@ -381,12 +434,25 @@ void write_command_line_end(const CommandLine* line)
         break;
     case COMMAND_LINE_BAD_SWITCH:
         write_text(TEXT_BAD_SWITCH);
+        explain(TEXT_EXPLAIN_BEFORE, line->rejected, TEXT_EXPLAIN_BAD_SWITCH);
+        write_error_text(TEXT_SEE_HELP);
         break;
     case COMMAND_LINE_BAD_START_DAY:
         write_text(TEXT_BAD_START_DAY);
+        explain_start_day(line);
+        write_error_text(TEXT_SEE_HELP);
         break;
     case COMMAND_LINE_NO_MEMORY:
         write_out_of_memory();
         break;
     }
+}
+
+void explain_log_not_opened(const CommandLine* line, const char* path, int failure)
+{
+    explain(TEXT_EXPLAIN_BEFORE, path, log_failure_text(failure));
+    const char* directory = line->logDirectory;
+    if (directory != nullptr && directory[0] != '\0' && !platform_ends_in_separator(directory))
+        explain(TEXT_EXPLAIN_VARIABLE_BEFORE, directory, TEXT_EXPLAIN_NO_SEPARATOR);
+    write_error_text(TEXT_SEE_HELP);
 }

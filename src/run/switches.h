@@ -43,6 +43,7 @@ struct CommandLine {
     int logCount;
     const char* logDirectory;   /* ZAVADUV's value; null when it is not set */
     const char* rejected;       /* the argument a bad switch or start day was read from */
+    uint16_t latestStartDay;    /* the latest day /d may give this run */
 };
 
 /* Reads the whole command line: argv[1] to argv[argc - 1] and the
@@ -54,8 +55,14 @@ void read_command_line(int argc, char* const* argv, char* const* environment, Ac
                        CommandLine* line);
 
 /* Writes what a run that does not go on ends with: the usage text, help,
- * the version, or the error line of its outcome. */
+ * the version, or the error line of its outcome and, on standard error,
+ * what it means. */
 void write_command_line_end(const CommandLine* line);
+
+/* On standard error, after the error line that the log at path could not
+ * be opened: the path, why (a LogOpenFailure of platform.h), a word on a
+ * ZAVADUV value without its final separator, and where help is. */
+void explain_log_not_opened(const CommandLine* line, const char* path, int failure);
 
 /* The value of the environment entry that begins with name and "=" (exact
  * case), the first such entry in order; null when there is none. */

@@ -14,6 +14,7 @@ namespace {
 std::vector<CalendarDay> dates{{1, 1}};
 size_t date_readings;
 std::string output;
+std::string error_output;
 std::string input;
 size_t input_next;
 bool writes_fail;
@@ -22,6 +23,9 @@ std::vector<std::string> environment_texts;
 std::vector<char*> environment;
 OutputChain chain;
 bool chain_started;
+/* Standard error: a file, its bytes as written, until UTF-8 is asked for. */
+OutputChain error_chain;
+bool error_chain_started;
 const char* locale_charset;
 
 void append_output(void*, const char* bytes, size_t count)
@@ -29,11 +33,19 @@ void append_output(void*, const char* bytes, size_t count)
     output.append(bytes, count);
 }
 
+void append_error_output(void*, const char* bytes, size_t count)
+{
+    error_output.append(bytes, count);
+}
+
 void close_chain()
 {
     if (chain_started)
         output_chain_end(&chain);
     chain_started = false;
+    if (error_chain_started)
+        output_chain_end(&error_chain);
+    error_chain_started = false;
 }
 
 }  // namespace
@@ -43,6 +55,7 @@ void capture_reset()
     dates = {{1, 1}};
     date_readings = 0;
     output.clear();
+    error_output.clear();
     input.clear();
     input_next = 0;
     writes_fail = false;
@@ -105,6 +118,11 @@ const std::string& capture_output()
     return output;
 }
 
+const std::string& capture_error_output()
+{
+    return error_output;
+}
+
 int capture_date_readings()
 {
     return static_cast<int>(date_readings);
@@ -138,7 +156,24 @@ bool platform_use_utf8()
 {
     if (!chain_started)
         capture_set_output_form(nullptr, false);
+    if (!error_chain_started) {
+        OutputForm file{false, false, false, nullptr};
+        output_chain_start(&error_chain, file, TextSink{append_error_output, nullptr});
+        error_chain_started = true;
+    }
+    output_chain_convert_into(&error_chain, "UTF-8");
     return output_chain_convert_into(&chain, "UTF-8");
+}
+
+void platform_write_error(const char* bytes, size_t count)
+{
+    platform_flush();
+    if (error_chain_started) {
+        output_chain_write(&error_chain, bytes, count);
+        output_chain_finish(&error_chain);
+    } else {
+        error_output.append(bytes, count);
+    }
 }
 
 void platform_write_utf8(const char* bytes, size_t count)

@@ -1,7 +1,7 @@
 /*
  * An in-process platform for tests and the fuzzer: today's date is set by
  * the caller (one date a reading, the last one repeating), standard output
- * is captured, standard input comes from a string, the environment is a
+ * and standard error are captured, standard input comes from a string, the environment is a
  * list of the caller's.  The output is taken to be a file unless the caller
  * says it is a terminal, or asks for NO_COLOR: then it passes through the
  * same chain as the real program's.
@@ -26,6 +26,8 @@ void capture_set_locale_charset(const char* charset);
  * colours when noColor. */
 void capture_set_output_form(const char* charset, bool noColor);
 const std::string& capture_output();
+/* What was written to standard error. */
+const std::string& capture_error_output();
 int capture_date_readings();
 
 #endif

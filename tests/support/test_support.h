@@ -51,6 +51,7 @@ void write_file(const std::string& utf8Path, const std::string& bytes);
 
 struct ProgramRun {
     std::string output;
+    std::string errorOutput;   /* standard error, captured to a file */
     int status = -1;        /* exit status, or -1 when it did not exit */
     bool timedOut = false;
     bool crashed = false;   /* ended by a signal */

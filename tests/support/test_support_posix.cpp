@@ -115,8 +115,9 @@ ProgramRun run_program(const ProgramSetup& setup)
 {
     ProgramRun run;
     std::string inputPath = write_temporary_file("stdin", setup.input);
-    std::string outputPath =
-        setup.outputPath.empty() ? temporary_directory() + "/stdout" : setup.outputPath;
+    std::string runDirectory = temporary_directory();
+    std::string outputPath = setup.outputPath.empty() ? runDirectory + "/stdout" : setup.outputPath;
+    std::string errorPath = runDirectory + "/stderr";
 
     std::vector<std::string> environmentTexts = setup.environment;
     environmentTexts.push_back("ZAVCALC_TEST_TODAY=" + setup.today);
@@ -141,6 +142,8 @@ ProgramRun run_program(const ProgramSetup& setup)
         }
         int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
+        int error = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(error, STDERR_FILENO);
         if (!setup.workingDirectory.empty() && chdir(setup.workingDirectory.c_str()) != 0)
             _exit(126);
         if (setup.addressSpaceLimit != 0) {
@@ -170,6 +173,7 @@ ProgramRun run_program(const ProgramSetup& setup)
     run.crashed = WIFSIGNALED(status) && !run.timedOut;
     if (setup.outputPath.empty())
         run.output = read_whole_file(outputPath);
+    run.errorOutput = read_whole_file(errorPath);
     return run;
 }
 

@@ -195,7 +195,9 @@ ProgramRun run_program(const ProgramSetup& setup)
 {
     ProgramRun run;
     std::string inputPath = write_temporary_file("stdin", setup.input);
-    std::string outputPath = setup.outputPath.empty() ? temporary_directory() + "\\stdout" : setup.outputPath;
+    std::string runDirectory = temporary_directory();
+    std::string outputPath = setup.outputPath.empty() ? runDirectory + "\\stdout" : setup.outputPath;
+    std::string errorPath = runDirectory + "\\stderr";
 
     /* The program, or the emulator in front of it, is started by its path;
      * the program's own text is code page 932, and so is each argument
@@ -226,12 +228,13 @@ ProgramRun run_program(const ProgramSetup& setup)
     if (failWrites)
         outputPath = write_temporary_file("read-only", "");
     HANDLE output = open_for_child(widen(outputPath, CP_UTF8), !failWrites);
+    HANDLE error = open_for_child(widen(errorPath, CP_UTF8), true);
     STARTUPINFOW start{};
     start.cb = sizeof start;
     start.dwFlags = STARTF_USESTDHANDLES;
     start.hStdInput = input;
     start.hStdOutput = output;
-    start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    start.hStdError = error;
     PROCESS_INFORMATION child{};
     std::wstring directory = setup.workingDirectory.empty() ? std::wstring() : system_path(setup.workingDirectory);
     BOOL started = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
@@ -241,6 +244,8 @@ ProgramRun run_program(const ProgramSetup& setup)
         CloseHandle(input);
     if (output != INVALID_HANDLE_VALUE)
         CloseHandle(output);
+    if (error != INVALID_HANDLE_VALUE)
+        CloseHandle(error);
     if (!started) {
         ADD_FAILURE() << "cannot start the program: error " << GetLastError();
         return run;
@@ -260,5 +265,6 @@ ProgramRun run_program(const ProgramSetup& setup)
     run.status = run.timedOut || run.crashed ? -1 : static_cast<int>(status);
     if (setup.outputPath.empty())
         run.output = read_whole_file(outputPath);
+    run.errorOutput = read_whole_file(errorPath);
     return run;
 }
