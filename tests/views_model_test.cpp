@@ -207,8 +207,8 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         NetsTally nets, expectedNets;
         days_start(&days, startDay);
         days_start(&expectedDays, startDay);
-        ASSERT_TRUE(nets_start(&nets));
-        ASSERT_TRUE(nets_start(&expectedNets));
+        ASSERT_TRUE(nets_start(&nets, NetNames{"SAK ", ""}));
+        ASSERT_TRUE(nets_start(&expectedNets, NetNames{"SAK ", ""}));
         ReportLines report = report_lines_start(NetNames{"SAK", ""}, startDay);
         ReportLines expectedReport = report;
         UsageTotals expectedTotals{};

@@ -261,7 +261,7 @@ TEST(NetsTest, OrderSharesAndNames)
         "short\n",
     };
     NetsTally tally;
-    ASSERT_TRUE(nets_start(&tally));
+    ASSERT_TRUE(nets_start(&tally, NetNames{"", ""}));
     for (const std::string& line : lines)
         nets_add_line(&tally, text_of(line));
     Figures total;

@@ -169,6 +169,19 @@ TEST(ViewsTextTest, CurrentPeriodEndsOnItsLastDay)
     }
 }
 
+/* No fee above zero: no bar has a mark, and no view says what a full bar
+ * means. */
+TEST(ViewsTextTest, NoScaleWithoutAFee)
+{
+    std::string log = log_line("12/01", "00:01:00", "0", "NIJI") + log_line("12/14", "00:02:00", "0", "KUMO");
+    std::string text = run_views(log, {"--history", "--days", "--nets"}, {nullptr, true}).output;
+    EXPECT_EQ(text.find(cp932("グラフ：")), std::string::npos) << text;
+    EXPECT_NE(text.find(cp932("  合計                          2         0     0:03:00      -\n") + BORDER),
+              std::string::npos);
+    std::string withFee = run_views(log + log_line("12/14", "00:02:00", "5", "KUMO"), {"--nets"}, {nullptr, true}).output;
+    EXPECT_NE(withFee.find(cp932("  グラフ：############（12 個）で 5 円\n")), std::string::npos);
+}
+
 /* Names in the nets view: cut at a character boundary and marked, an empty
  * one labelled, a control byte shown as "?". */
 TEST(ViewsTextTest, NetNames)
@@ -247,24 +260,37 @@ TEST(ViewsTextTest, NoControlByteOfALogReachesTheOutput)
     }
 }
 
-/* The chosen net's line is the report's net block: a value closing with a
- * space counts only lines whose name a space ends, also where a line of the
- * same row runs to the end without one. */
+/* The chosen net's line is the report's net block, and the marked rows are
+ * exactly its lines: a value closing with a space counts only lines whose
+ * name a space ends, so a line of the same name that runs to the end
+ * without one is a row of its own, unmarked. */
 TEST(ViewsTextTest, ChosenNetLineIsTheReportsNetBlock)
 {
     std::string log = log_line("12/01", "00:01:00", "50", "NIJI", " mail\n") +
                       log_line("12/02", "00:02:00", "40", "NIJI", "\n") + log_line("12/03", "00:03:00", "30", "NIJIX");
     struct Case {
         const char* value;
+        const char* rows;     /* the rows of the table, marked as chosen */
         const char* chosen;   /* accesses, yen and time of the report's net block */
     } cases[] = {
-        {"/nNIJI", "  *「NIJI」で始まるネットの合計： 3 回・120 円・0:06:00\n"},
-        {"/nNIJI ", "  *「NIJI 」で始まるネットの合計： 1 回・50 円・0:01:00\n"},
-        {"/nKUMO", "  *「KUMO」で始まるネットの合計： 0 回・0 円・0:00:00\n"},
+        {"/nNIJI",
+         "* NIJI                          2        90     0:03:00  75.0% ############\n"
+         "* NIJIX                         1        30     0:03:00  25.0% ####\n",
+         "  *「NIJI」で始まるネットの合計： 3 回・120 円・0:06:00\n"},
+        {"/nNIJI ",
+         "* NIJI                          1        50     0:01:00  41.7% ############\n"
+         "  NIJI                          1        40     0:02:00  33.3% ##########\n"
+         "  NIJIX                         1        30     0:03:00  25.0% ########\n",
+         "  *「NIJI 」で始まるネットの合計： 1 回・50 円・0:01:00\n"},
+        {"/nKUMO",
+         "  NIJI                          2        90     0:03:00  75.0% ############\n"
+         "  NIJIX                         1        30     0:03:00  25.0% ####\n",
+         "  *「KUMO」で始まるネットの合計： 0 回・0 円・0:00:00\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         std::string text = run_views(log, {"--nets", c.value}, {nullptr, true}).output;
+        EXPECT_NE(text.find(cp932(std::string("割合 グラフ\n") + c.rows + SEPARATOR)), std::string::npos) << text;
         EXPECT_NE(text.find(cp932(c.chosen)), std::string::npos);
     }
 }
@@ -382,7 +408,7 @@ std::string rows_read_for_views(const std::string& path, const AccountingPeriod*
     DaysTally days;
     days_start(&days, period->startDay);
     NetsTally nets;
-    nets_start(&nets);
+    nets_start(&nets, NetNames{"A", ""});
     ViewedLines viewed{&report, &days, &nets};
     History history;
     history_start(&history, period);
@@ -425,7 +451,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         DaysTally days;
         days_start(&days, period.startDay);
         NetsTally nets;
-        ASSERT_TRUE(nets_start(&nets));
+        ASSERT_TRUE(nets_start(&nets, NetNames{"A", ""}));
         ViewedLines viewed{&lines, &days, &nets};
         ASSERT_TRUE(load_log(path.c_str(), &period, &table, viewed_lines_sink(&viewed)));
         report_lines_settle(&lines, &period, &totals);

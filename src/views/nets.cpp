@@ -21,9 +21,9 @@ constexpr size_t WORD_BYTES = 8;
  * last one padded with zeros), so that a name costs a multiply a word
  * rather than one a byte; the end mixes the high bits down into the low
  * ones that pick the slot.  The products wrap by design. */
-uint64_t name_hash(LineText name)
+uint64_t name_hash(LineText name, bool chosen)
 {
-    uint64_t hash = name.length * HASH_MIX;
+    uint64_t hash = (name.length * 2 + (chosen ? 1 : 0)) * HASH_MIX;
     for (size_t at = 0; at < name.length; at += WORD_BYTES) {
         uint64_t word = 0;
         for (size_t k = 0; k < WORD_BYTES && at + k < name.length; k++)
@@ -35,14 +35,14 @@ uint64_t name_hash(LineText name)
     return hash ^ (hash >> 32);
 }
 
-NetRow* find_slot(NetRow* slots, uint64_t slotCount, LineText name)
+NetRow* find_slot(NetRow* slots, uint64_t slotCount, LineText name, bool chosen)
 {
     uint64_t mask = slotCount - 1;
-    for (uint64_t i = name_hash(name) & mask;; i = (i + 1) & mask) {
+    for (uint64_t i = name_hash(name, chosen) & mask;; i = (i + 1) & mask) {
         NetRow* slot = &slots[i];
         if (slot->figures.accesses == 0)
             return slot;
-        if (slot->length == name.length && memcmp(slot->name, name.bytes, name.length) == 0)
+        if (slot->length == name.length && slot->chosen == chosen && memcmp(slot->name, name.bytes, name.length) == 0)
             return slot;
     }
 }
@@ -57,7 +57,7 @@ bool grow(NetsTally* tally)
     for (uint64_t i = 0; i < tally->slotCount; i++) {
         const NetRow* row = &tally->slots[i];
         if (row->figures.accesses != 0)
-            *find_slot(slots, count, LineText{row->name, row->length}) = *row;
+            *find_slot(slots, count, LineText{row->name, row->length}, row->chosen) = *row;
     }
     free(tally->slots);
     tally->slots = slots;
@@ -74,7 +74,9 @@ bool comes_first(const NetRow& a, const NetRow& b)
     int order = memcmp(a.name, b.name, std::min(a.length, b.length));
     if (order != 0)
         return order < 0;
-    return a.length < b.length;
+    if (a.length != b.length)
+        return a.length < b.length;
+    return a.chosen && !b.chosen;
 }
 
 struct Remainder {
@@ -102,9 +104,10 @@ LineText net_name(LineText text)
     return LineText{from, space != nullptr ? static_cast<size_t>(space - from) : rest};
 }
 
-bool nets_start(NetsTally* tally)
+bool nets_start(NetsTally* tally, NetNames net)
 {
     *tally = NetsTally{};
+    tally->net = net;
     tally->slots = static_cast<NetRow*>(calloc(FIRST_SLOTS, sizeof(NetRow)));
     tally->slotCount = FIRST_SLOTS;
     tally->outOfMemory = tally->slots == nullptr;
@@ -121,7 +124,8 @@ void nets_add_read_line(NetsTally* tally, LineText text, LineFigures line)
     if (tally->outOfMemory)
         return;
     LineText name = net_name(text);
-    NetRow* row = find_slot(tally->slots, tally->slotCount, name);
+    bool chosen = belongs_to_net(text, tally->net);
+    NetRow* row = find_slot(tally->slots, tally->slotCount, name, chosen);
     if (row->figures.accesses == 0) {
         /* Kept at most half full, so that a search ends soon. */
         if ((tally->used + 1) * 2 > tally->slotCount) {
@@ -129,9 +133,10 @@ void nets_add_read_line(NetsTally* tally, LineText text, LineFigures line)
                 tally->outOfMemory = true;
                 return;
             }
-            row = find_slot(tally->slots, tally->slotCount, name);
+            row = find_slot(tally->slots, tally->slotCount, name, chosen);
         }
         memcpy(row->name, name.bytes, name.length);
+        row->chosen = chosen;
         row->length = static_cast<uint8_t>(name.length);   /* at most NET_FIELD_MAX */
         tally->used++;
     }

@@ -2,8 +2,13 @@
  * The nets view's figures: the report's lines by net name (the bytes from
  * the name's column up to, not including, the first space, or to the end
  * of the line), sorted by fee, then accesses (both highest first), then
- * name (byte order), with each name's share of the fee.  Memory grows with
- * the distinct names only.
+ * name (byte order), with each name's share of the fee.  The lines of the
+ * net chosen with /n, as the report's net block counts them, are rows of
+ * their own: a name's lines all belong to it or none do, but where a value
+ * ending in a space asks for the whole name, a line whose name ends the
+ * line is not the net's, and that name has two rows.  So the rows of the
+ * chosen net add up to exactly the net block.  Memory grows with the
+ * distinct names only.
  */
 #ifndef ZAVCALC_VIEWS_NETS_H
 #define ZAVCALC_VIEWS_NETS_H
@@ -13,6 +18,7 @@
 
 #include "period_log/log_line.h"
 #include "totals/figures.h"
+#include "totals/totals.h"
 
 constexpr size_t NET_FIELD_MAX = LOG_TEXT_MAX - COLUMN_NET_NAME;   /* the longest name a line holds */
 constexpr int SHARE_UNITS = 1000;   /* shares are written in tenths of a percent */
@@ -20,19 +26,21 @@ constexpr int SHARE_UNITS = 1000;   /* shares are written in tenths of a percent
 struct NetRow {
     char name[NET_FIELD_MAX];
     uint8_t length;
+    bool chosen;           /* its lines are the chosen net's */
     bool hasShare;
     int16_t shareTenths;   /* 0 to 1000 */
     Figures figures;
 };
 
 struct NetsTally {
+    NetNames net;       /* chosen with /n */
     NetRow* slots;      /* open addressing; a slot is free while its accesses are 0 */
     uint64_t slotCount; /* a power of two */
     uint64_t used;
     bool outOfMemory;
 };
 
-bool nets_start(NetsTally* tally);
+bool nets_start(NetsTally* tally, NetNames net);
 
 /* One line that the report counts: the step that a faster way must agree
  * with. */

@@ -49,8 +49,11 @@ Bar bar_of(int64_t value, int64_t largest, unsigned width)
     return bar;
 }
 
+/* Said only when a bar has marks: with no fee above zero there are none. */
 void print_scale(int64_t largest, unsigned width)
 {
+    if (largest <= 0)
+        return;
     Bar full = bar_of(1, 1, width);
     write_format(FORMAT_BAR_SCALE, full.marks, width, largest);
 }
@@ -241,25 +244,6 @@ Field name_field(const NetRow* row)
     return field;
 }
 
-/* Whether a row's name begins with name; one that ends in a space asks for
- * the whole name before it; an empty one chooses nothing. */
-bool row_named(const NetRow* row, const char* name)
-{
-    size_t length = strlen(name);
-    if (length == 0)
-        return false;
-    if (name[length - 1] == ' ')
-        return row->length == length - 1 && memcmp(row->name, name, length - 1) == 0;
-    return row->length >= length && memcmp(row->name, name, length) == 0;
-}
-
-/* Whether a row is the net chosen with /n: by its name, or by its name as
- * typed, as the report's net block counts its lines. */
-bool row_chosen(const NetRow* row, const RunOptions* options)
-{
-    return options->showNet && (row_named(row, options->netName) || row_named(row, options->netNameAsTyped));
-}
-
 Field share_field(const NetRow* row)
 {
     Field field;
@@ -284,8 +268,7 @@ void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const 
     write_text(TEXT_NETS_HEADING);
     for (uint64_t i = 0; i < count; i++) {
         const NetRow* row = &rows[i];
-        bool marked = row_chosen(row, options);
-        write_text(marked ? TEXT_MARK_NET : TEXT_MARK_NO_NET);
+        write_text(row->chosen ? TEXT_MARK_NET : TEXT_MARK_NO_NET);
         write_format(FORMAT_NET_ROW, name_field(row).text, row->figures.accesses, row->figures.fee,
                      time_field(row->figures.seconds).text, share_field(row).text,
                      bar_of(row->figures.fee, largest, NETS_BAR_WIDTH).marks);

@@ -49,7 +49,7 @@ void take_json_lines(void* context, const LineText* lines, size_t count)
  * is written). */
 bool read_views(const char* path, const AccountingPeriod* period, const RunOptions* options, ViewsRun* run)
 {
-    if (options->showNets && !nets_start(&run->nets)) {
+    if (options->showNets && !nets_start(&run->nets, chosen_net(options))) {
         write_out_of_memory();
         return false;
     }
