@@ -464,6 +464,56 @@ TEST_F(DriverTest, ErrorsSayOnStandardErrorWhatFailed)
     }
 }
 
+/* --utf8: the program's text in UTF-8 wherever it goes, the error lines,
+ * help and standard error included, and whatever the terminal's own
+ * character set; after "--" it is a file name like any other. */
+TEST_F(DriverTest, Utf8WritesTheProgramsTextInUtf8)
+{
+    const std::string seeHelp = "zavcalc: 使い方は zavcalc --help で表示されます。\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string output;   /* the whole output, UTF-8; empty: holds part */
+        std::string part;
+        std::string error;
+        int status;
+    } cases[] = {
+        {"the report", {"--utf8", "/a", "ZAV.LOG"}, "", "全 ア ク セ ス 回 数   ： \x1b[35m2    \x1b[0m回", "", 0},
+        {"history", {"/l", "--history", "--utf8", "ZAV.LOG"}, "", "利 用 履 歴 （期間ごと）", "", 0},
+        {"days", {"--days", "--utf8", "ZAV.LOG"}, "", "日 ご と の 利 用 （今期間）", "", 0},
+        {"nets", {"--utf8", "--nets", "ZAV.LOG"}, "", "ネ ッ ト ご と の 利 用 （今期間）", "", 0},
+        {"help", {"--utf8", "--help"}, std::string(USAGE_TEXT) + LONG_SWITCHES_TEXT, "", "", 0},
+        {"a bad switch before it", {"/x", "--utf8", "ZAV.LOG"}, BAD_SWITCH, "",
+         "zavcalc: 「/x」は分からないスイッチです。\n" + seeHelp, 2},
+        {"a missing log", {"--utf8", "missing.log"}, LOG_MISSING, "",
+         "zavcalc: 「missing.log」を開けません: そのファイルはありません。\n" + seeHelp, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun r = run(c.arguments);
+        EXPECT_EQ(r.status, c.status);
+        if (c.output.empty()) {
+            EXPECT_NE(r.output.find(c.part), std::string::npos) << r.output;
+        } else {
+            EXPECT_EQ(r.output, c.output);
+        }
+        EXPECT_EQ(r.errorOutput, c.error);
+    }
+    ProgramRun afterEnd = run({"--", "--utf8"});
+    EXPECT_EQ(afterEnd.output, cp932(LOG_MISSING));
+
+    /* A terminal of another character set gets UTF-8 as well; a system
+     * without a converter says so, as --json does. */
+    const std::string log = dir + "/ZAV.LOG";
+    InProcessRun terminal = run_in_process({"--utf8", "--", log}, {{12, 14, 2026}}, {}, "", OutputSetting{"EUC-JP"});
+    EXPECT_EQ(terminal.status, 0);
+    EXPECT_NE(terminal.output.find("全 ア ク セ ス 回 数   ： \x1b[35m2    \x1b[0m回"), std::string::npos);
+    InProcessRun none = run_in_process({"--utf8", "--", log}, {{12, 14, 2026}}, {}, "",
+                                       OutputSetting{nullptr, false, false, true});
+    EXPECT_EQ(none.output, "error:this system cannot convert the program's text into UTF-8.\n");
+    EXPECT_EQ(none.status, 1);
+}
+
 /* A log the user may not read says so; the superuser reads every file. */
 TEST_F(DriverTest, ALogWithoutPermissionSaysSo)
 {

@@ -232,6 +232,7 @@ TEST(SwitchTest, HelpVersionAndLongSwitches)
         {"/help", COMMAND_LINE_HELP},        {"-?anything", COMMAND_LINE_HELP},
         {"--help", COMMAND_LINE_HELP},       {"--version", COMMAND_LINE_VERSION},
         {"--json", COMMAND_LINE_RUN},        {"--history", COMMAND_LINE_RUN},
+        {"--utf8", COMMAND_LINE_RUN},        {"--utf8=1", COMMAND_LINE_BAD_SWITCH},
         {"--days", COMMAND_LINE_RUN},        {"--nets", COMMAND_LINE_RUN},
         {"/H", COMMAND_LINE_BAD_SWITCH},     {"--help=x", COMMAND_LINE_BAD_SWITCH},
         {"--json=1", COMMAND_LINE_BAD_SWITCH}, {"--Help", COMMAND_LINE_BAD_SWITCH},
@@ -249,22 +250,30 @@ TEST(SwitchTest, HelpVersionAndLongSwitches)
     }
 }
 
-TEST(SwitchTest, JsonIsFoundAmongTheSwitchesUpToTheEnd)
+/* --json and --utf8 set the form of every line, so each counts wherever it
+ * stands among the switches. */
+TEST(SwitchTest, TextFormIsFoundAmongTheSwitchesUpToTheEnd)
 {
     struct {
         std::vector<std::string> arguments;   /* after the program's name */
         bool json;
+        bool utf8;
     } cases[] = {
-        {{"--json"}, true},
-        {{"/x", "/a", "--json", "ZAV.LOG"}, true},   /* after a bad switch too */
-        {{"ZAV.LOG", "--json"}, true},
-        {{"--", "--json"}, false},
-        {{"/a", "--jsonx", "-json", "/json"}, false},
-        {{}, false},
+        {{"--json"}, true, false},
+        {{"/x", "/a", "--json", "ZAV.LOG"}, true, false},   /* after a bad switch too */
+        {{"ZAV.LOG", "--json"}, true, false},
+        {{"--", "--json"}, false, false},
+        {{"/a", "--jsonx", "-json", "/json"}, false, false},
+        {{}, false, false},
+        {{"/x", "--utf8", "ZAV.LOG"}, false, true},
+        {{"--utf8", "/h", "--json"}, true, true},
+        {{"--", "--utf8"}, false, false},
+        {{"/a", "--utf-8", "/utf8"}, false, false},
     };
     for (const auto& c : cases) {
         Parsed p = parse(c.arguments);
         EXPECT_EQ(p.options.jsonOutput, c.json ? 1 : 0) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(p.options.utf8Output, c.utf8 ? 1 : 0) << testing::PrintToString(c.arguments);
     }
 }
 

@@ -85,7 +85,8 @@ int zavcalc_main(int argc, char** argv)
     CommandLine line;
     read_command_line(argc, argv, platform_environment(), &period, &line);
     const RunOptions* options = &line.options;
-    if (line.outcome != COMMAND_LINE_USAGE && options->jsonOutput && !platform_use_utf8()) {
+    bool utf8 = options->jsonOutput || options->utf8Output;
+    if (line.outcome != COMMAND_LINE_USAGE && utf8 && !platform_use_utf8()) {
         platform_write_utf8(TEXT_NO_UTF8, sizeof TEXT_NO_UTF8 - 1);
         return end_failed(EXIT_FAILED);
     }

@@ -136,6 +136,7 @@ struct LongSwitch {
  * names. */
 const LongSwitch LONG_SWITCHES[] = {
     {"--json", &RunOptions::jsonOutput, nullptr, COMMAND_LINE_RUN, TEXT_HELP_JSON},
+    {"--utf8", &RunOptions::utf8Output, nullptr, COMMAND_LINE_RUN, TEXT_HELP_UTF8},
     {"--history", &RunOptions::showHistory, nullptr, COMMAND_LINE_RUN, TEXT_HELP_HISTORY},
     {"--days", &RunOptions::showDays, nullptr, COMMAND_LINE_RUN, TEXT_HELP_DAYS},
     {"--nets", &RunOptions::showNets, nullptr, COMMAND_LINE_RUN, TEXT_HELP_NETS},
@@ -264,10 +265,21 @@ int switch_arguments_end(int argc, char* const* argv, bool logFromVariable)
     return !logFromVariable && is_rooted_path(argv[argc - 1]) ? argc - 1 : argc;
 }
 
-/* Whether --json stands among the switches, wherever: it is decided before
- * any switch is applied, an error line after a bad switch being in UTF-8
- * too. */
-bool asks_for_json(int end, char* const* argv)
+/* The flags that set the form of the run's text: each is set wherever
+ * its switch stands among the switches, before any switch is applied, so
+ * that an error line after a bad switch is in that form too. */
+int16_t RunOptions::* const TEXT_FORM_FLAGS[] = {&RunOptions::jsonOutput, &RunOptions::utf8Output};
+
+bool sets_text_form(const LongSwitch* row)
+{
+    for (int16_t RunOptions::*flag : TEXT_FORM_FLAGS) {
+        if (row != nullptr && row->flag == flag)
+            return true;
+    }
+    return false;
+}
+
+void set_text_form(int end, char* const* argv, RunOptions* options)
 {
     for (int i = 1; i < end && !is_end_of_switches(argv[i]);) {
         if (!is_switch(argv[i])) {
@@ -275,11 +287,10 @@ bool asks_for_json(int end, char* const* argv)
             continue;
         }
         SwitchArgument taken = switch_argument(argv, i, end);
-        if (taken.row != nullptr && taken.row->flag == &RunOptions::jsonOutput)
-            return true;
+        if (sets_text_form(taken.row))
+            options->*taken.row->flag = 1;
         i += taken.span;
     }
-    return false;
 }
 
 /* Applies the switches among arguments 1 to end - 1 in order, up to "--";
@@ -412,7 +423,7 @@ void read_command_line(int argc, char* const* argv, char* const* environment, Ac
     line->latestStartDay = latest_start_day(period);
     line->logDirectory = find_environment_value(environment, LOG_DIRECTORY_VARIABLE);
     int end = switch_arguments_end(argc, argv, line->logDirectory != nullptr);
-    line->options.jsonOutput = asks_for_json(end, argv) ? 1 : 0;
+    set_text_form(end, argv, &line->options);
     int afterEnd = read_switches(end, argv, line, period);
     if (line->outcome == COMMAND_LINE_RUN)
         name_logs(argc, argv, afterEnd, line);

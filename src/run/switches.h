@@ -49,8 +49,9 @@ struct CommandLine {
 /* Reads the whole command line: argv[1] to argv[argc - 1] and the
  * environment's NAME=value texts.  Writes nothing.  period holds today's
  * month lengths, which /d is checked against; its startDay is set.  --json
- * is looked for first and set even when the outcome is an error, since
- * every line the run writes, an error line as well, is then in UTF-8. */
+ * and --utf8 are looked for first and set even when the outcome is an
+ * error, since every line the run writes, an error line as well, is then
+ * in UTF-8. */
 void read_command_line(int argc, char* const* argv, char* const* environment, AccountingPeriod* period,
                        CommandLine* line);
 
