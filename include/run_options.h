@@ -17,6 +17,15 @@
 
 constexpr size_t NET_NAME_MAX = 49;   /* bytes of a net name, without its terminator */
 
+/* --period: one period by the year and month it is keyed by, or by how
+ * many periods before the current one it lies (0: the current one). */
+struct PeriodChoice {
+    bool byMonth;
+    int64_t year;    /* by month: 0 to 9999 */
+    int month;       /* by month: 1 to 12 */
+    uint64_t back;   /* otherwise */
+};
+
 struct RunOptions {
     int16_t showLastTen;        /* /l */
     int16_t waitAtEnd;          /* /w */
@@ -29,6 +38,9 @@ struct RunOptions {
     int16_t showHistory;        /* --history: every period of the log */
     int16_t showDays;           /* --days: each day of the current period */
     int16_t showNets;           /* --nets: each net's share */
+    int16_t choosePeriod;       /* --period: the report and views of periodChoice */
+    PeriodChoice periodChoice;
+    const char* periodTyped;    /* its value as given, for the error that names it */
     int64_t limitYen;           /* /y value, whole: saturates, never wraps */
     char netName[NET_NAME_MAX + 1];          /* /n value, in code page 932; the report shows it */
     char netNameAsTyped[NET_NAME_MAX + 1];   /* the value's own bytes, where they are code page

@@ -210,3 +210,41 @@ TEST(LoadTest, MemoryRunningOutEndsTheRun)
 }
 
 }  // namespace
+
+namespace {
+
+void store_each(void* context, const LineText* lines, size_t count)
+{
+    LogTable* table = static_cast<LogTable*>(context);
+    for (size_t i = 0; i < count; i++)
+        ASSERT_TRUE(store_line(table, lines[i]));
+}
+
+/* A line handed on unstored, stored again with store_line, is the record
+ * that load_log keeps: with its line feed, a line cut at 78 bytes or at a
+ * zero byte, a line of carriage returns, and a last line without a line
+ * feed, among plain lines that the fast loops hand on where they lie. */
+TEST(LoadTest, StoringAHandedOnLineAsLoadingStoresIt)
+{
+    std::string log;
+    for (int i = 0; i < 300; i++) {
+        log += log_line("12/01", "00:01:00", "10", "N");
+        if (i % 50 == 7)
+            log += std::string("26/12/02 ") + std::string(100, 'x') + "\n";
+        if (i % 50 == 19)
+            log += std::string("26/12/03 a\0b\n", 13);
+        if (i % 50 == 31)
+            log += "26/12/04 crlf\r\n";
+    }
+    log += "26/12/05 no line feed";
+    Loaded loaded = load(log);
+    ASSERT_TRUE(loaded.ok);
+    LogTable stored{};
+    ASSERT_TRUE(read_every_line(write_temporary_file("ZAV.LOG", log).c_str(), KeptLineSink{store_each, &stored}));
+    ASSERT_EQ(stored.recordCount, loaded.records.size());
+    for (uint64_t i = 0; i < stored.recordCount; i++)
+        EXPECT_EQ(std::string(log_record(&stored, i)->text), loaded.records[i]) << "line " << i;
+    log_table_release(&stored);
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
  */
 #include "period_log/log_load.h"
 
+#include <cstring>
+
 #include "load_texts.h"
 #include "output.h"
 #include "platform.h"
@@ -169,4 +171,18 @@ int last_log_open_failure()
 void write_out_of_memory()
 {
     write_text(TEXT_OUT_OF_MEMORY);
+}
+
+bool store_line(LogTable* table, LineText text)
+{
+    if (!log_table_reserve(table, table->recordCount))
+        return false;
+    char* record = log_record(table, table->recordCount)->text;
+    memcpy(record, text.bytes, text.length);
+    size_t end = text.length;
+    if (text.bytes[text.length] != '\0')
+        record[end++] = '\n';
+    record[end] = '\0';
+    table->recordCount++;
+    return true;
 }

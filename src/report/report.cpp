@@ -20,14 +20,29 @@
 
 namespace {
 
-void print_title(const AccountingPeriod* period)
+/* A chosen period's dates carry their years, which the box has room for
+ * when the "～" keeps its column: the dates grow to the left. */
+void print_chosen_dates(const ChosenPeriod* chosen)
+{
+    char firstYear[YEAR_TEXT_MAX];
+    char lastYear[YEAR_TEXT_MAX];
+    write_year(chosen->first.year, firstYear);
+    write_year(chosen->last.year, lastYear);
+    write_format(FORMAT_PERIOD_WITH_YEARS, firstYear, chosen->first.month, chosen->first.day, lastYear,
+                 chosen->last.month, chosen->last.day);
+}
+
+void print_title(const AccountingPeriod* period, const ChosenPeriod* chosen)
 {
     write_text(TEXT_TOP_BORDER);
     write_text(TEXT_TITLE);
     write_text(TEXT_PERIOD_LEAD);
     write_text(TEXT_PERIOD_CREDIT);
-    write_format(FORMAT_PERIOD, period->startMonth, period->startDay, period->todayMonth,
-                 period->todayDay);
+    if (chosen != nullptr)
+        print_chosen_dates(chosen);
+    else
+        write_format(FORMAT_PERIOD, period->startMonth, period->startDay, period->todayMonth,
+                     period->todayDay);
     write_text(TEXT_SEPARATOR);
 }
 
@@ -52,9 +67,9 @@ void print_limit(const RunOptions* options, const UsageTotals* totals)
 }
 
 void print_daily_average(const AccountingPeriod* period, const LogTable* table,
-                         const UsageTotals* totals)
+                         const UsageTotals* totals, const ChosenPeriod* chosen)
 {
-    DailyAverage average = daily_average(period, table->recordCount, totals);
+    DailyAverage average = daily_average(period, table->recordCount, totals, chosen);
     write_text(TEXT_SEPARATOR);
     write_text(TEXT_DAILY_HEADING);
     write_format(FORMAT_DAILY_AVERAGE, average.accesses, static_cast<double>(average.fee));
@@ -102,10 +117,24 @@ float projected_fee(const AccountingPeriod* period, int64_t fee)
     return static_cast<float>(static_cast<double>(fee) / period->dayCount * projection_month_length(period));
 }
 
-void settle_projection(AccountingPeriod* period, UsageTotals* totals)
+void settle_projection(AccountingPeriod* period, UsageTotals* totals, const ChosenPeriod* chosen)
 {
     refresh_today(period);
-    totals->projectedFee = projected_fee(period, totals->totalFee);
+    if (chosen != nullptr && !chosen->current)
+        totals->projectedFee = static_cast<float>(totals->totalFee);
+    else
+        totals->projectedFee = projected_fee(period, totals->totalFee);
+}
+
+uint16_t averaged_days(const AccountingPeriod* period, const ChosenPeriod* chosen)
+{
+    return chosen != nullptr && !chosen->current ? static_cast<uint16_t>(chosen->days) : period->dayCount;
+}
+
+uint16_t projected_days(const AccountingPeriod* period, const ChosenPeriod* chosen)
+{
+    return chosen != nullptr && !chosen->current ? static_cast<uint16_t>(chosen->days)
+                                                 : projection_month_length(period);
 }
 
 int64_t available_yen(const RunOptions* options, const UsageTotals* totals)
@@ -113,14 +142,16 @@ int64_t available_yen(const RunOptions* options, const UsageTotals* totals)
     return saturating_sub(options->limitYen, totals->totalFee);
 }
 
-DailyAverage daily_average(const AccountingPeriod* period, uint64_t accesses, const UsageTotals* totals)
+DailyAverage daily_average(const AccountingPeriod* period, uint64_t accesses, const UsageTotals* totals,
+                           const ChosenPeriod* chosen)
 {
-    return DailyAverage{static_cast<double>(accesses) / period->dayCount,
-                        static_cast<float>(static_cast<double>(totals->totalFee) / period->dayCount)};
+    uint16_t days = averaged_days(period, chosen);
+    return DailyAverage{static_cast<double>(accesses) / days,
+                        static_cast<float>(static_cast<double>(totals->totalFee) / days)};
 }
 
 void print_report(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
-                  const UsageTotals* totals)
+                  const UsageTotals* totals, const ChosenPeriod* chosen)
 {
     if (!options->netOnly) {
         write_text(TEXT_CLEAR_SCREEN);
@@ -129,12 +160,12 @@ void print_report(const AccountingPeriod* period, const RunOptions* options, con
             wait_for_return();
             write_text(TEXT_CLEAR_SCREEN);
         }
-        print_title(period);
+        print_title(period, chosen);
         print_totals(table, totals);
         if (options->useLimit)
             print_limit(options, totals);
         if (options->showDailyAverage)
-            print_daily_average(period, table, totals);
+            print_daily_average(period, table, totals, chosen);
     }
     if (options->showNet)
         print_net(options, totals);

@@ -11,6 +11,7 @@
 #include "period_log/log_line.h"
 #include "run_options.h"
 #include "usage_totals.h"
+#include "views/chosen_period.h"
 
 /* Whether the report shows the period and the projected fee: all but the
  * net block alone (/o) on the screen; the figures for scripts always. */
@@ -18,17 +19,22 @@ bool report_shows_projection(const RunOptions* options);
 
 /* Reads today's date once more, for the period line, and sets projectedFee:
  * the total fee for the whole month at the period's pace.  Done before the
- * report is printed, when it shows them. */
-void settle_projection(AccountingPeriod* period, UsageTotals* totals);
+ * report is printed, when it shows them.  With a chosen period (--period)
+ * that is not the current one, the period is whole: its projection is its
+ * total. */
+void settle_projection(AccountingPeriod* period, UsageTotals* totals, const ChosenPeriod* chosen = nullptr);
 
-/* Writes the whole report as options ask, with the projection settled. */
+/* Writes the whole report as options ask, with the projection settled; of
+ * the chosen period when there is one, whose dates the box shows with
+ * their years. */
 void print_report(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
-                  const UsageTotals* totals);
+                  const UsageTotals* totals, const ChosenPeriod* chosen = nullptr);
 
 /* The figures for scripts: one JSON object in UTF-8 with what the report
- * shows for the same switches, the projection settled. */
+ * shows for the same switches, the projection settled; with a chosen
+ * period, its first and last day as full dates. */
 void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
-                const UsageTotals* totals);
+                const UsageTotals* totals, const ChosenPeriod* chosen = nullptr);
 
 
 /* A fee of the period so far, for the whole month at the period's pace. */
@@ -61,7 +67,14 @@ struct DailyAverage {
     double accesses;
     float fee;   /* yen */
 };
-DailyAverage daily_average(const AccountingPeriod* period, uint64_t accesses, const UsageTotals* totals);
+DailyAverage daily_average(const AccountingPeriod* period, uint64_t accesses, const UsageTotals* totals,
+                           const ChosenPeriod* chosen = nullptr);
+
+/* The days the daily averages are over: the current period's dayCount, or
+ * a past chosen period's days; and the month length of the projection,
+ * which for a past period is the period itself. */
+uint16_t averaged_days(const AccountingPeriod* period, const ChosenPeriod* chosen);
+uint16_t projected_days(const AccountingPeriod* period, const ChosenPeriod* chosen);
 
 /* The last-ten list holds the last stored lines, this many at most. */
 constexpr uint64_t LAST_TEN = 10;
@@ -89,7 +102,7 @@ void last_lines_add(void* lastLines, const LineText* lines, size_t count);
 /* The same object as print_json in two steps, so that more members can be
  * written between them: all of it but its closing brace, then that brace. */
 void print_json_open(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
-                     const UsageTotals* totals);
+                     const UsageTotals* totals, const ChosenPeriod* chosen = nullptr);
 void print_json_close();
 
 /* The RETURN prompt, then one character of standard input (-1 at its end). */

@@ -99,6 +99,26 @@ void put_period(JsonText* json, const AccountingPeriod* period)
     put(json, "}");
 }
 
+void put_date(JsonText* json, const char* lead, CivilDate date)
+{
+    put(json, lead);
+    char text[DATE_TEXT_MAX];
+    put(json, "\"");
+    put_bytes(json, text, write_date(date, '-', text));
+    put(json, "\"");
+}
+
+/* A chosen period: its first and last day (today for the current one) as
+ * full dates, the days its averages are over and those of its projection. */
+void put_chosen_period(JsonText* json, const AccountingPeriod* period, const ChosenPeriod* chosen)
+{
+    put_date(json, "{\"period\": {\"start\": ", chosen->first);
+    put_date(json, ", \"end\": ", chosen->last);
+    put_integer(json, ", \"days\": ", averaged_days(period, chosen));
+    put_integer(json, ", \"monthDays\": ", projected_days(period, chosen));
+    put(json, "}");
+}
+
 void put_totals(JsonText* json, const LastLines* lines, const UsageTotals* totals)
 {
     put_count(json, ", \"accesses\": ", lines->count);
@@ -117,9 +137,9 @@ void put_limit(JsonText* json, const RunOptions* options, const UsageTotals* tot
 }
 
 void put_daily_average(JsonText* json, const AccountingPeriod* period, const LastLines* lines,
-                       const UsageTotals* totals)
+                       const UsageTotals* totals, const ChosenPeriod* chosen)
 {
-    DailyAverage average = daily_average(period, lines->count, totals);
+    DailyAverage average = daily_average(period, lines->count, totals, chosen);
     put_real(json, ", \"dailyAverage\": {\"accesses\": ", average.accesses);
     put_real(json, ", \"fee\": ", average.fee);
     put(json, "}");
@@ -211,17 +231,20 @@ void last_lines_add(void* lastLines, const LineText* lines, size_t count)
 }
 
 void print_json_open(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
-                     const UsageTotals* totals)
+                     const UsageTotals* totals, const ChosenPeriod* chosen)
 {
     JsonText object;
     JsonText* json = &object;
     json->used = 0;
-    put_period(json, period);
+    if (chosen != nullptr)
+        put_chosen_period(json, period, chosen);
+    else
+        put_period(json, period);
     put_totals(json, lines, totals);
     if (options->useLimit)
         put_limit(json, options, totals);
     if (options->showDailyAverage)
-        put_daily_average(json, period, lines, totals);
+        put_daily_average(json, period, lines, totals, chosen);
     if (options->showNet)
         put_net(json, options, totals);
     if (options->showLastTen)
@@ -237,7 +260,7 @@ void print_json_close()
 }
 
 void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
-                const UsageTotals* totals)
+                const UsageTotals* totals, const ChosenPeriod* chosen)
 {
     LastLines lines{};
     lines.count = first_of_last_ten(table);
@@ -245,6 +268,6 @@ void print_json(const AccountingPeriod* period, const RunOptions* options, const
         LineText text = record_text(log_record(table, i));
         last_lines_add(&lines, &text, 1);
     }
-    print_json_open(period, options, &lines, totals);
+    print_json_open(period, options, &lines, totals, chosen);
     print_json_close();
 }

@@ -47,6 +47,7 @@ int end_command_line(const CommandLine* line)
     switch (line->outcome) {
     case COMMAND_LINE_BAD_SWITCH:
     case COMMAND_LINE_BAD_START_DAY:
+    case COMMAND_LINE_BAD_PERIOD:
         return end_failed(EXIT_BAD_USAGE);
     case COMMAND_LINE_NO_MEMORY:
         return end_failed(EXIT_FAILED);
@@ -95,7 +96,20 @@ int zavcalc_main(int argc, char** argv)
     period.dayCount = compute_period(&period);
 
     const char* path = line.logNames[line.logCount - 1];
-    bool done = views_asked(options) ? run_views(path, &period, options) : run_report(path, &period, options);
+    bool done = false;
+    if (options->choosePeriod) {
+        /* Only now is the current period known, which the chosen one may
+         * not lie after: such a value is a bad switch. */
+        ChosenPeriod chosen;
+        if (!place_chosen_period(&options->periodChoice, &period, &chosen)) {
+            line.outcome = COMMAND_LINE_BAD_PERIOD;
+            line.rejected = options->periodTyped;
+            return end_command_line(&line);
+        }
+        done = run_chosen_period(path, &period, options, &chosen);
+    } else {
+        done = views_asked(options) ? run_views(path, &period, options) : run_report(path, &period, options);
+    }
     if (!done && last_log_open_failure() < 0)
         explain_log_not_opened(&line, path, last_log_open_failure());
     return done ? end_done() : end_failed(EXIT_FAILED);

@@ -20,6 +20,7 @@
 #include "output.h"
 #include "platform.h"
 #include "usage_texts.h"
+#include "views/chosen_period.h"
 
 namespace {
 
@@ -121,6 +122,14 @@ int64_t read_limit(const char* value)
  * the run then ends as at a bad switch. */
 typedef bool (*TakeValue)(const char* value, RunOptions* options, AccountingPeriod* period);
 
+/* --period: whether it names a period at all is decided here; whether
+ * that one lies after the current period, once the start day is known. */
+bool take_period(const char* value, RunOptions* options, AccountingPeriod*)
+{
+    options->periodTyped = value;
+    return read_period_value(value, &options->periodChoice);
+}
+
 /* One long switch: what it does is a flag of RunOptions set to 1, a value
  * taken, the end of the run it asks for, or a flag and a value together. */
 struct LongSwitch {
@@ -140,6 +149,7 @@ const LongSwitch LONG_SWITCHES[] = {
     {"--history", &RunOptions::showHistory, nullptr, COMMAND_LINE_RUN, TEXT_HELP_HISTORY},
     {"--days", &RunOptions::showDays, nullptr, COMMAND_LINE_RUN, TEXT_HELP_DAYS},
     {"--nets", &RunOptions::showNets, nullptr, COMMAND_LINE_RUN, TEXT_HELP_NETS},
+    {"--period", &RunOptions::choosePeriod, take_period, COMMAND_LINE_RUN, TEXT_HELP_PERIOD},
     {"--version", nullptr, nullptr, COMMAND_LINE_VERSION, TEXT_HELP_VERSION},
     {"--help", nullptr, nullptr, COMMAND_LINE_HELP, TEXT_HELP_HELP},
 };
@@ -446,6 +456,11 @@ void write_command_line_end(const CommandLine* line)
     case COMMAND_LINE_BAD_SWITCH:
         write_text(TEXT_BAD_SWITCH);
         explain(TEXT_EXPLAIN_BEFORE, line->rejected, TEXT_EXPLAIN_BAD_SWITCH);
+        write_error_text(TEXT_SEE_HELP);
+        break;
+    case COMMAND_LINE_BAD_PERIOD:
+        write_text(TEXT_BAD_SWITCH);
+        explain(TEXT_EXPLAIN_BEFORE, line->rejected, TEXT_EXPLAIN_BAD_PERIOD);
         write_error_text(TEXT_SEE_HELP);
         break;
     case COMMAND_LINE_BAD_START_DAY:

@@ -84,12 +84,28 @@ int compare_dates(CivilDate a, CivilDate b)
     return 0;
 }
 
+int days_through(CivilDate first, CivilDate last)
+{
+    int days = 1;
+    for (CivilDate at = first; compare_dates(at, last) < 0 && days < SPAN_DAYS_MAX; at = next_day(at))
+        days++;
+    return days;
+}
+
 size_t write_year(int64_t year, char* out)
 {
     /* The magnitude in unsigned arithmetic: the smallest year has none in
      * signed 64 bits. */
     uint64_t magnitude = year < 0 ? uint64_t{0} - static_cast<uint64_t>(year) : static_cast<uint64_t>(year);
     int length = snprintf(out, YEAR_TEXT_MAX, "%s%04" PRIu64, year < 0 ? "-" : "", magnitude);
+    return static_cast<size_t>(length);
+}
+
+size_t write_date(CivilDate date, char separator, char* out)
+{
+    char year[YEAR_TEXT_MAX];
+    write_year(date.year, year);
+    int length = snprintf(out, DATE_TEXT_MAX, "%s%c%02d%c%02d", year, separator, date.month, separator, date.day);
     return static_cast<size_t>(length);
 }
 

@@ -38,9 +38,21 @@ CivilDate previous_day(CivilDate date);
 /* -1, 0 or 1 as a lies before, on or after b. */
 int compare_dates(CivilDate a, CivilDate b);
 
+/* The days from first to last, both counted: 1 when last is not after
+ * first, and at most SPAN_DAYS_MAX, which no period comes near. */
+constexpr int SPAN_DAYS_MAX = 400;
+int days_through(CivilDate first, CivilDate last);
+
 /* The year with at least four digits, a year before 1 with a minus sign
  * ("-0001"); gives the length written into out (YEAR_TEXT_MAX bytes). */
 size_t write_year(int64_t year, char* out);
+
+/* Room for a date as written: the year, two separators, month and day. */
+constexpr size_t DATE_TEXT_MAX = YEAR_TEXT_MAX + 6;
+
+/* "2026-11-01", or "2026/11/01" with separator '/': the year as
+ * write_year gives it; gives the length written into out. */
+size_t write_date(CivilDate date, char separator, char* out);
 
 /* year + step, held at the ends of the 64-bit range. */
 int64_t year_step(int64_t year, int64_t step);

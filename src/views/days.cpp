@@ -20,11 +20,10 @@ void let_go_of_held(DaysTally* tally)
     tally->periodNumber++;   /* one a line at most: cannot reach its end */
 }
 
-/* The date that a held cell names in the current period, or false. */
-bool cell_date(const AccountingPeriod* period, int side, int day, CivilDate* date)
+/* The date that a held cell names in the period keyed by month of year,
+ * or false. */
+bool cell_date(int64_t year, int month, int side, int day, CivilDate* date)
 {
-    int64_t year = current_period_year(period);
-    int month = period->startMonth;
     if (side == NEXT_MONTH_SIDE) {
         if (month == MONTHS_IN_YEAR)
             year = year_step(year, 1);
@@ -90,17 +89,24 @@ void days_add_run(DaysTally* tally, LineDate date, const Figures* run)
 
 void days_finish(const DaysTally* tally, const AccountingPeriod* period, DaysView* view)
 {
+    int64_t year = current_period_year(period);
+    days_finish_period(tally, year, period->startMonth,
+                       period_first_day(year, period->startMonth, period->startDay), today_date(period), true, view);
+}
+
+void days_finish_period(const DaysTally* tally, int64_t year, int month, CivilDate first, CivilDate last,
+                        bool endsToday, DaysView* view)
+{
     *view = DaysView{};
-    view->first = period_first_day(current_period_year(period), period->startMonth, period->startDay);
-    CivilDate today = today_date(period);
+    view->first = first;
     CivilDate day = view->first;
-    while (view->dayCount < PERIOD_DAYS_MAX && compare_dates(day, today) <= 0) {
+    while (view->dayCount < PERIOD_DAYS_MAX && compare_dates(day, last) <= 0) {
         view->dayCount++;
         day = next_day(day);
     }
-    view->todayIndex = view->dayCount - 1;
+    view->todayIndex = endsToday ? view->dayCount - 1 : -1;
     view->otherDates = tally->others;
-    if (!walk_ends_in_current(&tally->walk, period)) {
+    if (tally->walk.month == 0 || tally->walk.month != month) {
         add_figures(&view->otherDates, &tally->heldTotal);
         return;
     }
@@ -111,7 +117,7 @@ void days_finish(const DaysTally* tally, const AccountingPeriod* period, DaysVie
             const Figures* cell = &tally->held[side][d];
             CivilDate date;
             int index = -1;
-            if (cell_date(period, side, d, &date)) {
+            if (cell_date(year, month, side, d, &date)) {
                 CivilDate at = view->first;
                 for (int i = 0; i < view->dayCount; i++, at = next_day(at)) {
                     if (compare_dates(at, date) == 0)

@@ -37,7 +37,7 @@ struct DaysTally {
 struct DaysView {
     CivilDate first;   /* the period's first day */
     int dayCount;      /* days from the first day to today, both counted */
-    int todayIndex;    /* dayCount - 1 */
+    int todayIndex;    /* dayCount - 1; -1 for a period that ended before today */
     Figures days[PERIOD_DAYS_MAX];
     Figures otherDates;
 };
@@ -62,6 +62,12 @@ void days_add_run(DaysTally* tally, LineDate date, const Figures* run);
 
 /* The rows, once the report's last line is in. */
 void days_finish(const DaysTally* tally, const AccountingPeriod* period, DaysView* view);
+
+/* The same for the period keyed by month of year, from its first day to
+ * its last (today, when endsToday marks it), with lines of that period
+ * alone: days_finish is this for the current period. */
+void days_finish_period(const DaysTally* tally, int64_t year, int month, CivilDate first, CivilDate last,
+                        bool endsToday, DaysView* view);
 
 /* Today's date, with its year. */
 CivilDate today_date(const AccountingPeriod* period);

@@ -37,8 +37,10 @@ void history_start(History* history, const AccountingPeriod* period)
 
 void history_add_line(History* history, LineText text)
 {
-    history_add_read_line(history, read_line_date(text.bytes, text.length),
-                          LineFigures{parse_fee(text), parse_duration(text)});
+    bool added = history_add_read_line(history, read_line_date(text.bytes, text.length),
+                                       LineFigures{parse_fee(text), parse_duration(text)});
+    if (added && history->chosen != nullptr)
+        chosen_lines_take(history->chosen, &history->walk, text);
 }
 
 namespace {
@@ -69,24 +71,28 @@ void history_add_lines(void* context, const LineText* lines, size_t count)
         }
         Figures sums = run_figures(lines + i, run);
         add_figures(&history->periods[history->count - 1].figures, &sums);
+        for (size_t k = 0; history->chosen != nullptr && k < run; k++)
+            chosen_lines_take(history->chosen, &history->walk, lines[i + k]);
         i += run;
     }
 }
 
-void history_add_read_line(History* history, LineDate date, LineFigures line)
+bool history_add_read_line(History* history, LineDate date, LineFigures line)
 {
     if (!history->reportBegun)
         history->reportBegun = is_in_period(history->period, date.month, date.day);
 
     WalkStep step = period_walk_add(&history->walk, date);
     if (step == WALK_NO_PERIOD)
-        return;
+        return false;
     if (step == WALK_NEW_PERIOD && !add_period(history)) {
         history->outOfMemory = true;
-        return;
+        return false;
     }
-    if (history->count > 0)
-        add_read_figures(&history->periods[history->count - 1].figures, line);
+    if (history->count == 0)
+        return false;
+    add_read_figures(&history->periods[history->count - 1].figures, line);
+    return true;
 }
 
 void history_release(History* history)

@@ -14,6 +14,7 @@
 #include "period_log/year_walk.h"
 #include "totals/figures.h"
 #include "views/calendar.h"
+#include "views/chosen_lines.h"
 
 struct HistoryPeriod {
     int64_t yearsOn;   /* year ends passed before it: its year is year_of_walk's */
@@ -28,6 +29,7 @@ struct History {
     uint64_t count;
     uint64_t capacity;
     bool reportBegun;         /* a line has passed the report's period test */
+    ChosenLines* chosen;      /* with --period: takes every line added to a period; else null */
     bool outOfMemory;
 };
 
@@ -37,8 +39,9 @@ void history_start(History* history, const AccountingPeriod* period);
  * way of reading the log must agree with. */
 void history_add_line(History* history, LineText text);
 
-/* The same, for a line whose date and figures are already read. */
-void history_add_read_line(History* history, LineDate date, LineFigures line);
+/* The same, for a line whose date and figures are already read; true when
+ * the line went to the latest period. */
+bool history_add_read_line(History* history, LineDate date, LineFigures line);
 
 /* history_add_line for each of count lines: the sink through which reading
  * the log feeds history.  A run of lines that stays in the latest period

@@ -35,9 +35,9 @@ __attribute__((format(printf, 2, 3))) void add(JsonPiece* piece, const char* for
 
 void add_date(JsonPiece* piece, const char* lead, CivilDate date)
 {
-    char year[YEAR_TEXT_MAX];
-    write_year(date.year, year);
-    add(piece, "%s\"%s-%02d-%02d\"", lead, year, date.month, date.day);
+    char text[DATE_TEXT_MAX];
+    write_date(date, '-', text);
+    add(piece, "%s\"%s\"", lead, text);
 }
 
 void add_figures_of(JsonPiece* piece, const char* lead, const Figures* figures)
@@ -52,7 +52,8 @@ void write_piece(JsonPiece* piece)
     piece->used = 0;
 }
 
-void write_period(const History* history, const HistoryPeriod* stored, bool current, bool first)
+void write_period(const History* history, const HistoryPeriod* stored, bool current, bool first,
+                  const ChosenPeriod* chosen)
 {
     const AccountingPeriod* period = history->period;
     int64_t year = year_of_walk(&history->walk, period, stored->yearsOn);
@@ -66,27 +67,34 @@ void write_period(const History* history, const HistoryPeriod* stored, bool curr
         size_t length = json_real(projected_fee(period, stored->figures.fee), projection);
         add(&piece, ", \"projectedFee\": %.*s", static_cast<int>(length), projection);
     }
+    if (chosen != nullptr)
+        add(&piece, ", \"chosen\": %s", chosen->year == year && chosen->month == stored->month ? "true" : "false");
     add(&piece, "}");
     write_piece(&piece);
 }
 
 }  // namespace
 
-void print_history_json(const History* history, const UsageTotals* report)
+void print_history_json(const History* history, const UsageTotals* report, const ChosenPeriod* chosen)
 {
     const char lead[] = ", \"history\": {\"periods\": [";
     platform_write_utf8(lead, sizeof lead - 1);
     bool hasCurrent = history_has_current(history);
     for (uint64_t i = 0; i < history->count; i++)
-        write_period(history, &history->periods[i], hasCurrent && i + 1 == history->count, i == 0);
+        write_period(history, &history->periods[i], hasCurrent && i + 1 == history->count, i == 0, chosen);
     if (!hasCurrent) {
         HistoryPeriod current = history_current_period(history);
-        write_period(history, &current, true, history->count == 0);
+        write_period(history, &current, true, history->count == 0, chosen);
     }
     JsonPiece piece{};
-    Figures also{report->earlierAccesses, report->earlierFee, report->earlierSeconds};
-    add_figures_of(&piece, "], \"reportAlsoCounts\": {", &also);
-    add(&piece, "}}");
+    /* With --period the report counts the chosen period's lines alone. */
+    if (chosen == nullptr) {
+        Figures also{report->earlierAccesses, report->earlierFee, report->earlierSeconds};
+        add_figures_of(&piece, "], \"reportAlsoCounts\": {", &also);
+        add(&piece, "}}");
+    } else {
+        add(&piece, "]}");
+    }
     write_piece(&piece);
 }
 

@@ -61,19 +61,9 @@ void print_scale(int64_t largest, unsigned width)
 /* "2026-11-01" or, with sep '/', "2026/11/01". */
 Field date_field(CivilDate date, char separator)
 {
-    char year[YEAR_TEXT_MAX];
-    write_year(date.year, year);
     Field field;
-    snprintf(field.text, sizeof field.text, "%s%c%02d%c%02d", year, separator, date.month, separator, date.day);
+    write_date(date, separator, field.text);
     return field;
-}
-
-int days_between(CivilDate first, CivilDate last)
-{
-    int days = 1;
-    for (CivilDate at = first; compare_dates(at, last) < 0 && days <= PERIOD_DAYS_MAX * 2; at = next_day(at))
-        days++;
-    return days;
 }
 
 /* ---- history ---- */
@@ -86,50 +76,88 @@ struct HistoryRow {
     bool current;
 };
 
-void print_history_row(const History* history, HistoryRow row, int64_t largest)
+/* "2026/11/01-11/30": a period's first day with its year, its last without. */
+struct Span {
+    char text[2 * TEXT_FIELD_MAX];
+};
+
+Span span_of(CivilDate first, CivilDate last)
+{
+    Span span;
+    snprintf(span.text, sizeof span.text, "%s-%02d/%02d", date_field(first, '/').text, last.month, last.day);
+    return span;
+}
+
+void print_history_row(const History* history, HistoryRow row, int64_t largest, const ChosenPeriod* chosen)
 {
     const AccountingPeriod* period = history->period;
     int64_t year = year_of_walk(&history->walk, period, row.yearsOn);
     CivilDate first = period_first_day(year, row.month, period->startDay);
     CivilDate last = period_last_day(year, row.month, period->startDay);
-    Field start = date_field(first, '/');
-    char span[2 * TEXT_FIELD_MAX];
-    snprintf(span, sizeof span, "%s-%02d/%02d", start.text, last.month, last.day);
     /* The current period's fee a day is the report's: over its days so far. */
-    int days = days_between(first, row.current ? today_date(period) : last);
+    int days = days_through(first, row.current ? today_date(period) : last);
     double perDay = static_cast<double>(row.figures->fee) / days;
     Bar bar = bar_of(row.figures->fee, largest, HISTORY_BAR_WIDTH);
-    write_format(FORMAT_HISTORY_ROW, row.first ? TEXT_MARK_FIRST : TEXT_MARK_NONE,
-                 row.current ? TEXT_MARK_CURRENT : TEXT_MARK_NONE, span, row.figures->accesses, row.figures->fee,
-                 time_field(row.figures->seconds).text, perDay, bar.marks);
+    bool isChosen = chosen != nullptr && chosen->month == row.month && chosen->year == year;
+    const char* mark = row.current ? TEXT_MARK_CURRENT : isChosen ? TEXT_MARK_CHOSEN : TEXT_MARK_NONE;
+    write_format(FORMAT_HISTORY_ROW, row.first ? TEXT_MARK_FIRST : TEXT_MARK_NONE, mark, span_of(first, last).text,
+                 row.figures->accesses, row.figures->fee, time_field(row.figures->seconds).text, perDay, bar.marks);
     if (row.current)
         write_format(FORMAT_HISTORY_PROJECTION, static_cast<double>(projected_fee(period, row.figures->fee)));
     write_text("\n");
 }
 
-/* The empty periods after (yearsOn, month): zero rows, or one row that
- * says how many when there are more than a few. */
-void print_gap(const History* history, int64_t yearsOn, int month, uint64_t gap)
+/* Which of the gap's periods after (yearsOn, month) is the chosen one, 1
+ * to gap, or 0 when none is.  The chosen period's year ends passed are the
+ * last line's less the years from it to the last line's period. */
+uint64_t chosen_in_gap(const History* history, const ChosenPeriod* chosen, int64_t yearsOn, int month,
+                       uint64_t gap)
 {
+    if (chosen == nullptr)
+        return 0;
+    const PeriodWalk* walk = &history->walk;
+    int64_t lastYear = year_of_walk(walk, history->period, walk->yearsOn);
+    int64_t chosenYearsOn = walk->yearsOn - (lastYear - chosen->year);
+    int64_t offset = (chosenYearsOn - yearsOn) * MONTHS_IN_YEAR + chosen->month - month;
+    return offset >= 1 && static_cast<uint64_t>(offset) <= gap ? static_cast<uint64_t>(offset) : 0;
+}
+
+/* The period steps after (yearsOn, month); steps is at most a gap
+ * between two of history's periods, whose count of months fits 64 bits. */
+void step_period(int64_t* yearsOn, int* month, uint64_t steps)
+{
+    uint64_t months = static_cast<uint64_t>(*month - 1) + steps;
+    *yearsOn += static_cast<int64_t>(months / MONTHS_IN_YEAR);
+    *month = static_cast<int>(months % MONTHS_IN_YEAR) + 1;
+}
+
+/* The empty periods after (yearsOn, month): zero rows, or one row that
+ * says how many when there are more than a few; the chosen period among
+ * them keeps a row of its own, marked, between the rest before and after. */
+void print_gap(const History* history, int64_t yearsOn, int month, uint64_t gap, const ChosenPeriod* chosen)
+{
+    static const Figures NONE{};
+    uint64_t at = chosen_in_gap(history, chosen, yearsOn, month, gap);
+    if (gap > MARKED_GAP_MAX && at != 0) {
+        print_gap(history, yearsOn, month, at - 1, chosen);
+        step_period(&yearsOn, &month, at);
+        print_history_row(history, HistoryRow{yearsOn, month, &NONE, false, false}, 0, chosen);
+        print_gap(history, yearsOn, month, gap - at, chosen);
+        return;
+    }
     if (gap > MARKED_GAP_MAX) {
         write_format(FORMAT_HISTORY_GAP, gap);
         return;
     }
-    static const Figures NONE{};
     for (uint64_t i = 0; i < gap; i++) {
-        if (month == MONTHS_IN_YEAR) {
-            month = 1;
-            yearsOn++;
-        } else {
-            month++;
-        }
-        print_history_row(history, HistoryRow{yearsOn, month, &NONE, false, false}, 0);
+        step_period(&yearsOn, &month, 1);
+        print_history_row(history, HistoryRow{yearsOn, month, &NONE, false, false}, 0, chosen);
     }
 }
 
 }  // namespace
 
-void print_history(const History* history, const UsageTotals* report)
+void print_history(const History* history, const UsageTotals* report, const ChosenPeriod* chosen)
 {
     int64_t largest = 0;
     Figures total{};
@@ -147,34 +175,45 @@ void print_history(const History* history, const UsageTotals* report)
         const HistoryPeriod* stored = &history->periods[i];
         if (i > 0) {
             const HistoryPeriod* before = &history->periods[i - 1];
-            print_gap(history, before->yearsOn, before->month, empty_periods_between(before, stored));
+            print_gap(history, before->yearsOn, before->month, empty_periods_between(before, stored), chosen);
         }
         bool current = hasCurrent && i + 1 == history->count;
         print_history_row(history, HistoryRow{stored->yearsOn, stored->month, &stored->figures, i == 0, current},
-                          largest);
+                          largest, chosen);
     }
     if (!hasCurrent) {
         HistoryPeriod current = history_current_period(history);
         if (history->count > 0) {
             const HistoryPeriod* last = &history->periods[history->count - 1];
-            print_gap(history, last->yearsOn, last->month, empty_periods_between(last, &current));
+            print_gap(history, last->yearsOn, last->month, empty_periods_between(last, &current), chosen);
         }
         print_history_row(history, HistoryRow{current.yearsOn, current.month, &current.figures, false, true},
-                          largest);
+                          largest, chosen);
     }
     write_text(TEXT_SEPARATOR);
     write_format(FORMAT_HISTORY_TOTAL, total.accesses, total.fee, time_field(total.seconds).text);
     write_text(TEXT_BOTTOM_BORDER);
     write_text(TEXT_HISTORY_MARKS);
+    if (chosen != nullptr)
+        write_text(TEXT_HISTORY_CHOSEN_MARK);
     print_scale(largest, HISTORY_BAR_WIDTH);
     Figures also{report->earlierAccesses, report->earlierFee, report->earlierSeconds};
-    if (also.accesses > 0)
+    if (also.accesses > 0 && chosen == nullptr)   /* with --period the report counts its period alone */
         write_format(FORMAT_HISTORY_ALSO, also.accesses, also.fee);
 }
 
 /* ---- days ---- */
 
-void print_days(const DaysView* view)
+/* A view's title: of the current period, or of the chosen one by its dates. */
+void print_view_title(const char* current, const char* chosenFormat, const ChosenPeriod* chosen)
+{
+    if (chosen != nullptr)
+        write_format(chosenFormat, span_of(chosen->first, chosen->last).text);
+    else
+        write_text(current);
+}
+
+void print_days(const DaysView* view, const ChosenPeriod* chosen)
 {
     static const char* const WEEKDAYS[DAYS_IN_WEEK] = TEXT_WEEKDAYS;
     /* The bars are the days': the other dates can outweigh them all. */
@@ -185,7 +224,7 @@ void print_days(const DaysView* view)
         add_figures(&total, &view->days[i]);
     }
     write_text(TEXT_BOTTOM_BORDER);
-    write_text(TEXT_DAYS_TITLE);
+    print_view_title(TEXT_DAYS_TITLE, FORMAT_DAYS_TITLE_CHOSEN, chosen);
     write_text(TEXT_SEPARATOR);
     write_text(TEXT_DAYS_HEADING);
     CivilDate day = view->first;
@@ -257,13 +296,13 @@ Field share_field(const NetRow* row)
 }  // namespace
 
 void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const RunOptions* options,
-                const UsageTotals* report)
+                const UsageTotals* report, const ChosenPeriod* chosen)
 {
     int64_t largest = 0;
     for (uint64_t i = 0; i < count; i++)
         largest = rows[i].figures.fee > largest ? rows[i].figures.fee : largest;
     write_text(TEXT_BOTTOM_BORDER);
-    write_text(TEXT_NETS_TITLE);
+    print_view_title(TEXT_NETS_TITLE, FORMAT_NETS_TITLE_CHOSEN, chosen);
     write_text(TEXT_SEPARATOR);
     write_text(TEXT_NETS_HEADING);
     for (uint64_t i = 0; i < count; i++) {

@@ -50,7 +50,8 @@ void add_nets(NetsTally* nets, const LineText* lines, size_t count)
 void take_viewed_lines(void* context, const LineText* lines, size_t count)
 {
     ViewedLines* viewed = static_cast<ViewedLines*>(context);
-    take_report_lines(viewed->report, lines, count);
+    if (viewed->report != nullptr)
+        take_report_lines(viewed->report, lines, count);
     if (viewed->days != nullptr)
         add_days(viewed->days, lines, count);
     if (viewed->nets != nullptr)

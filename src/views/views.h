@@ -29,6 +29,7 @@
 #include "run_options.h"
 #include "totals/totals.h"
 #include "usage_totals.h"
+#include "views/chosen_period.h"
 #include "views/days.h"
 #include "views/history.h"
 #include "views/nets.h"
@@ -42,8 +43,14 @@ bool views_asked(const RunOptions* options);
  * be read or memory ran out (the error line is written). */
 bool run_views(const char* path, AccountingPeriod* period, const RunOptions* options);
 
-/* What the lines the report keeps feed: the report's own sums, and the
- * days and nets views when they are asked for (null otherwise). */
+/* The report, and the views asked for, of the chosen period (--period);
+ * false when the log could not be read (its error line is written). */
+bool run_chosen_period(const char* path, AccountingPeriod* period, const RunOptions* options,
+                       const ChosenPeriod* chosen);
+
+/* What the lines the report keeps feed: the report's own sums (null where
+ * they are made apart), and the days and nets views when they are asked
+ * for (null otherwise). */
 struct ViewedLines {
     ReportLines* report;
     DaysTally* days;
@@ -65,14 +72,15 @@ bool read_history(const char* path, History* history);
 
 /* The text views, in code page 932 with the report's colours.  History's
  * note is the report's: its lines outside the current period (report,
- * settled by report_lines_settle). */
-void print_history(const History* history, const UsageTotals* report);
-void print_days(const DaysView* view);
+ * settled by report_lines_settle); with a chosen period it marks that
+ * period's row and has no note, the report counting that period alone. */
+void print_history(const History* history, const UsageTotals* report, const ChosenPeriod* chosen = nullptr);
+void print_days(const DaysView* view, const ChosenPeriod* chosen = nullptr);
 void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const RunOptions* options,
-                const UsageTotals* report);
+                const UsageTotals* report, const ChosenPeriod* chosen = nullptr);
 
 /* The views' members of the JSON object, each beginning with ", ". */
-void print_history_json(const History* history, const UsageTotals* report);
+void print_history_json(const History* history, const UsageTotals* report, const ChosenPeriod* chosen = nullptr);
 void print_days_json(const DaysView* view);
 void print_nets_json(const NetRow* rows, uint64_t count);
 

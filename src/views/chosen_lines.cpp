@@ -1,0 +1,89 @@
+/*
+ * Gathering the chosen period's lines.  A run of the chosen month that has
+ * passed yearsOn year ends is the chosen period when, at the last line,
+ * year_of_walk puts it in the chosen year: when the year ends passed after
+ * it are the years from the chosen one to the last line's period.  Those
+ * are at most the years from the chosen one to the current period's, so a
+ * run that more year ends lie after already is let go of.
+ */
+#include "views/chosen_lines.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "period_log/log_load.h"
+
+namespace {
+
+constexpr uint64_t FIRST_CAPACITY = 4;
+
+/* Lets go of the runs that can no longer be the chosen one, oldest first. */
+void drop_passed_runs(ChosenLines* lines, int64_t yearsOnNow)
+{
+    uint64_t passed = 0;
+    while (passed < lines->count && yearsOnNow - lines->runs[passed].yearsOn > lines->yearsBackMost) {
+        log_table_release(&lines->runs[passed].table);
+        passed++;
+    }
+    if (passed == 0)
+        return;
+    memmove(lines->runs, lines->runs + passed, (lines->count - passed) * sizeof(ChosenRun));
+    lines->count -= passed;
+}
+
+/* A new run at the end; false when memory ran out. */
+bool add_run(ChosenLines* lines, int64_t yearsOn)
+{
+    if (lines->count == lines->capacity) {
+        uint64_t capacity = lines->capacity == 0 ? FIRST_CAPACITY : lines->capacity * 2;
+        void* grown = realloc(lines->runs, capacity * sizeof(ChosenRun));
+        if (grown == nullptr)
+            return false;
+        lines->runs = static_cast<ChosenRun*>(grown);
+        lines->capacity = capacity;
+    }
+    lines->runs[lines->count++] = ChosenRun{yearsOn, LogTable{}};
+    return true;
+}
+
+}  // namespace
+
+void chosen_lines_start(ChosenLines* lines, const ChosenPeriod* chosen, const AccountingPeriod* period)
+{
+    *lines = ChosenLines{};
+    lines->chosen = chosen;
+    lines->yearsBackMost = current_period_year(period) - chosen->year;   /* both within years 0 to 9999 */
+}
+
+void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, LineText text)
+{
+    if (walk->month != lines->chosen->month || lines->outOfMemory)
+        return;
+    if (lines->count == 0 || lines->runs[lines->count - 1].yearsOn != walk->yearsOn) {
+        drop_passed_runs(lines, walk->yearsOn);
+        if (!add_run(lines, walk->yearsOn)) {
+            lines->outOfMemory = true;
+            return;
+        }
+    }
+    if (!store_line(&lines->runs[lines->count - 1].table, text))
+        lines->outOfMemory = true;
+}
+
+const LogTable* chosen_lines_table(const ChosenLines* lines, const PeriodWalk* walk,
+                                   const AccountingPeriod* period)
+{
+    for (uint64_t i = 0; i < lines->count; i++) {
+        if (year_of_walk(walk, period, lines->runs[i].yearsOn) == lines->chosen->year)
+            return &lines->runs[i].table;
+    }
+    return nullptr;
+}
+
+void chosen_lines_release(ChosenLines* lines)
+{
+    for (uint64_t i = 0; i < lines->count; i++)
+        log_table_release(&lines->runs[i].table);
+    free(lines->runs);
+    *lines = ChosenLines{};
+}

@@ -1,0 +1,48 @@
+/*
+ * The lines of the period that --period chooses, gathered in the one pass
+ * in which history walks the log.  Which run of lines is the chosen
+ * period's is known only after the last line, since the years are counted
+ * back from there; so each run of a period keyed by the chosen month is
+ * stored, in a table of its own, while it may still turn out to be the
+ * one, and let go of as soon as it cannot.  The lines stored are exactly
+ * those that history adds to that period.
+ */
+#ifndef ZAVCALC_VIEWS_CHOSEN_LINES_H
+#define ZAVCALC_VIEWS_CHOSEN_LINES_H
+
+#include <cstdint>
+
+#include "accounting_period.h"
+#include "log_table.h"
+#include "period_log/log_line.h"
+#include "views/chosen_period.h"
+#include "period_log/year_walk.h"
+#include "views/period_span.h"
+
+struct ChosenRun {
+    int64_t yearsOn;   /* as history's periods count it */
+    LogTable table;    /* its lines, stored as loading stores them */
+};
+
+struct ChosenLines {
+    const ChosenPeriod* chosen;
+    int64_t yearsBackMost;   /* year ends that can lie between the chosen period and the last line */
+    ChosenRun* runs;         /* oldest first */
+    uint64_t count;
+    uint64_t capacity;
+    bool outOfMemory;
+};
+
+void chosen_lines_start(ChosenLines* lines, const ChosenPeriod* chosen, const AccountingPeriod* period);
+
+/* One line that history adds to the period that walk's latest step names. */
+void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, LineText text);
+
+/* Once the walk has taken the last line: the chosen period's lines, or
+ * null when the log holds none of them. */
+const LogTable* chosen_lines_table(const ChosenLines* lines, const PeriodWalk* walk,
+                                   const AccountingPeriod* period);
+
+void chosen_lines_release(ChosenLines* lines);
+
+#endif

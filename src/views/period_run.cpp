@@ -1,0 +1,117 @@
+/*
+ * A run of --period: the report, and the views asked for, of one period.
+ * The log is read once, storing no line but the chosen month's: history
+ * takes every line and hands those it adds to a period of the chosen month
+ * on to the chosen lines (chosen_lines.h).  Once the last line is in, the
+ * chosen period's lines are the report's lines: summed, and fed to the
+ * days and the nets, as the report's own lines are.
+ */
+#include "period_log/line_loader.h"
+#include "report/report.h"
+#include "views/views.h"
+
+namespace {
+
+/* Every line of table to sink, in order, in batches. */
+void feed_table(const LogTable* table, KeptLineSink sink)
+{
+    LineText batch[SINK_BATCH];
+    for (uint64_t done = 0; done < table->recordCount;) {
+        size_t size = 0;
+        for (; size < SINK_BATCH && done < table->recordCount; size++, done++)
+            batch[size] = record_text(log_record(table, done));
+        sink.take(sink.context, batch, size);
+    }
+}
+
+struct PeriodParts {
+    const LogTable* table;
+    UsageTotals* totals;
+    History* history;
+    DaysTally* days;
+    NetsTally* nets;
+};
+
+void print_chosen(const AccountingPeriod* period, const RunOptions* options, const ChosenPeriod* chosen,
+                  const PeriodParts* parts)
+{
+    if (!views_asked(options)) {
+        if (options->jsonOutput)
+            print_json(period, options, parts->table, parts->totals, chosen);
+        else
+            print_report(period, options, parts->table, parts->totals, chosen);
+        return;
+    }
+    DaysView daysView;
+    days_finish_period(parts->days, chosen->year, chosen->month, chosen->first, chosen->last, chosen->current,
+                       &daysView);
+    Figures netsTotal;
+    uint64_t netCount = options->showNets ? nets_finish(parts->nets, &netsTotal) : 0;
+    if (options->jsonOutput) {
+        LastLines lines{};
+        feed_table(parts->table, KeptLineSink{last_lines_add, &lines});
+        print_json_open(period, options, &lines, parts->totals, chosen);
+        if (options->showHistory)
+            print_history_json(parts->history, parts->totals, chosen);
+        if (options->showDays)
+            print_days_json(&daysView);
+        if (options->showNets)
+            print_nets_json(parts->nets->slots, netCount);
+        print_json_close();
+        return;
+    }
+    if (options->showHistory)
+        print_history(parts->history, parts->totals, chosen);
+    if (options->showDays)
+        print_days(&daysView, chosen);
+    if (options->showNets)
+        print_nets(parts->nets->slots, netCount, &netsTotal, options, parts->totals, chosen);
+}
+
+}  // namespace
+
+bool run_chosen_period(const char* path, AccountingPeriod* period, const RunOptions* options,
+                       const ChosenPeriod* chosen)
+{
+    History history;
+    history_start(&history, period);
+    ChosenLines lines;
+    chosen_lines_start(&lines, chosen, period);
+    history.chosen = &lines;
+    DaysTally days;
+    days_start(&days, period->startDay);
+    NetsTally nets{};
+    bool ok = !options->showNets || nets_start(&nets, chosen_net(options));
+    if (!ok)
+        write_out_of_memory();
+    ok = ok && read_history(path, &history);
+    if (ok && lines.outOfMemory) {
+        write_out_of_memory();
+        ok = false;
+    }
+    LogTable none{};
+    const LogTable* found = ok ? chosen_lines_table(&lines, &history.walk, period) : nullptr;
+    const LogTable* table = found != nullptr ? found : &none;
+    /* Every line of the chosen period is its own: none lies outside it,
+     * so the totals are the plain sums and no note is owed. */
+    UsageTotals totals{};
+    if (ok) {
+        RunningTotals running{chosen_net(options), &totals};
+        feed_table(table, summing_sink(&running));
+        ViewedLines viewed{nullptr, options->showDays ? &days : nullptr, options->showNets ? &nets : nullptr};
+        feed_table(table, viewed_lines_sink(&viewed));
+        if (nets.outOfMemory) {
+            write_out_of_memory();
+            ok = false;
+        }
+    }
+    if (ok) {
+        settle_projection(period, &totals, chosen);
+        PeriodParts parts{table, &totals, &history, &days, &nets};
+        print_chosen(period, options, chosen, &parts);
+    }
+    chosen_lines_release(&lines);
+    history_release(&history);
+    nets_release(&nets);
+    return ok;
+}

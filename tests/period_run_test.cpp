@@ -1,0 +1,323 @@
+/* --period end to end in process: the report of one period, each view of
+ * it, its JSON, and the values that end the run as a bad switch. */
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "capture_platform.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string CLEAR = "\x1b[2J";
+const std::string TOP = "+" + std::string(75, '-') + "+\n";
+const std::string BOTTOM = "+" + std::string(76, '-') + "+\n";
+const std::string SEPARATOR = " " + std::string(76, '-') + "\n";
+const std::string TITLE =
+    "    \x1b[7;37mZAVaduv ver1.02      \x1b[0m                       計測開始日　計測目的日\n";
+const std::string BAD_SWITCH = "error:オプションスイッチの指定が不良です。\n";
+const std::string LAST_TEN_HEADER =
+    "\x1b[33m////////////////////　ラスト「１０」ログイン　////////////////////\x1b[0m\n";
+const std::string BAND_1 = "まだまだだね。もっとネットに貢献しなきゃ。";
+const std::string PROMPT = "\x1b[7;5;32m>>>>>>>>>>>>>>[RETURN]キーを押して下さい。<<<<<<<<<<<<<\x1b[0m\n";
+
+/* The box's period line with the years: the "～" in its column of 58 under
+ * the heading's ideographic space. */
+std::string period_line(const std::string& dates)
+{
+    return "    \x1b[7;37m zavcalc developers  \x1b[0m                   " + dates + "\n";
+}
+
+std::string head(const std::string& dates)
+{
+    return TOP + TITLE + period_line(dates) + SEPARATOR;
+}
+
+std::string access_line(const std::string& count, const std::string& projected)
+{
+    return "  全 ア ク セ ス 回 数   ： \x1b[35m" + count + "\x1b[0m回 | 予 想 金 額           ： \x1b[32m" +
+           projected + "\x1b[0m￥\n";
+}
+
+std::string total_line(const std::string& fee, const std::string& h, const std::string& m, const std::string& s)
+{
+    return "  利 用 合 計 金 額      ： \x1b[36m" + fee + "\x1b[0m￥ | 総 ア ク セ ス 時 間  ： \x1b[33m" + h +
+           "\x1b[0m時間\x1b[33m" + m + "\x1b[0m分\x1b[33m" + s + "\x1b[0m秒\n";
+}
+
+std::string limit_block(const std::string& limit, const std::string& available)
+{
+    return SEPARATOR + "  利 用 限 度 額         ： \x1b[34m" + limit + "\x1b[0m￥ | 利 用 可 能 金 額     ： \x1b[31m" +
+           available + "\x1b[0m￥\n";
+}
+
+std::string daily_block(const std::string& accesses, const std::string& fee)
+{
+    return SEPARATOR + "   一 日 の 平 均\n" + "  ア ク セ ス 回 数      ：  \x1b[36m" + accesses +
+           "\x1b[0m 回 | 使 用 金 額     　　　： \x1b[33m" + fee + "\x1b[0m ￥\n";
+}
+
+std::string net_block(const std::string& name, const std::string& count, const std::string& fee,
+                      const std::string& h, const std::string& m, const std::string& s)
+{
+    return SEPARATOR + "   " + name + " へ の\n" + "  ア ク セ ス 回 数      ：   \x1b[35m" + count +
+           "\x1b[0m回 | 合 計 金 額           ： \x1b[32m" + fee + "\x1b[0m￥\n" +
+           "  ア ク セ ス 時 間      ：   \x1b[31m" + h + "\x1b[0m時間\x1b[31m" + m + "\x1b[0m分\x1b[31m" + s +
+           "\x1b[0m秒\n";
+}
+
+std::string comment(const std::string& band)
+{
+    return "\n★★★★Comment:\x1b[34;5m" + band + "\x1b[0m★★★★\n";
+}
+
+std::string without_renditions(const std::string& text)
+{
+    return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
+}
+
+/* A log of two years, today 20 December 2026: November 2025 (the log's
+ * first period, from its 28th on), December 2025, November 2026 and this
+ * December. */
+const std::string NOV_2025 = log_line("11/28", "00:10:00", "100", "NIJI");
+const std::string DEC_2025 = log_line("12/05", "00:20:00", "200", "SAKURA-NET") + log_line("12/31", "00:05:00", "50", "NIJI");
+const std::string NOV_2026 = log_line("11/02", "01:00:00", "1200", "SAKURA-NET") +
+                             log_line("11/15", "00:30:00", "600", "NIJI") +
+                             log_line("11/30", "00:15:00", "300", "SAKURA-NET");
+const std::string DEC_2026 = log_line("12/01", "00:01:00", "7", "NIJI") + log_line("12/20", "00:01:00", "8", "NIJI");
+const std::string LOG = NOV_2025 + DEC_2025 + NOV_2026 + DEC_2026;
+const CalendarDay TODAY{12, 20, 2026};
+
+InProcessRun run(const std::string& log, std::vector<std::string> arguments, CalendarDay today = TODAY,
+                 const std::string& input = "", OutputSetting form = {})
+{
+    arguments.push_back(write_temporary_file("ZAV.LOG", log));
+    return run_in_process(arguments, {today}, {}, input, form);
+}
+
+/* Last month in full: its dates with their year, its total as its
+ * projection, its averages over its 30 days, the comment of its fee, its
+ * limit and net block; the period's lines alone, not December's. */
+TEST(PeriodReportTest, LastMonth)
+{
+    std::string expected = CLEAR + head("2026年11月 1日～2026年11月30日") + access_line("3    ", "2100 ") +
+                           total_line("2100 ", "1", "45", "0") + limit_block("2000 ", "-100 ") + SEPARATOR +
+                           "\x1b[20C\x1b[31;5;4m警告！：設定限度額を超えています！！\x1b[0m\n" +
+                           daily_block("0.1", "70  ") + net_block("SAKURA", "2  ", "1500 ", "1", "15", "0") + BOTTOM +
+                           comment("まぁ、普通じゃない？");
+    for (const char* value : {"-1", "2026/11"}) {
+        SCOPED_TRACE(value);
+        InProcessRun report = run(LOG, {"/a", "/y2000", "/nSAKURA", "--period", value});
+        EXPECT_EQ(report.output, cp932(expected));
+        EXPECT_EQ(report.status, 0);
+    }
+    EXPECT_EQ(run(LOG, {"/a", "/y2000", "/nSAKURA", "--period=-1"}).output, cp932(expected));
+}
+
+/* /l lists the last ten lines of the period, not of the log. */
+TEST(PeriodReportTest, LastTenOfThePeriod)
+{
+    std::string log;
+    for (int day = 1; day <= 12; day++) {
+        char date[8];
+        snprintf(date, sizeof date, "11/%02d", day);
+        log += log_line(date, "00:01:00", "10", "N");
+    }
+    log += DEC_2026;
+    std::string lastTen;
+    for (int day = 3; day <= 12; day++) {
+        char date[8];
+        snprintf(date, sizeof date, "11/%02d", day);
+        lastTen += log_line(date, "00:01:00", "10", "N");
+    }
+    InProcessRun report = run(log, {"/l", "--period", "-1"}, TODAY, "\n");
+    std::string expected = CLEAR + LAST_TEN_HEADER + lastTen + "\n" + PROMPT + CLEAR +
+                           head("2026年11月 1日～2026年11月30日") + access_line("12   ", "120  ") +
+                           total_line("120  ", "0", "12", "0") + BOTTOM + comment(BAND_1);
+    EXPECT_EQ(report.output, cp932(expected));
+}
+
+/* The figures of each period against what it holds: a year back, the
+ * log's first period (which the log enters on its 28th), a period with no
+ * line and one before the log (zeros), the current one (projected as the
+ * report projects it), and December seen from January.  Every fee here
+ * is in the lowest comment band. */
+TEST(PeriodReportTest, WhichLinesEachPeriodCounts)
+{
+    struct Case {
+        const char* name;
+        std::string log;
+        CalendarDay today;
+        const char* value;
+        std::string dates;
+        std::string accesses, fee, hours, minutes, seconds;
+        std::string projected;
+    } cases[] = {
+        {"a year back", LOG, TODAY, "-12", "2025年12月 1日～2025年12月31日", "2    ", "250  ", "0", "25", "0", "250  "},
+        {"a year back by its key", LOG, TODAY, "2025/12", "2025年12月 1日～2025年12月31日", "2    ", "250  ", "0", "25",
+         "0", "250  "},
+        {"the log's first period", LOG, TODAY, "-13", "2025年11月 1日～2025年11月30日", "1    ", "100  ", "0", "10", "0",
+         "100  "},
+        {"no line", LOG, TODAY, "2026/06", "2026年 6月 1日～2026年 6月30日", "0    ", "0    ", "0", "0", "0", "0    "},
+        {"before the log", LOG, TODAY, "2020/01", "2020年 1月 1日～2020年 1月31日", "0    ", "0    ", "0", "0", "0",
+         "0    "},
+        /* 15 / 20 * 31 = 23.25 */
+        {"the current one", LOG, TODAY, "0", "2026年12月 1日～2026年12月20日", "2    ", "15   ", "0", "2", "0", "23   "},
+        {"December from January", DEC_2025 + NOV_2026 + DEC_2026 + log_line("01/03", "00:02:00", "20", "NIJI"),
+         CalendarDay{1, 5, 2027}, "-1", "2026年12月 1日～2026年12月31日", "2    ", "15   ", "0", "2", "0", "15   "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InProcessRun report = run(c.log, {"--period", c.value}, c.today);
+        std::string expected = CLEAR + head(c.dates) + access_line(c.accesses, c.projected) +
+                               total_line(c.fee, c.hours, c.minutes, c.seconds) + BOTTOM + comment(BAND_1);
+        EXPECT_EQ(report.output, cp932(expected));
+        EXPECT_EQ(report.status, 0);
+    }
+}
+
+/* A value that names no period, or one after the current period, is a
+ * bad switch: its error line alone, status 2, nothing read. */
+TEST(PeriodReportTest, BadValues)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        CalendarDay today;
+    } cases[] = {
+        {{"--period", "2026/13"}, TODAY},
+        {{"--period", "-x"}, TODAY},
+        {{"--period", "1/2/3"}, TODAY},
+        {{"--period", ""}, TODAY},
+        {{"--period="}, TODAY},
+        {{"--period", "+1"}, TODAY},
+        {{"--period", "2027/01"}, TODAY},
+        {{"--period", "2027/01", "/d20"}, CalendarDay{1, 5, 2027}},   /* January's period starts on the 20th */
+        {{"--period", "-99999"}, TODAY},
+        {{"--period"}, TODAY},   /* the log's name is taken as its value */
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments)
+            shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        InProcessRun report = run(LOG, c.arguments, c.today);
+        EXPECT_EQ(report.output, cp932(BAD_SWITCH));
+        EXPECT_EQ(report.status, 2);
+    }
+}
+
+const OutputSetting NO_COLOR{nullptr, true};
+
+/* --days lists the chosen period's days, none of them today's; --nets its
+ * lines; the titles name the period by its dates. */
+TEST(PeriodViewsTest, DaysAndNetsOfLastMonth)
+{
+    const char* weekdays[] = {"日", "月", "火", "水", "木", "金", "土"};   /* 1 November 2026 was a Sunday */
+    std::string rows;
+    for (int day = 1; day <= 30; day++) {
+        char date[40];
+        snprintf(date, sizeof date, "    2026/11/%02d(%s)  ", day, weekdays[(day - 1) % 7]);
+        std::string figures = "     0        0   0:00:00 \n";
+        if (day == 2)
+            figures = "     1     1200   1:00:00 ####################\n";
+        if (day == 15)
+            figures = "     1      600   0:30:00 ##########\n";
+        if (day == 30)
+            figures = "     1      300   0:15:00 #####\n";
+        rows += date + figures;
+    }
+    std::string days = BOTTOM + "     日 ご と の 利 用 （2026/11/01-11/30） \n" + SEPARATOR +
+                       "    日付              回数     金額  接続時間 グラフ\n" + rows +
+                       "    その他の日付         0        0   0:00:00\n" + SEPARATOR +
+                       "    合計                 3     2100   1:45:00\n" + BOTTOM +
+                       "  グラフ：####################（20 個）で 1200 円\n";
+    EXPECT_EQ(run(LOG, {"--days", "--period", "-1"}, TODAY, "", NO_COLOR).output, cp932(days));
+
+    std::string nets = BOTTOM + "     ネ ッ ト ご と の 利 用 （2026/11/01-11/30） \n" + SEPARATOR +
+                       "  ネット名                   回数      金額    接続時間   割合 グラフ\n" +
+                       "* SAKURA-NET                    2      1500     1:15:00  71.4% ############\n" +
+                       "  NIJI                          1       600     0:30:00  28.6% #####\n" + SEPARATOR +
+                       "  合計                          3      2100     1:45:00 100.0%\n" + BOTTOM +
+                       "  *「SAKURA」で始まるネットの合計： 2 回・1500 円・1:15:00\n" +
+                       "  グラフ：############（12 個）で 1500 円\n";
+    EXPECT_EQ(run(LOG, {"--nets", "/nSAKURA", "--period", "2026/11"}, TODAY, "", NO_COLOR).output, cp932(nets));
+}
+
+/* --history marks the chosen row, also one of no line inside a long run
+ * of empty periods, which keeps a row of its own between the rest; the
+ * note on what the report counts besides is left out, as the report then
+ * counts the chosen period alone. */
+TEST(PeriodViewsTest, HistoryMarksTheChosenRow)
+{
+    std::string marked = without_renditions(run(LOG, {"--history", "--period", "-1"}).output);
+    EXPECT_NE(marked.find(cp932("  選2026/11/01-11/30      3     2100   1:45:00     70 ##########\n")), std::string::npos);
+    EXPECT_NE(marked.find(cp932("  選：--period で選んだ期間\n")), std::string::npos);
+    EXPECT_NE(marked.find(cp932("    （アクセスのない期間が 10 回続きます）\n")), std::string::npos);
+    EXPECT_EQ(marked.find(cp932("※")), std::string::npos);
+
+    std::string inGap = without_renditions(run(LOG, {"--history", "--period", "2026/06"}).output);
+    std::string split = "    （アクセスのない期間が 5 回続きます）\n"
+                        "  選2026/06/01-06/30      0        0   0:00:00      0           \n"
+                        "    （アクセスのない期間が 4 回続きます）\n";
+    EXPECT_NE(inGap.find(cp932(split)), std::string::npos);
+
+    std::string current = without_renditions(run(LOG, {"--history", "--period", "0"}).output);
+    EXPECT_NE(current.find(cp932("  今2026/12/01-12/31")), std::string::npos);
+    EXPECT_EQ(current.find(cp932("  選2")), std::string::npos);
+}
+
+/* --json: the same figures, the period's first and last day in full. */
+TEST(PeriodViewsTest, Json)
+{
+    EXPECT_EQ(run(LOG, {"--json", "/a", "--period", "-1"}).output,
+              "{\"period\": {\"start\": \"2026-11-01\", \"end\": \"2026-11-30\", \"days\": 30, \"monthDays\": 30}, "
+              "\"accesses\": 3, \"fee\": 2100, \"seconds\": 6300, \"projectedFee\": 2100, "
+              "\"dailyAverage\": {\"accesses\": 0.1, \"fee\": 70}}\n");
+    EXPECT_EQ(run(LOG, {"--json", "--period", "0"}).output,
+              "{\"period\": {\"start\": \"2026-12-01\", \"end\": \"2026-12-20\", \"days\": 20, \"monthDays\": 31}, "
+              "\"accesses\": 2, \"fee\": 15, \"seconds\": 120, \"projectedFee\": 23.25}\n");
+    std::string withHistory = run(LOG, {"--json", "--history", "--period", "-12"}).output;
+    EXPECT_NE(withHistory.find("{\"start\": \"2025-12-01\", \"end\": \"2025-12-31\", \"accesses\": 2, \"fee\": 250, "
+                               "\"seconds\": 1500, \"current\": false, \"chosen\": true}"),
+              std::string::npos);
+    EXPECT_EQ(withHistory.find("\"chosen\": true", withHistory.find("\"chosen\": true") + 1), std::string::npos);
+    EXPECT_EQ(withHistory.find("reportAlsoCounts"), std::string::npos);
+}
+
+/* Start days that February lacks, in a leap year and a common one: the
+ * period keyed by February starts on the 29th or on 1 March, and a line of
+ * 02/29 in a common year is in it but on none of its days. */
+TEST(PeriodViewsTest, StartDaysFebruaryLacks)
+{
+    std::string log = log_line("02/28", "00:01:00", "1", "N") + log_line("02/29", "00:01:00", "10", "N") +
+                      log_line("03/01", "00:01:00", "100", "N") + log_line("03/28", "00:01:00", "1000", "N") +
+                      log_line("03/31", "00:01:00", "5", "N") + log_line("08/01", "00:01:00", "7", "N");
+    struct Case {
+        const char* name;
+        CalendarDay today;
+        const char* startDay;
+        std::string title, firstRow, otherDates, total;
+    } cases[] = {
+        {"/d29 leap", {8, 10, 2024}, "/d29", "（2024/02/29-03/28）", "    2024/02/29(木)       1       10",
+         "    その他の日付         0        0", "    合計                 3     1110"},
+        {"/d29 common", {8, 10, 2025}, "/d29", "（2025/03/01-03/28）", "    2025/03/01(土)       1      100",
+         "    その他の日付         1       10", "    合計                 3     1110"},
+        {"/d30 leap", {8, 10, 2024}, "/d30", "（2024/03/01-03/29）", "    2024/03/01(金)       1      100",
+         "    その他の日付         0        0", "    合計                 2     1100"},
+        {"/d31 common", {8, 10, 2025}, "/d31", "（2025/03/01-03/30）", "    2025/03/01(土)       1      100",
+         "    その他の日付         0        0", "    合計                 2     1100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string year = std::to_string(c.today.year);
+        std::string days = run(log, {c.startDay, "--days", "--period", year + "/02"}, c.today, "", NO_COLOR).output;
+        EXPECT_NE(days.find(cp932(c.title)), std::string::npos);
+        EXPECT_NE(days.find(cp932(c.firstRow)), std::string::npos);
+        EXPECT_NE(days.find(cp932(c.otherDates)), std::string::npos);
+        EXPECT_NE(days.find(cp932(c.total)), std::string::npos);
+    }
+}
+
+}  // namespace
