@@ -163,6 +163,9 @@ size_t platform_log_names(const char* argument, bool (*take)(void* context, cons
 
 /* A small block of memory, from the heap; null when memory ran out. */
 void* platform_allocate(size_t bytes);
+/* Room for count items of size bytes each, every byte zero; null when
+ * memory ran out or count * size is beyond what a block can hold. */
+void* platform_allocate_zeroed(size_t count, size_t size);
 /* The block grown or shrunk to bytes, perhaps moved; null, and the block
  * left as it was, when memory ran out. */
 void* platform_reallocate(void* block, size_t bytes);

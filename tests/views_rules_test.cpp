@@ -304,7 +304,7 @@ TEST(NetsTest, LargestRemainders)
             rows[i].figures.fee = c.fees[i];
             total = __builtin_add_overflow(total, c.fees[i], &total) ? INT64_MAX : total;
         }
-        EXPECT_EQ(set_shares(rows.data(), rows.size(), total), c.shown);
+        EXPECT_EQ(set_shares(rows.data(), rows.size(), total), c.shown ? SHARES_SET : SHARES_NONE);
         int sum = 0;
         for (size_t i = 0; i < c.tenths.size(); i++) {
             EXPECT_EQ(rows[i].shareTenths, c.tenths[i]) << i;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "capture_memory.h"
 #include "capture_platform.h"
 #include "cp932.h"
 #include "period_log/log_load.h"
@@ -297,6 +298,41 @@ TEST(ViewsTextTest, ChosenNetLineIsTheReportsNetBlock)
 
 const std::string EARLIER_NOTE = "\x1b[33m※前の期間の 3 回・210 円も含んでいます（期間ごとは --history）\x1b[0m\n";
 const std::string PROMPT = "\x1b[7;5;32m>>>>>>>>>>>>>>[RETURN]キーを押して下さい。<<<<<<<<<<<<<\x1b[0m\n";
+
+/* Memory running out at each allocation of a run in turn: the /n value's
+ * conversion, history's periods as they grow, the nets' table as it grows
+ * and their shares.  Each run ends with the error line and status 1, never
+ * with a view that leaves something out; with enough memory for all of
+ * them the views are shown. */
+TEST(ViewsMemoryTest, RunningOutAtEachAllocationEndsTheRun)
+{
+    std::string log;
+    for (int i = 0; i < 100; i++) {   /* a hundred periods, three new names in each */
+        char date[8];
+        snprintf(date, sizeof date, "%02d/05", 1 + (i + 11) % 12);
+        for (int k = 0; k < 3; k++)
+            log += log_line(date, "00:01:00", "10", "N" + std::to_string(3 * i + k));
+    }
+    std::string path = write_temporary_file("ZAV.LOG", log);
+    OutputSetting typedInUtf8;
+    typedInUtf8.localeCharset = "UTF-8";
+    const std::vector<std::string> arguments = {"--history", "--nets", "/nさくら", path};
+    const long ALLOCATIONS = 1 + 2 + 3 + 1;   /* the name; 64, 128 periods; 256, 512, 1024 slots; shares */
+    for (long allocations = 0; allocations < ALLOCATIONS; allocations++) {
+        SCOPED_TRACE(allocations);
+        capture_memory_runs_out_after(allocations);
+        InProcessRun run = run_in_process(arguments, {{12, 14, 2026}}, {}, "", typedInUtf8);
+        capture_memory_runs_out_after(-1);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, cp932("error:メモリが不足しています。\n"));
+    }
+    capture_memory_runs_out_after(ALLOCATIONS);
+    InProcessRun enough = run_in_process(arguments, {{12, 14, 2026}}, {}, "", typedInUtf8);
+    capture_memory_runs_out_after(-1);
+    EXPECT_EQ(enough.status, 0);
+    EXPECT_NE(enough.output.find(cp932("さくら")), std::string::npos);
+    EXPECT_NE(enough.output.find(" 0.3%"), std::string::npos);
+}
 
 /* The report's note: after the comment line and before a /w prompt, only
  * when it counts lines of earlier periods; the report's figures as they

@@ -71,28 +71,36 @@ bool is_ascii(const char* text, size_t length)
  * 932 to match the log's names; as typed when it cannot be (ASCII is the
  * same in both).  A name whose bytes as typed are code page 932 text of
  * their own, other than the converted ones (copied out of the log by a
- * script, say), matches as typed too; the report shows the converted one. */
-void set_net_name(const char* value, RunOptions* options)
+ * script, say), matches as typed too; the report shows the converted one.
+ * Without memory for the conversion the run ends. */
+CommandLineOutcome set_net_name(const char* value, RunOptions* options)
 {
     size_t length = strlen(value);
     options->showNet = 1;
     options->netNameAsTyped[0] = '\0';
+    if (is_ascii(value, length)) {
+        keep_net_name(value, length, options->netName);
+        return COMMAND_LINE_RUN;
+    }
     /* No character grows to more than two bytes in code page 932. */
     size_t room = 2 * length;
-    char* converted = is_ascii(value, length) ? nullptr : static_cast<char*>(malloc(room));
+    char* converted = static_cast<char*>(platform_allocate(room));
+    if (converted == nullptr)
+        return COMMAND_LINE_NO_MEMORY;
     size_t convertedLength = 0;
-    if (converted == nullptr || !platform_locale_text_to_cp932(value, length, converted, room, &convertedLength)) {
+    if (!platform_locale_text_to_cp932(value, length, converted, room, &convertedLength)) {
         keep_net_name(value, length, options->netName);
-        free(converted);
-        return;
+        platform_free(converted);
+        return COMMAND_LINE_RUN;
     }
     keep_net_name(converted, convertedLength, options->netName);
-    free(converted);
+    platform_free(converted);
     if (is_cp932_text(value, length)) {
         keep_net_name(value, length, options->netNameAsTyped);
         if (strcmp(options->netNameAsTyped, options->netName) == 0)
             options->netNameAsTyped[0] = '\0';
     }
+    return COMMAND_LINE_RUN;
 }
 
 /* /y: white space, one sign, digits up to the first non-digit, held at the
@@ -246,8 +254,7 @@ CommandLineOutcome apply_short_switch(const char* argument, RunOptions* options,
     case 'd':
         return set_start_day(value, period);
     case 'n':
-        set_net_name(value, options);
-        return COMMAND_LINE_RUN;
+        return set_net_name(value, options);
     case 'y':
         options->useLimit = 1;
         options->limitYen = read_limit(value);

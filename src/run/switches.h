@@ -30,7 +30,8 @@ enum CommandLineOutcome {
     COMMAND_LINE_BAD_SWITCH,      /* a switch not understood: rejected names it */
     COMMAND_LINE_BAD_START_DAY,   /* /d beyond the previous month: rejected names it */
     COMMAND_LINE_BAD_PERIOD,      /* --period after the current period: rejected is its value */
-    COMMAND_LINE_NO_MEMORY,       /* the log's path in ZAVADUV's folder could not be formed */
+    COMMAND_LINE_NO_MEMORY,       /* memory ran out: for a /n value in the locale's set, or for
+                                   * the log's path in ZAVADUV's folder */
 };
 
 struct CommandLine {

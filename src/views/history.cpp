@@ -3,9 +3,10 @@
  */
 #include "views/history.h"
 
-#include <cstdlib>
+#include <cstdint>
 
 #include "period_log/period_runs.h"
+#include "platform.h"
 
 namespace {
 
@@ -16,7 +17,9 @@ bool add_period(History* history)
 {
     if (history->count == history->capacity) {
         uint64_t capacity = history->capacity == 0 ? FIRST_CAPACITY : history->capacity * 2;
-        void* grown = realloc(history->periods, capacity * sizeof(HistoryPeriod));
+        if (capacity > SIZE_MAX / sizeof(HistoryPeriod))
+            return false;   /* more than memory can hold */
+        void* grown = platform_reallocate(history->periods, static_cast<size_t>(capacity) * sizeof(HistoryPeriod));
         if (grown == nullptr)
             return false;
         history->periods = static_cast<HistoryPeriod*>(grown);
@@ -97,7 +100,7 @@ bool history_add_read_line(History* history, LineDate date, LineFigures line)
 
 void history_release(History* history)
 {
-    free(history->periods);
+    platform_free(history->periods);
     history->periods = nullptr;
     history->count = history->capacity = 0;
 }

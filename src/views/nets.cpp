@@ -4,10 +4,10 @@
  */
 #include "views/nets.h"
 
+#include "platform.h"
 #include "views/wide.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -51,7 +51,8 @@ NetRow* find_slot(NetRow* slots, uint64_t slotCount, LineText name, bool chosen)
 bool grow(NetsTally* tally)
 {
     uint64_t count = tally->slotCount * 2;
-    NetRow* slots = static_cast<NetRow*>(calloc(count, sizeof(NetRow)));
+    /* The slots held so far fit in memory, so twice as many fit size_t. */
+    NetRow* slots = static_cast<NetRow*>(platform_allocate_zeroed(static_cast<size_t>(count), sizeof(NetRow)));
     if (slots == nullptr)
         return false;
     for (uint64_t i = 0; i < tally->slotCount; i++) {
@@ -59,7 +60,7 @@ bool grow(NetsTally* tally)
         if (row->figures.accesses != 0)
             *find_slot(slots, count, LineText{row->name, row->length}, row->chosen) = *row;
     }
-    free(tally->slots);
+    platform_free(tally->slots);
     tally->slots = slots;
     tally->slotCount = count;
     return true;
@@ -108,7 +109,7 @@ bool nets_start(NetsTally* tally, NetNames net)
 {
     *tally = NetsTally{};
     tally->net = net;
-    tally->slots = static_cast<NetRow*>(calloc(FIRST_SLOTS, sizeof(NetRow)));
+    tally->slots = static_cast<NetRow*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(NetRow)));
     tally->slotCount = FIRST_SLOTS;
     tally->outOfMemory = tally->slots == nullptr;
     return !tally->outOfMemory;
@@ -143,13 +144,15 @@ void nets_add_read_line(NetsTally* tally, LineText text, LineFigures line)
     add_read_figures(&row->figures, line);
 }
 
-bool set_shares(NetRow* rows, uint64_t count, int64_t total)
+SharesOutcome set_shares(NetRow* rows, uint64_t count, int64_t total)
 {
     if (total <= 0 || total == INT64_MAX)
-        return false;
-    Remainder* remainders = static_cast<Remainder*>(malloc((count > 0 ? count : 1) * sizeof(Remainder)));
+        return SHARES_NONE;
+    /* The rows are in memory: their count fits size_t. */
+    size_t room = count > 0 ? static_cast<size_t>(count) : 1;
+    Remainder* remainders = static_cast<Remainder*>(platform_allocate_zeroed(room, sizeof(Remainder)));
     if (remainders == nullptr)
-        return false;
+        return SHARES_NO_MEMORY;
     int64_t given = 0;
     for (uint64_t i = 0; i < count; i++) {
         /* fee * 1000 needs more than 64 bits; the fees add up to total,
@@ -164,8 +167,8 @@ bool set_shares(NetRow* rows, uint64_t count, int64_t total)
     std::sort(remainders, remainders + count, larger_remainder);
     for (uint64_t k = 0; given < SHARE_UNITS && k < count; k++, given++)
         rows[remainders[k].row].shareTenths++;
-    free(remainders);
-    return true;
+    platform_free(remainders);
+    return SHARES_SET;
 }
 
 uint64_t nets_finish(NetsTally* tally, Figures* total)
@@ -179,12 +182,13 @@ uint64_t nets_finish(NetsTally* tally, Figures* total)
         }
     }
     std::sort(tally->slots, tally->slots + count, comes_first);
-    set_shares(tally->slots, count, total->fee);
+    if (set_shares(tally->slots, count, total->fee) == SHARES_NO_MEMORY)
+        tally->outOfMemory = true;
     return count;
 }
 
 void nets_release(NetsTally* tally)
 {
-    free(tally->slots);
+    platform_free(tally->slots);
     *tally = NetsTally{};
 }

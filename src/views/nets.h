@@ -52,7 +52,8 @@ void nets_add_read_line(NetsTally* tally, LineText text, LineFigures line);
 /* The rows in the table's order, with their shares of the total fee, and
  * the total of every row (the report's figures, summed the same way).
  * Gives the number of rows; the rows are in tally->slots from then on, and
- * the tally takes no more lines.  Without memory for the shares, none. */
+ * the tally takes no more lines.  Without memory for the shares,
+ * tally->outOfMemory is set: the view cannot be shown. */
 uint64_t nets_finish(NetsTally* tally, Figures* total);
 
 void nets_release(NetsTally* tally);
@@ -60,9 +61,15 @@ void nets_release(NetsTally* tally);
 /* The name of a line as the nets view reads it. */
 LineText net_name(LineText text);
 
+enum SharesOutcome {
+    SHARES_SET,
+    SHARES_NONE,        /* the total is not above zero or has reached its cap */
+    SHARES_NO_MEMORY,
+};
+
 /* Largest-remainder shares of total in tenths of a percent, adding up to
  * exactly 1000: equal remainders favour the row earlier in rows.  Nothing
- * is set when total is not above zero or has reached its cap. */
-bool set_shares(NetRow* rows, uint64_t count, int64_t total);
+ * is set unless the outcome is SHARES_SET. */
+SharesOutcome set_shares(NetRow* rows, uint64_t count, int64_t total);
 
 #endif

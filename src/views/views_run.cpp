@@ -97,17 +97,25 @@ bool run_views(const char* path, AccountingPeriod* period, const RunOptions* opt
     ViewsRun run;
     views_run_start(&run, period, options);
     bool ok = read_views(path, period, options, &run);
+    DaysView daysView;
+    Figures netsTotal;
+    uint64_t netCount = 0;
     if (ok) {
         report_lines_settle(&run.report, period, &run.totals);
-        DaysView daysView;
         days_finish(&run.days, period, &daysView);
-        Figures netsTotal;
-        uint64_t netCount = options->showNets ? nets_finish(&run.nets, &netsTotal) : 0;
-        if (options->jsonOutput)
-            print_views_json(period, options, &run, &daysView, netCount);
-        else
-            print_views_text(options, &run, &daysView, netCount, &netsTotal);
+        if (options->showNets)
+            netCount = nets_finish(&run.nets, &netsTotal);
+        /* A view is shown whole or not at all: the nets without their
+         * shares would be a different table. */
+        if (run.nets.outOfMemory) {
+            write_out_of_memory();
+            ok = false;
+        }
     }
+    if (ok && options->jsonOutput)
+        print_views_json(period, options, &run, &daysView, netCount);
+    else if (ok)
+        print_views_text(options, &run, &daysView, netCount, &netsTotal);
     history_release(&run.history);
     nets_release(&run.nets);
     return ok;

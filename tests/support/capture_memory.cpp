@@ -35,6 +35,11 @@ void* platform_allocate(size_t bytes)
     return may_allocate() ? malloc(bytes) : nullptr;
 }
 
+void* platform_allocate_zeroed(size_t count, size_t size)
+{
+    return may_allocate() ? calloc(count, size) : nullptr;
+}
+
 void* platform_reallocate(void* block, size_t bytes)
 {
     return may_allocate() ? realloc(block, bytes) : nullptr;

@@ -105,6 +105,7 @@ InProcessRun run_in_process(const std::vector<std::string>& arguments, const std
     if (form.terminalCharset != nullptr || form.noColor)
         capture_set_output_form(form.terminalCharset, form.noColor);
     capture_fail_writes(form.failWrites);
+    capture_set_locale_charset(form.localeCharset);
     capture_set_dates(dates);
     capture_set_environment(environment);
     capture_set_input(input);

@@ -101,6 +101,7 @@ struct OutputSetting {
     bool noColor = false;
     bool failWrites = false;
     bool noConverter = false;   /* the system has no converter of text */
+    const char* localeCharset = nullptr;   /* of typed text; null: code page 932 itself */
 };
 InProcessRun run_in_process(const std::vector<std::string>& arguments, const std::vector<CalendarDay>& dates,
                             const std::vector<std::string>& environment = {},
