@@ -382,6 +382,15 @@ TEST_F(DriverTest, HelpVersionEndOfSwitchesAndExitStatus)
         {"the log is a folder", {"."}, false, Ends::LogMissing, 0, 1},
         {"a bad switch", {"/q", "ZAV.LOG"}, false, Ends::BadSwitch, 0, 2},
         {"a bad start day", {"/d99", "ZAV.LOG"}, false, Ends::BadDay, 0, 2},
+        /* ZAV.LOG's fee is 20 yen */
+        {"--alert above the limit", {"--alert", "/y19", "ZAV.LOG"}, false, Ends::Report, 2, 3},
+        {"--alert at the limit", {"/y20", "--alert", "ZAV.LOG"}, false, Ends::Report, 2, 0},
+        {"--alert below the limit", {"--alert", "/y21", "ZAV.LOG"}, false, Ends::Report, 2, 0},
+        {"--alert without /y", {"--alert", "ZAV.LOG"}, false, Ends::Report, 2, 0},
+        {"--alert with a negative limit", {"--alert", "/y-1", "ZAV.LOG"}, false, Ends::Report, 2, 3},
+        {"a limit exceeded without --alert", {"/y19", "ZAV.LOG"}, false, Ends::Report, 2, 0},
+        {"--alert, but a bad switch", {"--alert", "/y19", "/q", "ZAV.LOG"}, false, Ends::BadSwitch, 0, 2},
+        {"--alert, but no log", {"--alert", "/y19", "missing.log"}, false, Ends::LogMissing, 0, 1},
     };
     for (const CommandLineCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -530,6 +539,48 @@ TEST_F(DriverTest, ALogWithoutPermissionSaysSo)
     EXPECT_EQ(r.errorOutput, cp932("zavcalc: 「secret.log」を開けません: 読む権限がありません。\n"
                                    "zavcalc: 使い方は zavcalc --help で表示されます。\n"));
 #endif
+}
+
+/* --alert changes the exit status alone: the report, its figures for
+ * scripts and the views are the bytes they are without it, and the status
+ * follows the same limit test with each. */
+TEST_F(DriverTest, AlertChangesOnlyTheStatus)
+{
+    const struct {
+        std::vector<std::string> switches;
+        int status;   /* with --alert */
+    } cases[] = {
+        {{"/a", "/y19"}, 3},
+        {{"/y20"}, 0},
+        {{"/l", "/w", "/y3"}, 3},
+        {{"/nNET", "/o", "/y19"}, 3},   /* the limit's block is not shown, its test holds */
+        {{"--json", "/y19"}, 3},
+        {{"--json", "/y21"}, 0},
+        {{"--json"}, 0},
+        {{"--history", "/y19"}, 3},
+        {{"--days", "--nets", "/y19"}, 3},
+        {{"--json", "--history", "/y19"}, 3},
+        {{"--nets", "/y20"}, 0},
+        {{"--period", "0", "/y19"}, 3},
+        {{"--period=-1", "/y19"}, 0},   /* last month holds no line */
+        {{"--period", "0", "--days", "/y19"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.switches));
+        std::vector<std::string> without = c.switches;
+        without.push_back("ZAV.LOG");
+        std::vector<std::string> with = c.switches;
+        with.insert(with.begin(), "--alert");
+        with.push_back("ZAV.LOG");
+        ProgramRun plain = run(without);
+        ProgramRun alerted = run(with);
+        EXPECT_EQ(plain.status, 0);
+        EXPECT_EQ(alerted.status, c.status);
+        EXPECT_EQ(alerted.output, plain.output);
+        EXPECT_EQ(alerted.errorOutput, "");
+    }
+    ProgramRun json = run({"--alert", "--json", "/y19", "ZAV.LOG"});
+    EXPECT_NE(json.output.find("\"exceeded\": true"), std::string::npos) << json.output;
 }
 
 /* Every kind of text that the program owes, written where nothing can be

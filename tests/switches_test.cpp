@@ -233,6 +233,7 @@ TEST(SwitchTest, HelpVersionAndLongSwitches)
         {"--help", COMMAND_LINE_HELP},       {"--version", COMMAND_LINE_VERSION},
         {"--json", COMMAND_LINE_RUN},        {"--history", COMMAND_LINE_RUN},
         {"--utf8", COMMAND_LINE_RUN},        {"--utf8=1", COMMAND_LINE_BAD_SWITCH},
+        {"--alert", COMMAND_LINE_RUN},       {"--alerts", COMMAND_LINE_BAD_SWITCH},
         {"--days", COMMAND_LINE_RUN},        {"--nets", COMMAND_LINE_RUN},
         {"/H", COMMAND_LINE_BAD_SWITCH},     {"--help=x", COMMAND_LINE_BAD_SWITCH},
         {"--json=1", COMMAND_LINE_BAD_SWITCH}, {"--Help", COMMAND_LINE_BAD_SWITCH},

@@ -57,10 +57,9 @@ void print_totals(const LogTable* table, const UsageTotals* totals)
 
 void print_limit(const RunOptions* options, const UsageTotals* totals)
 {
-    int64_t available = available_yen(options, totals);
     write_text(TEXT_SEPARATOR);
-    write_format(FORMAT_LIMIT, options->limitYen, available);
-    if (available < 0) {
+    write_format(FORMAT_LIMIT, options->limitYen, available_yen(options, totals));
+    if (limit_exceeded(options, totals)) {
         write_text(TEXT_SEPARATOR);
         write_text(TEXT_LIMIT_WARNING);
     }
@@ -140,6 +139,11 @@ uint16_t projected_days(const AccountingPeriod* period, const ChosenPeriod* chos
 int64_t available_yen(const RunOptions* options, const UsageTotals* totals)
 {
     return saturating_sub(options->limitYen, totals->totalFee);
+}
+
+bool limit_exceeded(const RunOptions* options, const UsageTotals* totals)
+{
+    return options->useLimit && available_yen(options, totals) < 0;
 }
 
 DailyAverage daily_average(const AccountingPeriod* period, uint64_t accesses, const UsageTotals* totals,

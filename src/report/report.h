@@ -63,6 +63,10 @@ uint16_t projection_month_length(const AccountingPeriod* period);
 /* The yen left under the /y limit; below zero when the limit is exceeded. */
 int64_t available_yen(const RunOptions* options, const UsageTotals* totals);
 
+/* Whether /y gives a limit and the fee exceeds it: the report's warning,
+ * JSON's "exceeded" and --alert's status alike. */
+bool limit_exceeded(const RunOptions* options, const UsageTotals* totals);
+
 struct DailyAverage {
     double accesses;
     float fee;   /* yen */

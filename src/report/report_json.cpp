@@ -132,7 +132,7 @@ void put_limit(JsonText* json, const RunOptions* options, const UsageTotals* tot
     int64_t available = available_yen(options, totals);
     put_integer(json, ", \"limit\": {\"yen\": ", options->limitYen);
     put_integer(json, ", \"available\": ", available);
-    put_bool(json, ", \"exceeded\": ", available < 0);
+    put_bool(json, ", \"exceeded\": ", limit_exceeded(options, totals));
     put(json, "}");
 }
 

@@ -25,6 +25,7 @@ enum {
     EXIT_DONE = 0,        /* the report, the usage text, help or the version */
     EXIT_FAILED = 1,      /* the log could not be read, memory ran out, or writing failed */
     EXIT_BAD_USAGE = 2,   /* a bad switch or start day */
+    EXIT_LIMIT_EXCEEDED = 3,   /* with --alert: the report, and the /y limit is exceeded */
 };
 
 /* A run that failed: its error line is written, as far as it can be. */
@@ -35,9 +36,9 @@ int end_failed(int status)
 }
 
 /* A run that did what was asked, if all of it could be written. */
-int end_done()
+int end_done(int status = EXIT_DONE)
 {
-    return platform_flush() ? EXIT_DONE : EXIT_FAILED;
+    return platform_flush() ? status : EXIT_FAILED;
 }
 
 /* How a run ends that the command line does not let go on. */
@@ -56,22 +57,21 @@ int end_command_line(const CommandLine* line)
     }
 }
 
-/* The report, or its figures for scripts; false when the log could not be
- * read (its error line is written). */
-bool run_report(const char* path, AccountingPeriod* period, const RunOptions* options)
+/* The report, or its figures for scripts, its figures into *totals; false
+ * when the log could not be read (its error line is written). */
+bool run_report(const char* path, AccountingPeriod* period, const RunOptions* options, UsageTotals* totals)
 {
     LogTable table{};
-    UsageTotals totals{};
     ReportLines lines = report_lines_start(chosen_net(options), period->startDay);
     bool loaded = load_log(path, period, &table, report_lines_sink(&lines));
     if (loaded) {
-        report_lines_settle(&lines, period, &totals);
+        report_lines_settle(&lines, period, totals);
         if (report_shows_projection(options))
-            settle_projection(period, &totals);
+            settle_projection(period, totals);
         if (options->jsonOutput)
-            print_json(period, options, &table, &totals);
+            print_json(period, options, &table, totals);
         else
-            print_report(period, options, &table, &totals);
+            print_report(period, options, &table, totals);
     }
     log_table_release(&table);
     return loaded;
@@ -96,6 +96,7 @@ int zavcalc_main(int argc, char** argv)
     period.dayCount = compute_period(&period);
 
     const char* path = line.logNames[line.logCount - 1];
+    UsageTotals totals{};
     bool done = false;
     if (options->choosePeriod) {
         /* Only now is the current period known, which the chosen one may
@@ -106,11 +107,16 @@ int zavcalc_main(int argc, char** argv)
             line.rejected = options->periodTyped;
             return end_command_line(&line);
         }
-        done = run_chosen_period(path, &period, options, &chosen);
+        done = run_chosen_period(path, &period, options, &chosen, &totals);
     } else {
-        done = views_asked(options) ? run_views(path, &period, options) : run_report(path, &period, options);
+        done = views_asked(options) ? run_views(path, &period, options, &totals)
+                                    : run_report(path, &period, options, &totals);
     }
-    if (!done && last_log_open_failure() < 0)
-        explain_log_not_opened(&line, path, last_log_open_failure());
-    return done ? end_done() : end_failed(EXIT_FAILED);
+    if (!done) {
+        if (last_log_open_failure() < 0)
+            explain_log_not_opened(&line, path, last_log_open_failure());
+        return end_failed(EXIT_FAILED);
+    }
+    bool alert = options->alertOnLimit && limit_exceeded(options, &totals);
+    return end_done(alert ? EXIT_LIMIT_EXCEEDED : EXIT_DONE);
 }

@@ -71,7 +71,7 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
 }  // namespace
 
 bool run_chosen_period(const char* path, AccountingPeriod* period, const RunOptions* options,
-                       const ChosenPeriod* chosen)
+                       const ChosenPeriod* chosen, UsageTotals* reportTotals)
 {
     History history;
     history_start(&history, period);
@@ -109,6 +109,7 @@ bool run_chosen_period(const char* path, AccountingPeriod* period, const RunOpti
         settle_projection(period, &totals, chosen);
         PeriodParts parts{table, &totals, &history, &days, &nets};
         print_chosen(period, options, chosen, &parts);
+        *reportTotals = totals;
     }
     chosen_lines_release(&lines);
     history_release(&history);

@@ -39,14 +39,16 @@
 bool views_asked(const RunOptions* options);
 
 /* The views' part of a run: the views asked for, in their order, as text
- * or as members of the report's JSON object.  False when the log could not
+ * or as members of the report's JSON object, with the report's figures
+ * into *reportTotals for how the run ends.  False when the log could not
  * be read or memory ran out (the error line is written). */
-bool run_views(const char* path, AccountingPeriod* period, const RunOptions* options);
+bool run_views(const char* path, AccountingPeriod* period, const RunOptions* options, UsageTotals* reportTotals);
 
-/* The report, and the views asked for, of the chosen period (--period);
- * false when the log could not be read (its error line is written). */
+/* The report, and the views asked for, of the chosen period (--period),
+ * with its figures into *reportTotals for how the run ends; false when the
+ * log could not be read (its error line is written). */
 bool run_chosen_period(const char* path, AccountingPeriod* period, const RunOptions* options,
-                       const ChosenPeriod* chosen);
+                       const ChosenPeriod* chosen, UsageTotals* reportTotals);
 
 /* What the lines the report keeps feed: the report's own sums (null where
  * they are made apart), and the days and nets views when they are asked

@@ -92,7 +92,7 @@ void print_views_text(const RunOptions* options, const ViewsRun* run, const Days
 
 }  // namespace
 
-bool run_views(const char* path, AccountingPeriod* period, const RunOptions* options)
+bool run_views(const char* path, AccountingPeriod* period, const RunOptions* options, UsageTotals* reportTotals)
 {
     ViewsRun run;
     views_run_start(&run, period, options);
@@ -116,6 +116,8 @@ bool run_views(const char* path, AccountingPeriod* period, const RunOptions* opt
         print_views_json(period, options, &run, &daysView, netCount);
     else if (ok)
         print_views_text(options, &run, &daysView, netCount, &netsTotal);
+    if (ok)
+        *reportTotals = run.totals;
     history_release(&run.history);
     nets_release(&run.nets);
     return ok;
