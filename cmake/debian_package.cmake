@@ -41,13 +41,11 @@ set(CPACK_PACKAGE_NAME zavcalc)
 # The project's name, at a placeholder address until the project has one.
 set(CPACK_PACKAGE_CONTACT "zavcalc developers <zavcalc-developers@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "usage and charges report for ZAV access logs")
-# CPack puts the summary first and indents these lines itself.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "zavcalc reads the access log that the ZAV terminal program writes, picks
-out the accesses of the current accounting period and prints a boxed
-report in Japanese: the number of accesses, the total fee and connection
-time, the fee projected for the month, and on request a usage limit,
-daily averages, the figures of one net and the last ten log lines.
---json gives the same figures as JSON for scripts.")
+# The package's long description, in packaging/description; CPack puts the
+# summary first and indents these lines itself.
+file(READ ${CMAKE_SOURCE_DIR}/packaging/description ZAVCALC_DESCRIPTION)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/description)
+string(STRIP "${ZAVCALC_DESCRIPTION}" CPACK_DEBIAN_PACKAGE_DESCRIPTION)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, zlib1g")

@@ -12,6 +12,9 @@ install(TARGETS zavcalc RUNTIME DESTINATION .)
 install(FILES README.md LICENSE ${CMAKE_BINARY_DIR}/zavcalc.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
+# The files at the ZIP's top, no folder around them: unpacked into a folder
+# on the PATH, the program is on the PATH.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_PACKAGE_NAME zavcalc)
 set(CPACK_SYSTEM_NAME windows-x86_64)
 include(CPack)

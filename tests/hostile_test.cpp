@@ -62,12 +62,12 @@ struct HostileCase {
     const char* what;
     std::function<void(ProgramSetup*)> prepare;
     std::function<void(const ProgramRun&)> check;
-    double seconds;
 };
 
 /* Runs each case as a program of its own, on today (the test build's
- * default date when null): it must end in its time, without a crash, and
- * pass its check. */
+ * default date when null): it must end, without a crash, and pass its
+ * check.  The run's time limit only tells a hang; how fast such logs are
+ * read is measured by bench/run. */
 void run_cases(const std::vector<HostileCase>& cases, const char* today = nullptr)
 {
     for (const HostileCase& c : cases) {
@@ -76,7 +76,6 @@ void run_cases(const std::vector<HostileCase>& cases, const char* today = nullpt
         if (today != nullptr)
             setup.today = today;
         c.prepare(&setup);
-        setup.timeoutSeconds = c.seconds;
         ProgramRun r = run_program(setup);
         EXPECT_FALSE(r.timedOut);
         EXPECT_FALSE(r.crashed);
@@ -116,7 +115,7 @@ const size_t LONG_ARGUMENT = 32000;   /* Windows takes command lines of 32,767 c
 const size_t LONG_ARGUMENT = 100 << 10;
 #endif
 
-TEST(HostileInputTest, EndsCleanlyInTime)
+TEST(HostileInputTest, EndsCleanly)
 {
     const std::string nul(1, '\0');
     const std::string hundredDigits(100, '7');
@@ -125,22 +124,22 @@ TEST(HostileInputTest, EndsCleanlyInTime)
         cutLines += line_of_length(length).substr(0, length < 78 ? length : 78) + "\n";
 
     std::vector<HostileCase> cases = {
-        {"empty file", [](ProgramSetup* s) { with_log(s, ""); }, reports(0), 5},
-        {"only carriage returns", [](ProgramSetup* s) { with_log(s, std::string(100000, '\r')); }, reports(0), 5},
-        {"only Ctrl-Z", [](ProgramSetup* s) { with_log(s, std::string(1000, '\x1a')); }, reports(0), 5},
+        {"empty file", [](ProgramSetup* s) { with_log(s, ""); }, reports(0)},
+        {"only carriage returns", [](ProgramSetup* s) { with_log(s, std::string(100000, '\r')); }, reports(0)},
+        {"only Ctrl-Z", [](ProgramSetup* s) { with_log(s, std::string(1000, '\x1a')); }, reports(0)},
         {"binary noise", [](ProgramSetup* s) { with_log(s, noise(4 << 20, 7), {"/l", "/a", "/y", "/n"}); },
-         ends_cleanly(), 10},
+         ends_cleanly()},
         {"zero bytes inside lines",
          [nul](ProgramSetup* s) {
              with_log(s, log_line("12/14", "00:01:00", "10", "A" + nul + "B") + nul + nul + "\n" +
                              "26/1" + nul + "2/14\n");
          },
-         reports(3), 5},
+         reports(3)},
         {"one line of 10 MB",
          [](ProgramSetup* s) { with_log(s, log_line("12/14", "00:01:00", "10", std::string(10 << 20, 'N'))); },
-         reports(1), 10},
+         reports(1)},
         {"a million short lines, all kept",
-         [](ProgramSetup* s) { with_log(s, lines_of(1000000, "26/12/14\n")); }, reports(1000000), 20},
+         [](ProgramSetup* s) { with_log(s, lines_of(1000000, "26/12/14\n")); }, reports(1000000)},
         {"lines of 77 to 255 characters",
          [](ProgramSetup* s) {
              std::string log;
@@ -152,13 +151,12 @@ TEST(HostileInputTest, EndsCleanlyInTime)
              EXPECT_EQ(r.status, 0);
              EXPECT_NE(r.output.find(cutLines + "\n"), std::string::npos);
              EXPECT_NE(r.output.find(access_count(6)), std::string::npos);
-         },
-         5},
+         }},
         {"log path is a directory",
-         [](ProgramSetup* s) { s->arguments = {"."}; }, fails_with("error:ログファイルが存在しません。\n", 1), 5},
+         [](ProgramSetup* s) { s->arguments = {"."}; }, fails_with("error:ログファイルが存在しません。\n", 1)},
         {"ZAVADUV of 100 KB",
          [](ProgramSetup* s) { s->environment = {"ZAVADUV=" + std::string(100 << 10, 'd') + "/"}; s->arguments = {"x"}; },
-         fails_with("error:ログファイルが存在しません。\n", 1), 5},
+         fails_with("error:ログファイルが存在しません。\n", 1)},
         {"a thousand arguments",
          [](ProgramSetup* s) {
              with_log(s, line_of_length(60));
@@ -166,10 +164,10 @@ TEST(HostileInputTest, EndsCleanlyInTime)
              many.push_back("ZAV.LOG");
              s->arguments = many;
          },
-         reports(1), 5},
+         reports(1)},
         {"a long argument",
          [](ProgramSetup* s) { s->arguments = {std::string(LONG_ARGUMENT, 'f')}; },
-         fails_with("error:ログファイルが存在しません。\n", 1), 5},
+         fails_with("error:ログファイルが存在しません。\n", 1)},
         {"a /n of 1000 bytes",
          [](ProgramSetup* s) { with_log(s, line_of_length(60), {"/o", "/n" + std::string(1000, 'n')}); },
          [](const ProgramRun& r) {
@@ -177,23 +175,21 @@ TEST(HostileInputTest, EndsCleanlyInTime)
              std::string heading = " ----------------------------------------------------------------------------\n   " +
                                    std::string(49, 'n') + " ";
              EXPECT_EQ(r.output.substr(0, heading.size()), heading);
-         },
-         5},
+         }},
         /* a hundred 7s wrapped in 16 bits are 7281, no day of a month */
         {"/d with 100 digits",
          [hundredDigits](ProgramSetup* s) { with_log(s, line_of_length(60), {"/d" + hundredDigits}); },
-         fails_with("error:日にち指定エラー\n", 2), 5},
+         fails_with("error:日にち指定エラー\n", 2)},
         {"/y with 100 digits",
          [hundredDigits](ProgramSetup* s) { with_log(s, line_of_length(60), {"/y" + hundredDigits}); },
          [](const ProgramRun& r) {
              EXPECT_EQ(r.status, 0);
              EXPECT_NE(r.output.find("\x1b[34m9223372036854775807\x1b[0m"), std::string::npos);
              EXPECT_NE(r.output.find("\x1b[31m9223372036854775797\x1b[0m"), std::string::npos);
-         },
-         5},
+         }},
         {"standard input closed",
          [](ProgramSetup* s) { with_log(s, line_of_length(60), {"/l", "/w"}); s->closeInput = true; },
-         reports(1), 5},
+         reports(1)},
     };
     run_cases(cases);
 }
@@ -208,7 +204,6 @@ TEST(HostileInputTest, ReadErrorAfterOpening)
     ProgramSetup setup;
     setup.workingDirectory = "/proc/self";
     setup.arguments = {"mem"};
-    setup.timeoutSeconds = 5;
     ProgramRun r = run_program(setup);
     EXPECT_FALSE(r.timedOut);
     EXPECT_FALSE(r.crashed);
@@ -259,10 +254,10 @@ TEST(HostileInputTest, MemoryRunsOut)
 }
 
 /* The looking-back views on hostile logs: half a million year ends, every
- * byte value in names, a million distinct names; each ends in time, and
+ * byte value in names, a million distinct names; each ends cleanly, and
  * history keeps no line, so a log far larger than the memory the program
  * may have is looked back over all the same. */
-TEST(HostileInputTest, ViewsEndInTime)
+TEST(HostileInputTest, ViewsEndCleanly)
 {
     std::string yearEnds;
     for (int i = 0; i < 500000; i++)
@@ -283,22 +278,19 @@ TEST(HostileInputTest, ViewsEndInTime)
              /* the first period half a million years back, before year 1 */
              EXPECT_NE(r.output.find(cp932("\x1b[31m始  \x1b[0m-497974/12/01-12/31")), std::string::npos);
              EXPECT_NE(r.output.find(cp932("（アクセスのない期間が 10 回続きます）")), std::string::npos);
-         },
-         30},
+         }},
         {"every byte value in names",
          [everyByte](ProgramSetup* s) { with_log(s, everyByte, {"--nets", "--json"}); },
          [](const ProgramRun& r) {
              EXPECT_EQ(r.status, 0);
              EXPECT_NE(r.output.find("\"share\": "), std::string::npos);
-         },
-         10},
+         }},
         {"a million distinct names",
          [distinct](ProgramSetup* s) { with_log(s, distinct, {"--nets"}); },
          [](const ProgramRun& r) {
              EXPECT_EQ(r.status, 0);
              EXPECT_NE(r.output.find("\x1b[35m1000000\x1b[0m"), std::string::npos);
-         },
-         30},
+         }},
     };
     run_cases(cases, "2026/12/14");
 }

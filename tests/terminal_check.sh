@@ -58,7 +58,7 @@ for i in \$(seq 40); do echo filler; done
 mapfile -t arguments <"$work/arguments"
 env -i PATH=/usr/bin:/bin TERM=screen ${wine_settings:-} $settings ZAVCALC_TEST_TODAY=12/14 ZAVADUV="$work/log/" $runner "$program" "\${arguments[@]}"
 echo "status \$?"
-sleep 60
+sleep 86400   # the pane stays until its server is ended
 EOF
   LANG=C.UTF-8 tmux -L "$socket" -u -f /dev/null new-session -d -x 100 -y 40 "bash $work/run.sh"
 }
@@ -67,13 +67,18 @@ screen() {
   tmux -L "$socket" capture-pane -p -t 0 >"$work/screen.txt"
 }
 
+# Waits for the text as long as a hang would take: a hang detector
+# (ZAVCALC_HANG_SECONDS, scaled for the build by the tests' CMake file),
+# never a limit on how fast the program shows it.
+hang_seconds=${ZAVCALC_HANG_SECONDS:-600}
 wait_for() {   # text
-  for _ in $(seq 400); do
+  local deadline=$((SECONDS + hang_seconds))
+  while [ $SECONDS -lt $deadline ]; do
     screen
     grep -qF "$1" "$work/screen.txt" && return 0
     sleep 0.05
   done
-  echo "never on the screen: $1"
+  echo "never on the screen within $hang_seconds s: $1"
   cat "$work/screen.txt"
   exit 1
 }

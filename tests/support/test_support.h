@@ -68,7 +68,10 @@ struct ProgramSetup {
     /* The arguments and the environment are UTF-8 text, not code page 932:
      * Windows gives them to the program in UTF-16 made from UTF-8. */
     bool utf8Text = false;
-    double timeoutSeconds = 20;
+    /* Past this the run is taken to hang and is ended: a hang detector far
+     * above any normal run, scaled for the build (tests/CMakeLists.txt),
+     * no measure of speed. */
+    double timeoutSeconds = ZAVCALC_PROGRAM_HANG_SECONDS;
     size_t addressSpaceLimit = 0;           /* bytes the program may map, 0: no limit (POSIX only) */
 };
 
