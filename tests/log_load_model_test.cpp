@@ -68,13 +68,45 @@ std::string random_line(std::mt19937& random, int startMonth, int startDay, bool
 struct Loaded {
     std::vector<std::string> records;
     std::vector<std::string> handedOn;
+    std::vector<size_t> longOnes;   /* the handed-on lines noted as cut */
+    LongLines longLines{};
 };
 
 void collect(void* context, const LineText* lines, size_t count)
 {
     EXPECT_LE(count, SINK_BATCH);   /* no batch larger than the loader's own */
+    Loaded* loaded = static_cast<Loaded*>(context);
+    for (size_t i = 0; i < loaded->longLines.count; i++)
+        loaded->longOnes.push_back(loaded->handedOn.size() + loaded->longLines.at[i]);
     for (size_t i = 0; i < count; i++)
-        static_cast<Loaded*>(context)->handedOn.emplace_back(lines[i].bytes, lines[i].length);
+        loaded->handedOn.emplace_back(lines[i].bytes, lines[i].length);
+}
+
+KeptLineSink collecting_sink(Loaded* loaded)
+{
+    return KeptLineSink{collect, loaded, &loaded->longLines};
+}
+
+/* Which lines of the log are longer than a record keeps, as a reader of the
+ * file counts them: up to a Ctrl-Z, carriage returns no part of a line. */
+std::vector<size_t> long_lines_of(const std::string& log)
+{
+    std::vector<size_t> longOnes;
+    size_t line = 0, length = 0;
+    std::string text = log.substr(0, log.find('\x1a'));
+    for (char c : text) {
+        if (c == '\n') {
+            if (length > LOG_TEXT_MAX)
+                longOnes.push_back(line);
+            line++;
+            length = 0;
+        } else if (c != '\r') {
+            length++;
+        }
+    }
+    if (length > LOG_TEXT_MAX)
+        longOnes.push_back(line);
+    return longOnes;
 }
 
 Loaded load(const std::string& path, int startMonth, int startDay, bool plain)
@@ -86,7 +118,7 @@ Loaded load(const std::string& path, int startMonth, int startDay, bool plain)
     period.startDay = static_cast<uint16_t>(startDay);
     LogTable table{};
     Loaded loaded;
-    EXPECT_TRUE(load_log(path.c_str(), &period, &table, KeptLineSink{collect, &loaded}));
+    EXPECT_TRUE(load_log(path.c_str(), &period, &table, collecting_sink(&loaded)));
     for (uint64_t i = 0; i < table.recordCount; i++)
         loaded.records.push_back(log_record(&table, i)->text);
     log_table_release(&table);
@@ -130,24 +162,26 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRuleKeeps)
         Loaded fast = load(path, startMonth, startDay, false);
         ASSERT_EQ(fast.records, plain.records) << "round " << round;
         ASSERT_EQ(fast.handedOn, plain.handedOn) << "round " << round;
+        ASSERT_EQ(fast.longOnes, plain.longOnes) << "round " << round;
         ASSERT_EQ(plain.handedOn.size(), plain.records.size()) << "round " << round;
     }
 }
 
 /* Every line, unstored: what read_every_line hands on. */
-std::vector<std::string> every_line(const std::string& path, bool plain)
+Loaded every_line(const std::string& path, bool plain)
 {
     capture_reset();
     avoid_fast_loops(plain);
     Loaded loaded;
-    EXPECT_TRUE(read_every_line(path.c_str(), KeptLineSink{collect, &loaded}));
+    EXPECT_TRUE(read_every_line(path.c_str(), collecting_sink(&loaded)));
     avoid_fast_loops(false);
-    return loaded.handedOn;
+    return loaded;
 }
 
 /* Unstored, every line is handed on as loading keeps it: the lines that
  * load_log keeps after a first line in the period, by the plain rule, and
- * by the fast loop the same. */
+ * by the fast loop the same, the sink told of each line longer than a
+ * record keeps. */
 TEST(LoadModelTest, EveryLineIsHandedOnAsLoadingKeepsIt)
 {
     std::mt19937 random(1224);
@@ -163,9 +197,14 @@ TEST(LoadModelTest, EveryLineIsHandedOnAsLoadingKeepsIt)
         ASSERT_FALSE(kept.handedOn.empty());
         std::vector<std::string> expected(kept.handedOn.begin() + 1, kept.handedOn.end());
         std::string path = write_temporary_file("ZAV.LOG", log);
-        ASSERT_EQ(every_line(path, true), expected) << "round " << round;
+        std::vector<size_t> longOnes = long_lines_of(log);
+        Loaded plain = every_line(path, true);
+        ASSERT_EQ(plain.handedOn, expected) << "round " << round;
+        ASSERT_EQ(plain.longOnes, longOnes) << "round " << round;
         if (fast_loops_here()) {
-            ASSERT_EQ(every_line(path, false), expected) << "round " << round;
+            Loaded fast = every_line(path, false);
+            ASSERT_EQ(fast.handedOn, expected) << "round " << round;
+            ASSERT_EQ(fast.longOnes, longOnes) << "round " << round;
         }
     }
 }

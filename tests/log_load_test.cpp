@@ -16,7 +16,22 @@ struct Loaded {
     bool ok;
     std::vector<std::string> records;
     std::string output;
+    std::vector<uint64_t> longOnes;   /* the kept lines noted as cut */
 };
+
+struct LongLineNotes {
+    LongLines longLines;
+    uint64_t handedOn;
+    std::vector<uint64_t> longOnes;
+};
+
+void note_long_ones(void* context, const LineText*, size_t count)
+{
+    LongLineNotes* notes = static_cast<LongLineNotes*>(context);
+    for (size_t i = 0; i < notes->longLines.count; i++)
+        notes->longOnes.push_back(notes->handedOn + notes->longLines.at[i]);
+    notes->handedOn += count;
+}
 
 /* Loads bytes as a log for a period that starts on startDay of startMonth. */
 Loaded load(const std::string& bytes, int startMonth = 12, int startDay = 1)
@@ -28,7 +43,9 @@ Loaded load(const std::string& bytes, int startMonth = 12, int startDay = 1)
     period.startDay = static_cast<uint16_t>(startDay);
     LogTable table{};
     Loaded loaded;
-    loaded.ok = load_log(path.c_str(), &period, &table);
+    LongLineNotes notes{};
+    loaded.ok = load_log(path.c_str(), &period, &table, KeptLineSink{note_long_ones, &notes, &notes.longLines});
+    loaded.longOnes = notes.longOnes;
     for (uint64_t i = 0; i < table.recordCount; i++)
         loaded.records.push_back(log_record(&table, i)->text);
     log_table_release(&table);
@@ -81,24 +98,34 @@ TEST(LoadTest, KeepsEveryLineFromTheFirstOneInThePeriod)
 TEST(LoadTest, LongLinesKeepTheirFirst78Bytes)
 {
     std::string head = "26/12/05 " + std::string(69, 'x');   /* 78 characters */
+    /* The sink is told which lines were longer: carriage returns are no
+     * part of a line. */
     struct {
         std::string line;
         std::string stored;
+        bool longer;
     } cases[] = {
-        {head + "\n", head + "\n"},
-        {head + "y\n", head + "\n"},
-        {head + std::string(300, 'z') + "\n", head + "\n"},
-        {head.substr(0, 77) + "\n", head.substr(0, 77) + "\n"},
-        {head + std::string(5000, '\r') + "q\r\n", head + "\n"},
+        {head + "\n", head + "\n", false},
+        {head + "y\n", head + "\n", true},
+        {head + std::string(300, 'z') + "\n", head + "\n", true},
+        {head.substr(0, 77) + "\n", head.substr(0, 77) + "\n", false},
+        {head + std::string(5000, '\r') + "q\r\n", head + "\n", true},
+        {head + "\r\r\r\n", head + "\n", false},
+        {"26/12/05 \r" + head.substr(9) + "\r\n", head + "\n", false},
+        {head + std::string(200000, 'w') + "\n", head + "\n", true},   /* across read blocks */
     };
     for (const auto& c : cases) {
         Loaded loaded = load(c.line + "26/12/06 next\n");
         ASSERT_EQ(loaded.records.size(), 2u) << c.line.size();
         EXPECT_EQ(loaded.records[0], c.stored);
         EXPECT_EQ(loaded.records[1], "26/12/06 next\n");
+        EXPECT_EQ(loaded.longOnes, c.longer ? std::vector<uint64_t>{0} : std::vector<uint64_t>{}) << c.line.size();
     }
     Loaded last = load(head + std::string(300, 'z'));   /* no line feed at the end */
     EXPECT_EQ(last.records, Records{head});
+    EXPECT_EQ(last.longOnes, std::vector<uint64_t>{0});
+    Loaded exact = load(head + "\x1a" + "zzz\n");   /* Ctrl-Z ends the line and the file */
+    EXPECT_EQ(exact.longOnes, std::vector<uint64_t>{});
 }
 
 TEST(LoadTest, DateOfALongLineIsReadFromWhatIsStored)

@@ -13,6 +13,7 @@ bool loader_start(LineLoader* loader, const AccountingPeriod* period, LogTable* 
     loader->period = period;
     loader->table = table;
     loader->partLength = 0;
+    loader->partCut = false;
     loader->periodBegun = false;
     loader->storesNone = false;
     loader->sink = sink;
@@ -27,6 +28,7 @@ void loader_start_unstored(LineLoader* loader, KeptLineSink sink)
     loader->period = nullptr;
     loader->table = nullptr;
     loader->partLength = 0;
+    loader->partCut = false;
     loader->periodBegun = true;
     loader->storesNone = true;
     loader->sink = sink;
@@ -49,12 +51,18 @@ void take_line_bytes(LineLoader* loader, const char* from, const char* to)
         const char* stop = cr ? cr : to;
         size_t room = LOG_TEXT_MAX - loader->partLength;
         size_t count = static_cast<size_t>(stop - from);
-        if (count > room)
+        if (count > room) {
             count = room;
+            loader->partCut = true;   /* the bytes left out are no carriage returns */
+        }
         memcpy(loader->slot + loader->partLength, from, count);
         loader->partLength += count;
         from = cr ? cr + 1 : to;
     }
+    /* Past the 78th byte, only a byte that is no carriage return makes the
+     * line too long. */
+    for (; from < to && !loader->partCut; from++)
+        loader->partCut = *from != '\r';
 }
 
 bool next_block(LineLoader* loader)
@@ -73,6 +81,8 @@ void flush_kept_lines(LineLoader* loader)
     if (loader->pendingCount > 0 && loader->sink.take != nullptr)
         loader->sink.take(loader->sink.context, loader->pending, loader->pendingCount);
     loader->pendingCount = 0;
+    if (loader->sink.longLines != nullptr)
+        loader->sink.longLines->count = 0;
     if (loader->storesNone) {
         /* The next waiting line's scratch record is the first again; a
          * line that goes on into the next block moves there with what it
@@ -87,8 +97,10 @@ void flush_kept_lines(LineLoader* loader)
 namespace {
 
 /* Keeps the line in the slot and moves on to the next slot. */
-bool keep_line(LineLoader* loader)
+bool keep_line(LineLoader* loader, bool cut)
 {
+    if (cut)
+        note_long_line(loader, loader->pendingCount);
     loader->pending[loader->pendingCount++] = record_text(reinterpret_cast<const LogRecord*>(loader->slot));
     if (loader->pendingCount == SINK_BATCH)
         flush_kept_lines(loader);
@@ -117,8 +129,10 @@ bool end_line(LineLoader* loader, bool lineFeed)
         LineDate date = read_line_date(loader->slot, loader->partLength);
         loader->periodBegun = is_in_period(loader->period, date.month, date.day);
     }
+    bool cut = loader->partCut;
     loader->partLength = 0;
-    return loader->periodBegun ? keep_line(loader) : true;
+    loader->partCut = false;
+    return loader->periodBegun ? keep_line(loader, cut) : true;
 }
 
 BlockOutcome take_one_line(LineLoader* loader, const char* block, size_t size, size_t* at)

@@ -23,7 +23,6 @@
 #include "period_log/log_load.h"
 
 constexpr char END_OF_FILE_MARK = 26;   /* Ctrl-Z */
-constexpr size_t SINK_BATCH = 256;      /* kept lines handed to the sink at once */
 /* Bytes after the end of a read block that may be read, never used: the
  * fast loops read whole chunks and records past a block's last line. */
 constexpr size_t READ_PADDING = 128;
@@ -34,6 +33,7 @@ struct LineLoader {
     char* slot;           /* the record at recordCount; unstored, scratch[pendingCount] */
     uint64_t slotsLeft;   /* slots from slot to the end of its block */
     size_t partLength;    /* bytes of the line gathered so far in slot */
+    bool partCut;         /* bytes of that line beyond the 78th were dropped */
     bool periodBegun;     /* a line of the period has been seen: all from here on is kept */
     bool storesNone;      /* the lines go to the sink alone */
     KeptLineSink sink;
@@ -61,8 +61,17 @@ void loader_start_unstored(LineLoader* loader, KeptLineSink sink);
  * first one dated in the period on, and store none. */
 void loader_start_kept_unstored(LineLoader* loader, const AccountingPeriod* period, KeptLineSink sink);
 
+/* Tells the sink, when it asks, that the waiting line at index was cut to
+ * its first 78 bytes. */
+inline void note_long_line(LineLoader* loader, size_t index)
+{
+    LongLines* longLines = loader->sink.longLines;
+    if (longLines != nullptr)
+        longLines->at[longLines->count++] = static_cast<uint16_t>(index);
+}
+
 /* Adds the bytes [from, to) to the line in the slot, carriage returns left
- * out, up to 78. */
+ * out, up to 78; notes when more were there. */
 void take_line_bytes(LineLoader* loader, const char* from, const char* to);
 
 /* Ends the line gathered in the slot: decides whether the period has begun

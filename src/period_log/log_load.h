@@ -5,10 +5,22 @@
 #ifndef ZAVCALC_LOG_LOAD_H
 #define ZAVCALC_LOG_LOAD_H
 
+#include <cstddef>
+#include <cstdint>
+
 #include "accounting_period.h"
 #include "period_log/log_line.h"
 #include "log_table.h"
 #include "platform.h"
+
+constexpr size_t SINK_BATCH = 256;   /* kept lines handed to the sink at once, at most */
+
+/* The lines of a batch that were longer than a record keeps before loading
+ * cut them to their first 78 bytes: their places in the batch, in order. */
+struct LongLines {
+    size_t count;
+    uint16_t at[SINK_BATCH];
+};
 
 /* Told of the lines that loading keeps, with their texts, in file order and
  * in batches, while the lines are still in the cache: summing them then
@@ -19,6 +31,7 @@
 struct KeptLineSink {
     void (*take)(void* context, const LineText* lines, size_t count);   /* may be null */
     void* context;
+    LongLines* longLines = nullptr;   /* set: filled for each batch before it is taken */
 };
 
 /* Loads the log at path into table.  When the file cannot be opened or read,

@@ -9,10 +9,7 @@
 
 #include "saturate.h"
 
-namespace {
-
-/* One two-character connection field: white space, one sign, digits. */
-int32_t parse_time_field(LineText text, size_t column)
+TimeFieldRead read_time_field(LineText text, size_t column)
 {
     size_t end = column + TIME_FIELD_WIDTH;
     if (end > text.length)
@@ -25,29 +22,33 @@ int32_t parse_time_field(LineText text, size_t column)
         negative = text.bytes[i] == '-';
         i++;
     }
+    size_t digits = i;
     int32_t value = 0;
     for (; i < end && is_digit(static_cast<unsigned char>(text.bytes[i])); i++)
         value = value * 10 + (text.bytes[i] - '0');   /* two digits at most */
-    return negative ? -value : value;
+    return TimeFieldRead{negative ? -value : value, i > digits, i >= end};
 }
 
-}  // namespace
-
-int64_t parse_fee(LineText text)
+size_t fee_digits_column(LineText text)
 {
     size_t i = COLUMN_FEE;
     while (i < text.length && is_white_space(static_cast<unsigned char>(text.bytes[i])))
         i++;
+    return i;
+}
+
+int64_t parse_fee(LineText text)
+{
     int64_t fee = 0;
-    for (; i < text.length && is_digit(static_cast<unsigned char>(text.bytes[i])); i++)
+    for (size_t i = fee_digits_column(text); i < text.length && is_digit(static_cast<unsigned char>(text.bytes[i])); i++)
         fee = saturating_append_digit(fee, text.bytes[i] - '0');
     return fee;
 }
 
 int32_t parse_duration(LineText text)
 {
-    return parse_time_field(text, COLUMN_HOURS) * 3600 + parse_time_field(text, COLUMN_MINUTES) * 60 +
-           parse_time_field(text, COLUMN_SECONDS);
+    return read_time_field(text, COLUMN_HOURS).value * 3600 + read_time_field(text, COLUMN_MINUTES).value * 60 +
+           read_time_field(text, COLUMN_SECONDS).value;
 }
 
 HmsTime split_seconds(int64_t seconds)

@@ -12,6 +12,10 @@
 #include "run_options.h"
 #include "usage_totals.h"
 
+/* Where the fee's digits begin: the first column from the fee's on that is
+ * not white space (the text's length when there is none). */
+size_t fee_digits_column(LineText text);
+
 /* The fee of a line in yen: white space skipped from the fee column, then
  * digits, without a sign.  Never wraps: absurd digit runs saturate. */
 int64_t parse_fee(LineText text);
@@ -19,6 +23,15 @@ int64_t parse_fee(LineText text);
 /* The connection time of a line in seconds: the three two-character fields
  * from the hours' column on, each white space, one sign and digits. */
 int32_t parse_duration(LineText text);
+
+/* One two-character field of the connection time as it is read: white
+ * space, one sign, digits, within the field's columns of the text. */
+struct TimeFieldRead {
+    int32_t value;
+    bool hasDigit;
+    bool whole;   /* nothing of the field's columns in the text is left unread */
+};
+TimeFieldRead read_time_field(LineText text, size_t column);
 
 /* A line's fee and connection time, as parse_fee and parse_duration read
  * them. */

@@ -188,6 +188,16 @@ inline uint64_t lowest_bit(uint64_t mask)
     return mask != 0 ? static_cast<uint64_t>(__builtin_ctzll(mask)) : NO_BIT;
 }
 
+/* The lines of a plain chunk that were cut, out of the loop's way. */
+__attribute__((noinline)) void note_long_chunk_lines(LineLoader* loader, size_t index, size_t ends,
+                                                     size_t firstLength, size_t nextLength)
+{
+    if (firstLength > LOG_TEXT_MAX)
+        note_long_line(loader, index);
+    if (ends > 1 && nextLength > LOG_TEXT_MAX)
+        note_long_line(loader, index + 1);
+}
+
 /* Unstored, a whole chunk of the block without a rare byte, in a line that
  * holds none so far: each line that ends in it is a plain line.  A log line
  * is longer than 32 bytes, so mostly one or two end in a chunk; both are
@@ -212,6 +222,8 @@ inline bool pass_plain_chunk(LineLoader* loader, KeepCursor* cursor, const char*
     LineText* pending = loader->pending + cursor->pendingCount;
     pending[0] = LineText{block + *lineStart, firstLength < LOG_TEXT_MAX ? firstLength : LOG_TEXT_MAX};
     pending[1] = LineText{block + firstEnd + 1, nextLength < LOG_TEXT_MAX ? nextLength : LOG_TEXT_MAX};
+    if (((ends > 0) & (firstLength > LOG_TEXT_MAX)) | ((ends > 1) & (nextLength > LOG_TEXT_MAX)))
+        note_long_chunk_lines(loader, cursor->pendingCount, ends, firstLength, nextLength);
     cursor->pendingCount += ends;
     *lineStart = ends == 0 ? *lineStart : ends == 1 ? firstEnd + 1 : nextEnd + 1;
     if (cursor->pendingCount == SINK_BATCH) {   /* full: the other ways flush only there */
@@ -288,8 +300,10 @@ __attribute__((target(FAST_TARGET))) inline BlockOutcome keep_lines(LineLoader* 
                     return BLOCK_NO_MEMORY;
             } else {
                 size_t length = base + bit - ((pairedFeeds >> bit) & 1) - lineStart;
-                if (length > LOG_TEXT_MAX)
+                if (length > LOG_TEXT_MAX) {
                     length = LOG_TEXT_MAX;
+                    note_long_line(loader, cursor.pendingCount);
+                }
                 if (STORES) {
                     memcpy(cursor.slot, from, LOG_RECORD_SIZE);
                     cursor.slot[length] = '\n';
