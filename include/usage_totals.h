@@ -20,6 +20,7 @@ struct UsageTotals {
     uint64_t earlierAccesses = 0;
     int64_t earlierFee = 0;        /* yen */
     int64_t earlierSeconds = 0;
+    uint64_t misfitLines = 0;   /* of the lines counted, those that --check lists */
 };
 
 /* A second count split for display; hours are not reduced modulo 24. */

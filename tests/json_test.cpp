@@ -368,12 +368,14 @@ TEST(JsonViewsTest, ArraysWithTheTextsFigures)
         EXPECT_EQ(f[field.first], field.second) << field.first;
 
     /* No fee at all: no shares; a log of the current period only: no
-     * earlierPeriods, and history's current period alone. */
+     * earlierPeriods, and history's current period alone; a line without
+     * a net name is one that --check lists. */
     with_log(&setup, log_line("12/02", "00:01:00", "0", "") + log_line("12/03", "00:01:00", "0", "\x80"),
              {"--json", "--nets", "--history"});
     Fields none = parse_json(run_program(setup).output);
     ASSERT_EQ(none.count("!"), 0u) << none["!"];
-    EXPECT_EQ(none["{}"], "period,accesses,fee,seconds,projectedFee,history,nets");
+    EXPECT_EQ(none["{}"], "period,accesses,fee,seconds,projectedFee,misfitLines,history,nets");
+    EXPECT_EQ(none["misfitLines"], "1");
     EXPECT_EQ(none["nets.0.share"], "None");
     EXPECT_EQ(none["nets.0.name"], "\"\"");
     EXPECT_EQ(none["nets.1.name"], "\"\xEF\xBF\xBD\"");

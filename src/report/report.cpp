@@ -91,6 +91,14 @@ void print_earlier_note(const UsageTotals* totals)
         write_format(FORMAT_EARLIER_NOTE, totals->earlierAccesses, totals->earlierFee);
 }
 
+/* Said only when the lines counted include lines that do not fit the
+ * layout, or that the year rule takes as out of order. */
+void print_misfit_note(const UsageTotals* totals)
+{
+    if (totals->misfitLines > 0)
+        write_format(FORMAT_MISFIT_NOTE, totals->misfitLines);
+}
+
 void print_comment_line(const UsageTotals* totals)
 {
     write_text(TEXT_COMMENT_OPEN);
@@ -177,6 +185,7 @@ void print_report(const AccountingPeriod* period, const RunOptions* options, con
     if (!options->netOnly) {
         print_comment_line(totals);
         print_earlier_note(totals);
+        print_misfit_note(totals);
     }
     if (options->waitAtEnd)
         wait_for_return();

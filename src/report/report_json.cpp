@@ -251,6 +251,8 @@ void print_json_open(const AccountingPeriod* period, const RunOptions* options, 
         put_last_ten(json, lines);
     if (totals->earlierAccesses > 0)
         put_earlier_periods(json, totals);
+    if (totals->misfitLines > 0)
+        put_count(json, ", \"misfitLines\": ", totals->misfitLines);
     platform_write_utf8(json->bytes, json->used);
 }
 

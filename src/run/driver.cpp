@@ -16,6 +16,7 @@
 #include "totals/report_lines.h"
 #include "totals/totals.h"
 #include "usage_texts.h"
+#include "views/log_check.h"
 #include "views/views.h"
 
 namespace {
@@ -23,7 +24,8 @@ namespace {
 /* The exit statuses: a script can tell a report from each kind of failure. */
 enum {
     EXIT_DONE = 0,        /* the report, the usage text, help or the version */
-    EXIT_FAILED = 1,      /* the log could not be read, memory ran out, or writing failed */
+    EXIT_FAILED = 1,      /* the log could not be read, memory ran out, writing failed, or
+                           * --check found a line that does not fit */
     EXIT_BAD_USAGE = 2,   /* a bad switch or start day */
     EXIT_LIMIT_EXCEEDED = 3,   /* with --alert: the report, and the /y limit is exceeded */
 };
@@ -98,7 +100,11 @@ int zavcalc_main(int argc, char** argv)
     const char* path = line.logNames[line.logCount - 1];
     UsageTotals totals{};
     bool done = false;
-    if (options->choosePeriod) {
+    CheckOutcome checked = CHECK_CLEAN;
+    if (options->checkLog) {
+        checked = run_check(path, &period);
+        done = checked != CHECK_FAILED;
+    } else if (options->choosePeriod) {
         /* Only now is the current period known, which the chosen one may
          * not lie after: such a value is a bad switch. */
         ChosenPeriod chosen;
@@ -117,6 +123,10 @@ int zavcalc_main(int argc, char** argv)
             explain_log_not_opened(&line, path, last_log_open_failure());
         return end_failed(EXIT_FAILED);
     }
+    /* --check ends as a run that failed when it found a line that does
+     * not fit, so that a script can tell. */
+    if (checked == CHECK_FOUND)
+        return end_failed(EXIT_FAILED);
     bool alert = options->alertOnLimit && limit_exceeded(options, &totals);
     return end_done(alert ? EXIT_LIMIT_EXCEEDED : EXIT_DONE);
 }

@@ -148,6 +148,8 @@ struct LongSwitch {
     const char* helpLine;         /* its line of --help, from usage_texts.h.in */
 };
 
+const char CHECK_SWITCH[] = "--check";   /* named where it is rejected as well */
+
 /* Every long switch, in the order --help lists them.  A new switch is a
  * new row (and its help line in usage_texts.h.in); nothing else reads the
  * names. */
@@ -159,6 +161,7 @@ const LongSwitch LONG_SWITCHES[] = {
     {"--nets", &RunOptions::showNets, nullptr, COMMAND_LINE_RUN, TEXT_HELP_NETS},
     {"--period", &RunOptions::choosePeriod, take_period, COMMAND_LINE_RUN, TEXT_HELP_PERIOD},
     {"--alert", &RunOptions::alertOnLimit, nullptr, COMMAND_LINE_RUN, TEXT_HELP_ALERT},
+    {CHECK_SWITCH, &RunOptions::checkLog, nullptr, COMMAND_LINE_RUN, TEXT_HELP_CHECK},
     {"--version", nullptr, nullptr, COMMAND_LINE_VERSION, TEXT_HELP_VERSION},
     {"--help", nullptr, nullptr, COMMAND_LINE_HELP, TEXT_HELP_HELP},
 };
@@ -408,6 +411,15 @@ const char* log_failure_text(int failure)
     }
 }
 
+/* --check writes its list as it reads the log: no JSON object can be
+ * begun before the log is known to be readable, and no view or chosen
+ * period goes with it, as it checks the whole log. */
+bool check_stands_alone(const RunOptions* options)
+{
+    return !options->checkLog || !(options->jsonOutput || options->showHistory || options->showDays ||
+                                   options->showNets || options->choosePeriod);
+}
+
 void print_help()
 {
     write_text(TEXT_USAGE);
@@ -443,6 +455,10 @@ void read_command_line(int argc, char* const* argv, char* const* environment, Ac
     int end = switch_arguments_end(argc, argv, line->logDirectory != nullptr);
     set_text_form(end, argv, &line->options);
     int afterEnd = read_switches(end, argv, line, period);
+    if (line->outcome == COMMAND_LINE_RUN && !check_stands_alone(&line->options)) {
+        line->outcome = COMMAND_LINE_BAD_SWITCH;
+        line->rejected = CHECK_SWITCH;
+    }
     if (line->outcome == COMMAND_LINE_RUN)
         name_logs(argc, argv, afterEnd, line);
 }

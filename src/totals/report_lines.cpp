@@ -5,6 +5,7 @@
 #include "totals/report_lines.h"
 
 #include "period_log/period_runs.h"
+#include "totals/line_check.h"
 #include "saturate.h"
 
 namespace {
@@ -22,7 +23,7 @@ void add_sums(UsageTotals* to, const UsageTotals* from)
 
 ReportLines report_lines_start(NetNames net, uint16_t startDay)
 {
-    return ReportLines{net, period_walk_start(startDay), UsageTotals{}, 0, UsageTotals{}, 0};
+    return ReportLines{net, period_walk_start(startDay), UsageTotals{}, 0, UsageTotals{}, 0, 0, LongLines{}};
 }
 
 void report_lines_add(ReportLines* report, LineText text)
@@ -48,6 +49,7 @@ void report_lines_add(ReportLines* report, LineText text)
 void take_report_lines(void* reportLines, const LineText* lines, size_t count)
 {
     ReportLines* report = static_cast<ReportLines*>(reportLines);
+    report->misfits += count_misfits(lines, count, &report->longLines);
     size_t i = 0;
     while (i < count) {
         size_t run = 0;
@@ -84,4 +86,5 @@ void report_lines_settle(const ReportLines* report, const AccountingPeriod* peri
     totals->earlierAccesses = earlierLines;
     totals->earlierFee = earlier.totalFee;
     totals->earlierSeconds = earlier.totalSeconds;
+    totals->misfitLines = report->misfits;
 }

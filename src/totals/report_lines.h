@@ -25,6 +25,8 @@ struct ReportLines {
     uint64_t latestLines;
     UsageTotals others;    /* every other line */
     uint64_t otherLines;
+    uint64_t misfits;      /* lines that do not fit the layout, counted by the batch */
+    LongLines longLines;   /* loading's notes of a batch's long lines */
 };
 
 ReportLines report_lines_start(NetNames net, uint16_t startDay);
@@ -34,12 +36,14 @@ ReportLines report_lines_start(NetNames net, uint16_t startDay);
 void report_lines_add(ReportLines* report, LineText text);
 
 /* report_lines_add for each of count lines; a run of lines that stays in
- * the latest period is summed at once (run_length, add_kept_lines). */
+ * the latest period is summed at once (run_length, add_kept_lines).  The
+ * lines that do not fit are counted here, where loading's notes of the
+ * batch's long lines are at hand. */
 void take_report_lines(void* reportLines, const LineText* lines, size_t count);
 
 inline KeptLineSink report_lines_sink(ReportLines* report)
 {
-    return KeptLineSink{take_report_lines, report};
+    return KeptLineSink{take_report_lines, report, &report->longLines};
 }
 
 /* The report's figures once its last line is in: every line it keeps,

@@ -50,6 +50,10 @@ void read_line_figures_plain(const LineText* lines, size_t count, LineFigures* f
 /* A second count as hours, minutes and seconds, truncating toward zero. */
 HmsTime split_seconds(int64_t seconds);
 
+/* A line's net name: the bytes from its column up to, not including, the
+ * first space, or to the end of the text; empty where the text ends first. */
+LineText net_name(LineText text);
+
 /* Whether the line's net name begins with netName (never for an empty one). */
 bool net_matches(LineText text, const char* netName);
 

@@ -95,16 +95,6 @@ bool larger_remainder(const Remainder& a, const Remainder& b)
 
 }  // namespace
 
-LineText net_name(LineText text)
-{
-    if (text.length <= COLUMN_NET_NAME)
-        return LineText{text.bytes + text.length, 0};
-    const char* from = text.bytes + COLUMN_NET_NAME;
-    size_t rest = text.length - COLUMN_NET_NAME;
-    const char* space = static_cast<const char*>(memchr(from, ' ', rest));
-    return LineText{from, space != nullptr ? static_cast<size_t>(space - from) : rest};
-}
-
 bool nets_start(NetsTally* tally, NetNames net)
 {
     *tally = NetsTally{};

@@ -58,9 +58,6 @@ uint64_t nets_finish(NetsTally* tally, Figures* total);
 
 void nets_release(NetsTally* tally);
 
-/* The name of a line as the nets view reads it. */
-LineText net_name(LineText text);
-
 enum SharesOutcome {
     SHARES_SET,
     SHARES_NONE,        /* the total is not above zero or has reached its cap */

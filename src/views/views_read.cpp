@@ -13,7 +13,23 @@ namespace {
 struct EveryLine {
     History* history;
     KeptLineSink reportLines;   /* take null: nothing takes the report's lines */
+    LongLines longLines;        /* loading's notes of the batch's long lines */
 };
+
+/* The tail of a batch from line first on to the report's lines, with the
+ * notes of its long lines where they are asked for. */
+void pass_report_lines(const EveryLine* every, const LineText* lines, size_t first, size_t count)
+{
+    LongLines* notes = every->reportLines.longLines;
+    if (notes != nullptr) {
+        notes->count = 0;
+        for (size_t i = 0; i < every->longLines.count; i++) {
+            if (every->longLines.at[i] >= first)
+                notes->at[notes->count++] = static_cast<uint16_t>(every->longLines.at[i] - first);
+        }
+    }
+    every->reportLines.take(every->reportLines.context, lines + first, count - first);
+}
 
 /* history_add_line for each line, and the report's lines on to the days
  * and the nets.  Those are the last lines of the log from the first that
@@ -35,7 +51,7 @@ void take_every_line(void* context, const LineText* lines, size_t count)
     }
     history_add_lines(history, lines + at, count - at);
     if (every->reportLines.take != nullptr && firstKept < count)
-        every->reportLines.take(every->reportLines.context, lines + firstKept, count - firstKept);
+        pass_report_lines(every, lines, firstKept, count);
 }
 
 }  // namespace
@@ -44,8 +60,11 @@ bool read_for_views(const char* path, const AccountingPeriod* period, History* h
 {
     if (history == nullptr)
         return read_kept_lines(path, period, reportLines);
-    EveryLine every{history, reportLines};
-    if (!read_every_line(path, KeptLineSink{take_every_line, &every}))
+    static EveryLine every;   /* the notes are too large for a small thread's stack; one read at a time */
+    every.history = history;
+    every.reportLines = reportLines;
+    every.longLines = LongLines{};
+    if (!read_every_line(path, KeptLineSink{take_every_line, &every, &every.longLines}))
         return false;
     if (history->outOfMemory) {
         write_out_of_memory();

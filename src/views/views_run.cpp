@@ -55,7 +55,7 @@ bool read_views(const char* path, const AccountingPeriod* period, const RunOptio
     }
     History* history = options->showHistory ? &run->history : nullptr;
     KeptLineSink reportLines =
-        options->jsonOutput ? KeptLineSink{take_json_lines, run} : viewed_lines_sink(&run->viewed);
+        options->jsonOutput ? KeptLineSink{take_json_lines, run, &run->report.longLines} : viewed_lines_sink(&run->viewed);
     if (!read_for_views(path, period, history, reportLines))
         return false;
     if (run->nets.outOfMemory) {

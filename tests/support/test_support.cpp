@@ -35,6 +35,7 @@ const char LONG_SWITCHES_TEXT[] =
     "\t\t--nets:ネットごとの利用と割合を表示する。\n"
     "\t\t--period P:期間P(YYYY/MM、N期間前-N、今0)を集計する。\n"
     "\t\t--alert:/yの限度額を超えたら終了コードを3にする。\n"
+    "\t\t--check:ログの形式と日付の順を点検する。\n"
     "\t\t--version:プログラム名と版を表示する。\n"
     "\t\t--help:この説明を表示する。\n"
     "\t\t--:以降の引数はすべてファイル名とする。\n"

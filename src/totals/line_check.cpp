@@ -1,0 +1,61 @@
+/*
+ * The layout's fields judged by their own readers: the date's digit runs,
+ * the connection time's fields, the fee's digits and the net's name.
+ */
+#include "totals/line_check.h"
+
+#include "char_classes.h"
+#include "totals/totals.h"
+#include "views/calendar.h"
+
+namespace {
+
+constexpr int64_t A_LEAP_YEAR = 2000;   /* its February has every day that one can have */
+
+bool digit_at(LineText text, size_t column)
+{
+    return column < text.length && is_digit(static_cast<unsigned char>(text.bytes[column]));
+}
+
+bool time_field_fits(LineText text, size_t column)
+{
+    TimeFieldRead field = read_time_field(text, column);
+    return field.hasDigit && field.whole;
+}
+
+}  // namespace
+
+bool day_exists(LineDate date)
+{
+    return date.month >= 1 && date.month <= MONTHS_IN_YEAR && date.day >= 1 &&
+           date.day <= days_in_month(A_LEAP_YEAR, date.month);
+}
+
+LineFault line_fault(LineText text, bool longer)
+{
+    if (text.length == 0)
+        return LINE_EMPTY;
+    if (!digit_at(text, COLUMN_MONTH) || !digit_at(text, COLUMN_DAY))
+        return LINE_NO_DATE;
+    if (!day_exists(LineDate{read_digit_run(text, COLUMN_MONTH), read_digit_run(text, COLUMN_DAY)}))
+        return LINE_NO_SUCH_DAY;
+    if (!time_field_fits(text, COLUMN_HOURS) || !time_field_fits(text, COLUMN_MINUTES) ||
+        !time_field_fits(text, COLUMN_SECONDS))
+        return LINE_TIME_ASTRAY;
+    if (!digit_at(text, fee_digits_column(text)))
+        return LINE_NO_FEE;
+    if (net_name(text).length == 0)
+        return LINE_NO_NET_NAME;
+    return longer ? LINE_TOO_LONG : LINE_FITS;
+}
+
+uint64_t count_misfits(const LineText* lines, size_t count, const LongLines* longLines)
+{
+    LongLineCursor cursor{longLines, 0};
+    uint64_t misfits = 0;
+    for (size_t i = 0; i < count; i++) {
+        bool longer = is_long_line(&cursor, i);
+        misfits += !fits_plainly(lines[i], longer) && line_fault(lines[i], longer) != LINE_FITS;
+    }
+    return misfits;
+}

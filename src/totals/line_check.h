@@ -1,0 +1,137 @@
+/*
+ * Whether a log line fits the layout: what --check lists, and what the
+ * report's note counts among its lines.  Each field is judged by what its
+ * own reader makes of the columns the layout gives it, and a line is
+ * flagged only where that reading cannot be what the line meant:
+ *
+ *   empty        no byte at all (carriage returns are no part of a line);
+ *   no date      no digit at the Month's column or at the Day's;
+ *   no such day  a Month and Day that no year has (02/29 is one a leap
+ *                year has);
+ *   time         one of the connection time's two-column fields that its
+ *                reader does not take whole (white space, one sign, at
+ *                least one digit, and nothing else in its columns);
+ *   no fee       no digit after the white space from the fee's column;
+ *   no net name  nothing at the name's column, or a space there;
+ *   too long     more than 78 bytes, of which the rest is never read.
+ *
+ * Columns that no reader looks at are never judged, so a net name with a
+ * space in it, or the separators between the time's fields, fit whatever
+ * they hold.  A line gets the first of these, in the order of its columns.
+ */
+#ifndef ZAVCALC_TOTALS_LINE_CHECK_H
+#define ZAVCALC_TOTALS_LINE_CHECK_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "period_log/log_line.h"
+#include "period_log/log_load.h"
+
+enum LineFault {
+    LINE_FITS,
+    LINE_EMPTY,
+    LINE_NO_DATE,
+    LINE_NO_SUCH_DAY,
+    LINE_TIME_ASTRAY,
+    LINE_NO_FEE,
+    LINE_NO_NET_NAME,
+    LINE_TOO_LONG,
+    LINE_FAULT_KINDS,   /* the number of the above */
+};
+
+/* Whether some year has a day of that Month and Day. */
+bool day_exists(LineDate date);
+
+/* The first way in which the line does not fit, or LINE_FITS.  longer: it
+ * had more than 78 bytes before loading cut it. */
+LineFault line_fault(LineText text, bool longer);
+
+/* Eight bytes of a text as one word, in the processor's byte order: a
+ * pattern loaded the same way picks the same bytes on any processor. */
+inline uint64_t eight_bytes(const char* bytes)
+{
+    uint64_t word;
+    memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+constexpr uint64_t EACH_BYTE = 0x0101010101010101u;
+
+/* The top bit of each byte of word that is not zero, exactly. */
+inline uint64_t nonzero_bytes(uint64_t word)
+{
+    return (((word & (0x7F * EACH_BYTE)) + 0x7F * EACH_BYTE) | word) & (0x80 * EACH_BYTE);
+}
+
+/* The top bit of each byte of word that is a digit: high half 3, low half
+ * at most 9 (adding 6 to it carries into bit 4 from 10 on). */
+inline uint64_t digit_bytes(uint64_t word)
+{
+    uint64_t highThree = ~nonzero_bytes((word & (0xF0 * EACH_BYTE)) ^ (0x30 * EACH_BYTE));
+    uint64_t lowAtMostNine = ~((word & (0x0F * EACH_BYTE)) + 0x06 * EACH_BYTE) & (0x10 * EACH_BYTE);
+    return highThree & (lowAtMostNine << 3);
+}
+
+inline uint64_t space_bytes(uint64_t word)
+{
+    return ~nonzero_bytes(word ^ (0x20 * EACH_BYTE)) & (0x80 * EACH_BYTE);
+}
+
+/* A quick test of the common line, for speed: true only for a line that
+ * line_fault finds fitting (a test holds it against line_fault).  It
+ * vouches for a line of 43 to 78 bytes, not cut, with two digits at the
+ * Month's columns and two at the Day's, each ended by a non-digit, a Month
+ * of 1 to 12 and a Day of 1 to 28, which every month has; digits in all
+ * six columns of the connection time; a digit at column 36 and only
+ * spaces or digits from the fee's column up to it; and no space at the
+ * name's column.  Any other line is left to line_fault. */
+inline bool fits_plainly(LineText text, bool longer)
+{
+    constexpr size_t SHORTEST = COLUMN_NET_NAME + 1;
+    constexpr unsigned DAYS_EVERY_MONTH_HAS = 28;
+    static_assert(COLUMN_MONTH == 3 && COLUMN_DAY == 6 && COLUMN_HOURS == 22 && COLUMN_FEE == 30,
+                  "the patterns below follow the layout's columns");
+    if (text.length < SHORTEST || longer)
+        return false;
+    const char* b = text.bytes;
+    /* Columns 1 to 8, 22 to 29 and 30 to 37, a top bit for each byte
+     * that must be a digit, or a space or a digit, or no digit. */
+    const uint64_t dateDigits = eight_bytes("\0\0\x80\x80\0\x80\x80\0");
+    const uint64_t dateEnds = eight_bytes("\0\0\0\0\x80\0\0\x80");
+    const uint64_t timeDigits = eight_bytes("\x80\x80\0\x80\x80\0\x80\x80");
+    const uint64_t feeDigit = eight_bytes("\0\0\0\0\0\0\x80\0");
+    const uint64_t feeLead = eight_bytes("\x80\x80\x80\x80\x80\x80\0\0");
+    uint64_t date = digit_bytes(eight_bytes(b + 1));
+    uint64_t time = digit_bytes(eight_bytes(b + COLUMN_HOURS));
+    uint64_t feeWord = eight_bytes(b + COLUMN_FEE);
+    uint64_t fee = digit_bytes(feeWord);
+    bool plain = ((date & dateDigits) == dateDigits) & ((date & dateEnds) == 0) &
+                 ((time & timeDigits) == timeDigits) & ((fee & feeDigit) == feeDigit) &
+                 (((fee | space_bytes(feeWord)) & feeLead) == feeLead) & (b[COLUMN_NET_NAME] != ' ');
+    unsigned month = (b[3] - '0') * 10u + (b[4] - '0');
+    unsigned day = (b[6] - '0') * 10u + (b[7] - '0');
+    return plain & (month - 1u < 12u) & (day - 1u < DAYS_EVERY_MONTH_HAS);
+}
+
+/* Walks a batch's lines with the loader's note of its long ones. */
+struct LongLineCursor {
+    const LongLines* longLines;
+    size_t next;   /* the next note not yet reached */
+};
+
+/* Whether line index of the batch was cut; asked in rising order. */
+inline bool is_long_line(LongLineCursor* cursor, size_t index)
+{
+    const LongLines* notes = cursor->longLines;
+    if (cursor->next >= notes->count || notes->at[cursor->next] != index)
+        return false;
+    cursor->next++;
+    return true;
+}
+
+/* How many of a batch's lines do not fit. */
+uint64_t count_misfits(const LineText* lines, size_t count, const LongLines* longLines);
+
+#endif

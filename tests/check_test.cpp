@@ -1,0 +1,147 @@
+/* --check end to end in process: the list of a log's misfits with their
+ * numbers and reasons, its last line, the exit status, the forms of output
+ * and the switches it does not go with; and the report's note on the lines
+ * it counts that --check lists. */
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "capture_platform.h"
+#include "test_support.h"
+
+namespace {
+
+const CalendarDay TODAY{12, 14, 2026};
+const std::string TITLE = "    \x1b[7;37m ロ グ の 点 検 （形式と日付の順） \x1b[0m\n";
+const std::string GOOD = log_line("12/11", "00:25:25", "90", "NIJI chat");
+
+InProcessRun run_with_log(const std::string& log, std::vector<std::string> arguments, OutputSetting form = {})
+{
+    arguments.push_back(write_temporary_file("ZAV.LOG", log));
+    return run_in_process(arguments, {TODAY}, {}, "", form);
+}
+
+std::string row(const char* number, const std::string& reason)
+{
+    return std::string("  \x1b[35m") + number + "\x1b[0m 行目　\x1b[31m" + reason + "\x1b[0m\n";
+}
+
+std::string count(const char* name, const char* value)
+{
+    return std::string(name) + " \x1b[35m" + value + "\x1b[0m";
+}
+
+std::string total(const char* found, const char* lines)
+{
+    return std::string("  合わない行 \x1b[35m") + found + "\x1b[0m（全 \x1b[35m" + lines + "\x1b[0m 行）：";
+}
+
+std::string without_renditions(const std::string& text)
+{
+    return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
+}
+
+TEST(CheckTest, ListsEachMisfitWithItsNumberAndReason)
+{
+    std::string log = GOOD + GOOD.substr(1) + "\r\n" + log_line("04/31", "00:01:00", "10", "NET") +
+                      "26/12/11\t08:09:08\t00:25:25\t90 yen\tNIJI chat\n" + GOOD.substr(0, 37) + "\n" +
+                      log_line("12/12", "00:01:00", "   ", "NET") + " 26/12/11\n" +
+                      GOOD.substr(0, GOOD.size() - 1) + std::string(40, 'x') + "\n" + GOOD + "\n\n";
+    /* The counts go on in a line of their own where 78 columns end. */
+    std::string expected =
+        TITLE + row("         2", "接続時間が時・分・秒の位置に合っていません") +
+        row("         3", "空の行です") + row("         4", "存在しない日付です（4月31日）") +
+        row("         5", "接続時間が時・分・秒の位置に合っていません") + row("         6", "ネット名がありません") +
+        row("         7", "料金の位置に数字がありません") + row("         8", "月・日の位置に数字がありません") +
+        row("         9", "78バイトより長い行です（残りは読みません）") + row("        11", "空の行です") +
+        row("        12", "空の行です") + total("10", "12") + count("空の行", "3") + "・" +
+        count("日付なし", "1") + "・" + count("ない日付", "1") + "・" + count("接続時間", "2") + "\n    " +
+        count("料金なし", "1") + "・" + count("ネット名なし", "1") + "・" + count("長い行", "1") + "\n";
+    InProcessRun run = run_with_log(log, {"--check"});
+    EXPECT_EQ(run.output, cp932(expected));
+    EXPECT_EQ(run.status, 1);
+
+    /* Every other switch of the report changes nothing. */
+    EXPECT_EQ(run_with_log(log, {"/a", "/l", "/w", "/nNET", "/y100", "/o", "--check"}).output, cp932(expected));
+}
+
+TEST(CheckTest, CleanLogAndEmptyLogEndWithStatus0)
+{
+    std::string clean = GOOD + log_line("02/29", "10:00:00", "1", "N") + GOOD.substr(0, GOOD.size() - 1) + " spaces in name\r\n";
+    InProcessRun run = run_with_log(clean, {"--check"});
+    EXPECT_EQ(run.output, cp932(TITLE + "  \x1b[32m合わない行はありません\x1b[0m（全 \x1b[35m3\x1b[0m 行）\n"));
+    EXPECT_EQ(run.status, 0);
+    InProcessRun empty = run_with_log("", {"--check"});
+    EXPECT_EQ(empty.output, cp932(TITLE + "  \x1b[32m合わない行はありません\x1b[0m（全 \x1b[35m0\x1b[0m 行）\n"));
+    EXPECT_EQ(empty.status, 0);
+}
+
+TEST(CheckTest, FormsOfOutputAndSwitchesItDoesNotGoWith)
+{
+    std::string log = GOOD + "\n";
+    std::string expected = TITLE + row("         2", "空の行です") + total("1", "2") + count("空の行", "1") + "\n";
+    EXPECT_EQ(run_with_log(log, {"--check"}, {"UTF-8", false}).output, expected);
+    EXPECT_EQ(run_with_log(log, {"--check"}, {"UTF-8", true}).output, without_renditions(expected));
+    EXPECT_EQ(run_with_log(log, {"--check"}, {nullptr, true}).output, cp932(without_renditions(expected)));
+
+    for (const char* other : {"--json", "--history", "--days", "--nets"}) {
+        InProcessRun run = run_with_log(log, {"--check", other});
+        EXPECT_EQ(run.status, 2) << other;
+        std::string error = "error:オプションスイッチの指定が不良です。\n";
+        EXPECT_EQ(run.output, std::string(other) == "--json" ? error : cp932(error)) << other;
+    }
+
+    InProcessRun missing = run_in_process({"--check", "/nonexistent/ZAV.LOG"}, {TODAY});
+    EXPECT_EQ(missing.output, cp932("error:ログファイルが存在しません。\n"));
+    EXPECT_EQ(missing.status, 1);
+}
+
+/* The report's note: after the comment line and the note on earlier
+ * periods, only when the lines it counts include lines --check lists. */
+TEST(CheckNoteTest, ReportSaysHowManyOfItsLinesCheckLists)
+{
+    std::string six;
+    for (int day = 1; day <= 6; day++)
+        six += log_line("12/0" + std::to_string(day), "00:10:00", "20", "NET");
+    const std::string note2 = "\x1b[33m※形式か順序の合わない 2 行も含んでいます（一覧は --check）\x1b[0m\n";
+    const std::string comment = "★★★★\n";
+
+    std::string plain = run_with_log(six, {}).output;
+    EXPECT_EQ(plain.substr(plain.size() - cp932(comment).size()), cp932(comment));
+    EXPECT_EQ(plain.find(cp932("※")), std::string::npos);
+
+    /* Two empty lines at the end: eight accesses, and the note says why. */
+    std::string trailing = run_with_log(six + "\n\n", {}).output;
+    EXPECT_NE(trailing.find(cp932("\x1b[35m8    \x1b[0m回")), std::string::npos);
+    EXPECT_EQ(trailing.substr(trailing.size() - cp932(comment + note2).size()), cp932(comment + note2));
+
+    /* A line one column off and one without a net name. */
+    std::string off = six + log_line("12/07", "00:25:25", "90", "NIJI").substr(1) + log_line("12/08", "00:01:00", "5", "");
+    std::string offReport = run_with_log(off, {}).output;
+    EXPECT_EQ(offReport.substr(offReport.size() - cp932(note2).size()), cp932(note2));
+
+    /* Lines before the period are not the report's: no note for them. */
+    std::string before = "\n" + GOOD.substr(1) + six;
+    EXPECT_EQ(run_with_log(before, {}).output.find(cp932("※")), std::string::npos);
+
+    /* In JSON, the same count, also where history reads every line and
+     * the report's lines begin within a batch: a long line among them. */
+    std::string longTail = "26/11/03 before the period\n" + six + GOOD.substr(0, GOOD.size() - 1) + std::string(40, 'x') + "\n\n";
+    for (std::vector<std::string> switches : {std::vector<std::string>{"--json"}, {"--json", "--history"},
+                                              {"--json", "--days", "--nets"}}) {
+        std::string json = run_with_log(longTail, switches).output;
+        EXPECT_NE(json.find("\"accesses\": 8,"), std::string::npos) << switches.size() << json;
+        EXPECT_NE(json.find("\"misfitLines\": 2"), std::string::npos) << switches.size() << json;
+    }
+
+    /* After the note on earlier periods. */
+    std::string earlier = log_line("12/20", "00:05:00", "30", "NIJI") + "\n" + log_line("03/10", "00:30:00", "60", "NIJI") + six;
+    std::string both = run_with_log(earlier, {}).output;
+    std::string notes = "\x1b[33m※前の期間の 3 回・90 円も含んでいます（期間ごとは --history）\x1b[0m\n"
+                        "\x1b[33m※形式か順序の合わない 1 行も含んでいます（一覧は --check）\x1b[0m\n";
+    EXPECT_EQ(both.substr(both.size() - cp932(notes).size()), cp932(notes));
+}
+
+}  // namespace

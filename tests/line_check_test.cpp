@@ -1,0 +1,132 @@
+/* Whether a line fits the layout: a table of lines, each with the reason it
+ * gets, the lines that fit beside them. */
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "test_support.h"
+#include "totals/line_check.h"
+
+namespace {
+
+LineFault fault_of(const std::string& line, bool longer = false)
+{
+    return line_fault(LineText{line.data(), line.size()}, longer);
+}
+
+/* The line with byte column replaced by text. */
+std::string with(std::string line, size_t column, const std::string& text)
+{
+    return line.replace(column, text.size(), text);
+}
+
+const std::string GOOD = log_line("12/11", "00:25:25", "90", "NIJI chat", "");
+
+TEST(LineCheckTest, EachMisfitGetsItsReason)
+{
+    struct {
+        const char* what;
+        std::string line;
+        LineFault fault;
+    } cases[] = {
+        {"empty", "", LINE_EMPTY},
+        {"white space only", "      ", LINE_NO_DATE},
+        {"one column to the right", " " + GOOD, LINE_NO_DATE},
+        {"a space where the month begins", with(GOOD, 3, " 2"), LINE_NO_DATE},
+        {"a space where the day begins", with(GOOD, 6, " 1"), LINE_NO_DATE},
+        {"shorter than the day's column", "26/12/", LINE_NO_DATE},
+        {"month 13", with(GOOD, 3, "13"), LINE_NO_SUCH_DAY},
+        {"month 0", with(GOOD, 3, "00"), LINE_NO_SUCH_DAY},
+        {"day 0", with(GOOD, 6, "00"), LINE_NO_SUCH_DAY},
+        {"April 31", with(GOOD, 3, "04/31"), LINE_NO_SUCH_DAY},
+        {"February 30", with(GOOD, 3, "02/30"), LINE_NO_SUCH_DAY},
+        {"a month that runs into the day", with(GOOD, 3, "1211"), LINE_NO_SUCH_DAY},
+        /* one column to the left: "0:" is read as hours 0, the 5 of the
+         * minutes as 5, the net as IJI */
+        {"one column to the left", GOOD.substr(1), LINE_TIME_ASTRAY},
+        {"tabs between the fields", "26/12/11\t08:09:08\t00:25:25\t90 yen\tNIJI chat", LINE_TIME_ASTRAY},
+        {"hours blank", with(GOOD, 22, "  "), LINE_TIME_ASTRAY},
+        {"minutes a digit and a space", with(GOOD, 25, "5 "), LINE_TIME_ASTRAY},
+        {"seconds a letter", with(GOOD, 28, "5x"), LINE_TIME_ASTRAY},
+        {"a sign without digits", with(GOOD, 28, " -"), LINE_TIME_ASTRAY},
+        {"ends before the seconds", GOOD.substr(0, 28), LINE_TIME_ASTRAY},
+        {"ends after the seconds", GOOD.substr(0, 30), LINE_NO_FEE},
+        {"a fee of letters", with(GOOD, 30, "   abc"), LINE_NO_FEE},
+        {"a fee of white space only", with(GOOD, 30, std::string(12, ' ')), LINE_NO_FEE},
+        {"ends after the fee", GOOD.substr(0, 37), LINE_NO_NET_NAME},
+        {"ends at the name's column", GOOD.substr(0, 42), LINE_NO_NET_NAME},
+        {"a space at the name's column", with(GOOD, 41, "  chat"), LINE_NO_NET_NAME},
+        {"the first fault in the order of columns", with(GOOD.substr(0, 30), 6, "99"), LINE_NO_SUCH_DAY},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fault_of(c.line), c.fault) << c.what;
+    EXPECT_EQ(fault_of(GOOD, true), LINE_TOO_LONG);
+    EXPECT_EQ(fault_of(with(GOOD, 3, "13"), true), LINE_NO_SUCH_DAY);
+}
+
+TEST(LineCheckTest, LinesTheReadersTakeAsMeantFit)
+{
+    struct {
+        const char* what;
+        std::string line;
+    } cases[] = {
+        {"the common line", GOOD},
+        {"a name with spaces", GOOD + " and more"},
+        {"a name of one byte", log_line("12/11", "00:25:25", "90", "N", "")},
+        {"a one-digit month and day, each ended", with(GOOD, 3, "1/ 1 ")},
+        {"February 29", with(GOOD, 3, "02/29")},
+        {"December 31", with(GOOD, 3, "12/31")},
+        {"time fields with a leading space or sign", with(GOOD, 22, " 1: 2:+3")},
+        {"other separators between the time's fields", with(GOOD, 22, "01.02.03")},
+        {"a fee of one digit at once", with(GOOD, 30, "5     ")},
+        {"a fee after tabs", with(GOOD, 30, "\t\t\t90")},
+        {"the unit straight after the fee", with(GOOD, 37, "yen ")},
+        {"a name after a tab", with(GOOD, 42, "\tNIJI")},
+        {"exactly 78 bytes", GOOD + std::string(78 - GOOD.size(), 'x')},
+        {"bytes of 128 and more in the name", with(GOOD, 42, "\x82\xb3\x82\xad\x82\xe7")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fault_of(c.line), LINE_FITS) << c.what;
+}
+
+TEST(LineCheckTest, MisfitsOfABatchAreCountedWithItsLongLines)
+{
+    std::string lines[] = {GOOD, "", GOOD, GOOD.substr(1), GOOD};
+    LineText texts[5];
+    for (size_t i = 0; i < 5; i++)
+        texts[i] = LineText{lines[i].data(), lines[i].size()};
+    LongLines longLines{};
+    EXPECT_EQ(count_misfits(texts, 5, &longLines), 2u);
+    longLines.count = 2;
+    longLines.at[0] = 2;
+    longLines.at[1] = 3;   /* a line that misfits anyway counts once */
+    EXPECT_EQ(count_misfits(texts, 5, &longLines), 3u);
+}
+
+/* The quick test vouches only for lines that line_fault finds fitting, and
+ * for the common line; lines of every shape, each byte of the columns that
+ * matter changed at random. */
+TEST(LineCheckTest, QuickTestAgreesWithTheFieldRules)
+{
+    EXPECT_TRUE(fits_plainly(LineText{GOOD.data(), GOOD.size() - 1}, false));
+    EXPECT_FALSE(fits_plainly(LineText{GOOD.data(), GOOD.size() - 1}, true));
+    const char bytes[] = {'0', '1', '2', '3', '9', ' ', '\t', '/', ':', '+', '-', 'x', '\x80', '\xff', '\0'};
+    std::mt19937 random(29);
+    uint64_t vouched = 0;
+    for (int round = 0; round < 200000; round++) {
+        std::string line = GOOD.substr(0, GOOD.size() - 1) + std::string(random() % 30, 'n');
+        line.resize(random() % 8 == 0 ? random() % 80 : line.size());
+        for (int changes = random() % 4; changes > 0 && !line.empty(); changes--)
+            line[random() % line.size()] = bytes[random() % sizeof bytes];
+        LineText text{line.data(), std::min(line.size(), line.find('\0'))};   /* a zero byte ends a text */
+        bool longer = random() % 16 == 0;
+        if (fits_plainly(text, longer)) {
+            vouched++;
+            ASSERT_EQ(line_fault(text, longer), LINE_FITS) << line;
+        }
+    }
+    EXPECT_GT(vouched, 10000u);
+}
+
+}  // namespace
