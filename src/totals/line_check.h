@@ -83,7 +83,8 @@ inline uint64_t space_bytes(uint64_t word)
  * line_fault finds fitting (a test holds it against line_fault).  It
  * vouches for a line of 43 to 78 bytes, not cut, with two digits at the
  * Month's columns and two at the Day's, each ended by a non-digit, a Month
- * of 1 to 12 and a Day of 1 to 28, which every month has; digits in all
+ * of 1 to 12 and a Day of 1 to 28, which every month has, or 29 or 30
+ * outside February; digits in all
  * six columns of the connection time; a digit at column 36 and only
  * spaces or digits from the fee's column up to it; and no space at the
  * name's column.  Any other line is left to line_fault. */
@@ -91,6 +92,7 @@ inline bool fits_plainly(LineText text, bool longer)
 {
     constexpr size_t SHORTEST = COLUMN_NET_NAME + 1;
     constexpr unsigned DAYS_EVERY_MONTH_HAS = 28;
+    constexpr unsigned DAYS_EVERY_OTHER_MONTH_HAS = 30;   /* every month but February */
     static_assert(COLUMN_MONTH == 3 && COLUMN_DAY == 6 && COLUMN_HOURS == 22 && COLUMN_FEE == 30,
                   "the patterns below follow the layout's columns");
     if (text.length < SHORTEST || longer)
@@ -112,7 +114,8 @@ inline bool fits_plainly(LineText text, bool longer)
                  (((fee | space_bytes(feeWord)) & feeLead) == feeLead) & (b[COLUMN_NET_NAME] != ' ');
     unsigned month = (b[3] - '0') * 10u + (b[4] - '0');
     unsigned day = (b[6] - '0') * 10u + (b[7] - '0');
-    return plain & (month - 1u < 12u) & (day - 1u < DAYS_EVERY_MONTH_HAS);
+    bool everyYearHas = day - 1u < DAYS_EVERY_MONTH_HAS || (day <= DAYS_EVERY_OTHER_MONTH_HAS && month != 2);
+    return plain & (month - 1u < 12u) & everyYearHas;
 }
 
 /* Walks a batch's lines with the loader's note of its long ones. */
