@@ -86,7 +86,7 @@ TEST(CheckTest, FormsOfOutputAndSwitchesItDoesNotGoWith)
     EXPECT_EQ(run_with_log(log, {"--check"}, {"UTF-8", true}).output, without_renditions(expected));
     EXPECT_EQ(run_with_log(log, {"--check"}, {nullptr, true}).output, cp932(without_renditions(expected)));
 
-    for (const char* other : {"--json", "--history", "--days", "--nets"}) {
+    for (const char* other : {"--json", "--history", "--days", "--nets", "--period=0"}) {
         InProcessRun run = run_with_log(log, {"--check", other});
         EXPECT_EQ(run.status, 2) << other;
         std::string error = "error:オプションスイッチの指定が不良です。\n";
