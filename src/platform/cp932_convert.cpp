@@ -105,18 +105,27 @@ void put_into(void* context, const char* bytes, size_t count)
     into->at += count;
 }
 
+/* The converter of every text that cp932_to_utf8 is given: opened with
+ * the first and kept for the run, since opening one costs far more than
+ * converting a JSON string (a million of them in the nets of a large
+ * log).  Each text is finished on its own, so none waits on the next. */
+Cp932Converter text_converter;
+bool text_converter_open;
+
 }  // namespace
 
 size_t cp932_to_utf8(const char* text, size_t length, char* out)
 {
-    Into into{out};
-    Cp932Converter converter;
-    if (!cp932_converter_open(&converter, "UTF-8"))
+    if (converters_refused)
         return 0;
+    if (!text_converter_open)
+        text_converter_open = cp932_converter_open(&text_converter, "UTF-8");
+    if (!text_converter_open)
+        return 0;
+    Into into{out};
     TextSink sink{put_into, &into};
-    cp932_convert(&converter, text, length, sink);
-    cp932_convert_finish(&converter, sink);
-    cp932_converter_close(&converter);
+    cp932_convert(&text_converter, text, length, sink);
+    cp932_convert_finish(&text_converter, sink);
     return static_cast<size_t>(into.at - out);
 }
 

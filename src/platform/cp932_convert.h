@@ -66,7 +66,9 @@ void cp932_convert(Cp932Converter* converter, const char* bytes, size_t count, T
 void cp932_convert_finish(Cp932Converter* converter, TextSink next);
 
 /* Converts code page 932 text into UTF-8 with the replacement rule, into out,
- * which must have room for 3 bytes a byte of text.  Gives the length. */
+ * which must have room for 3 bytes a byte of text.  Gives the length (0
+ * when the system cannot convert).  One converter serves every call of the
+ * run. */
 size_t cp932_to_utf8(const char* text, size_t length, char* out);
 
 /* Text in charset converted completely into code page 932, into out (room
