@@ -172,8 +172,8 @@ echo "/nさくら: the net of the log found and shown"
 # The looking-back views on the terminal: no row wider than 78 columns, and
 # the nets' share column in line with its heading, the Japanese name's row
 # and the chosen one's mark included.
-check_view() {   # what
-  python3 - "$work/screen.txt" "$1" <<'PY'
+check_view() {   # what [widths]: with "widths", the widths alone
+  python3 - "$work/screen.txt" "$1" "${2:-}" <<'PY'
 import sys, unicodedata
 
 def width(text):
@@ -182,7 +182,7 @@ def width(text):
 lines = [l.rstrip() for l in open(sys.argv[1], encoding="utf-8").read().split("\n")]
 problems = ["%d columns: %r" % (width(l), l) for l in lines if width(l) > 78]
 heading = next((l for l in lines if "割合" in l), None)
-if heading is not None:
+if heading is not None and sys.argv[3] != "widths":
     share_end = width(heading[:heading.index("割合")]) + 4
     rows = [l for l in lines if "%" in l and "グラフ" not in l]
     if not any("さくら" in l and l.startswith("* ") for l in rows):
@@ -195,7 +195,7 @@ if problems:
     print("\n".join(problems))
     print("\n".join(lines))
     sys.exit(1)
-print("%s: every row within 78 columns, the columns in line" % sys.argv[2])
+print("%s: every row within 78 columns%s" % (sys.argv[2], "" if sys.argv[3] == "widths" else ", the columns in line"))
 PY
 }
 for view in --history --days "--nets /nさくら"; do
@@ -204,7 +204,28 @@ for view in --history --days "--nets /nさくら"; do
   wait_for "status 0"
   check_view "$view"
 done
+
 expect_on_screen "ネ ッ ト ご と の 利 用" "--nets: the title still on the screen"
 expect_on_screen "  �?[2JX " "--nets: a control byte after a lead byte"
 expect_on_screen "  �??BEL " "--nets: a control byte after a lead byte"
 echo "--nets, /l: control bytes of the log shown as ?"
+
+# The views of a heavy user: ten million hours, a 64-bit fee, a projection
+# past ten million yen and a note with 11 digits and more; every row still
+# within 78 columns, the figures after a wide one moved right.
+python3 - "$work/log/ZAV.LOG" <<'PY'
+import sys
+def line(date, time, fee, name):
+    return "%s 21:00:00     %s%7s yen %s\n" % (date, time, fee, name)
+with open(sys.argv[1], "w", encoding="cp932", newline="") as log:
+    log.write(line("26/12/05", "00:10:00", "99999999999", "NIJI") + line("26/06/01", "00:10:00", "0", "NIJI"))
+    log.write(line("26/12/01", "00:10:00", "9223372036854775807999", "SAKURA"))   # saturates
+    log.write(line("26/12/02", "00:10:00", "5000000", "さくら"))
+    log.write(line("26/12/03", "99:99:99", "1", "KUMO") * 100000)
+PY
+for view in --history --days "--nets /nさくら"; do
+  # shellcheck disable=SC2086
+  start "LANG=C.UTF-8" $view ZAV.LOG
+  wait_for "status 0"
+  check_view "$view of a heavy user" widths
+done

@@ -4,6 +4,8 @@
  * report on random logs. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <regex>
 #include <string>
@@ -181,6 +183,125 @@ TEST(ViewsTextTest, NoScaleWithoutAFee)
               std::string::npos);
     std::string withFee = run_views(log + log_line("12/14", "00:02:00", "5", "KUMO"), {"--nets"}, {nullptr, true}).output;
     EXPECT_NE(withFee.find(cp932("  グラフ：############（12 個）で 5 円\n")), std::string::npos);
+}
+
+/* The widest line of text written in code page 932, escapes left out: a
+ * column a byte. */
+size_t widest_line(const std::string& text)
+{
+    size_t widest = 0;
+    std::string plain = without_renditions(text);
+    for (size_t at = 0; at < plain.size();) {
+        size_t end = plain.find('\n', at);
+        if (end == std::string::npos)
+            end = plain.size();
+        widest = std::max(widest, end - at);
+        at = end + 1;
+    }
+    return widest;
+}
+
+/* Rows whose figures pass their columns: the cells after a wide figure move
+ * right, a space always between figures, and what passes 78 columns goes
+ * on a line of its own; in the report's texts with the figures as the
+ * issue gives them. */
+TEST(ViewsTextTest, WideFiguresStayWithinTheLine)
+{
+    /* 1,096 hours and 1,096,000 yen in the current period. */
+    std::string log;
+    for (int i = 0; i < 11; i++)
+        log += log_line("12/01", "99:00:00", "91000", "NIJI");
+    log += log_line("12/02", "07:00:00", "95000", "NIJI");
+    std::string history = without_renditions(run_views(log, {"--history"}).output);
+    EXPECT_NE(history.find(cp932("    合計                 12  1096000 1096:00:00\n")), std::string::npos) << history;
+    EXPECT_NE(history.find(cp932("始今2026/12/01-12/31     12  1096000 1096:00:00 78286 ########## 予想2426857円\n")),
+              std::string::npos);
+
+    /* A projection of ten million yen and more: on a line of its own. */
+    std::string big = without_renditions(
+        run_views(log_line("12/01", "00:10:00", "5000000", "NIJI"), {"--history"}).output);
+    EXPECT_NE(big.find(cp932("始今2026/12/01-12/31      1  5000000   0:10:00 357143 ##########\n"
+                             "                     予想11071429円\n")),
+              std::string::npos)
+        << big;
+
+    /* The note with 11 digits between its figures: its last words on a line
+     * of their own. */
+    std::string earlier = log_line("12/05", "00:10:00", "99999999999", "NIJI") + log_line("06/01", "00:10:00", "0", "N") +
+                          log_line("12/01", "00:10:00", "1", "N");
+    std::string note = without_renditions(run_views(earlier, {"--history"}, {}, "", CalendarDay{12, 14, 2026}).output);
+    EXPECT_NE(note.find(cp932("  ※レポートはほかに 2 回・99999999999 円を数えています\n    （前の期間と日付のない行）\n")),
+              std::string::npos)
+        << note;
+
+    /* The longest /n value: the sum line goes on in a second line. */
+    std::string name(NET_NAME_MAX, 'A');
+    std::string nets = without_renditions(run_views(log, {"--nets", "/n" + name}).output);
+    EXPECT_NE(nets.find(cp932("  *「" + name + "」\n    で始まるネットの合計： 0 回・0 円・0:00:00\n")), std::string::npos)
+        << nets;
+
+    for (const std::string& text : {history, big, note, nets})
+        EXPECT_LE(widest_line(text), 78u) << text;
+}
+
+/* Every view at the 64-bit limits of its figures: no line wider than 78
+ * columns, and each figure whole, a space before it. */
+TEST(ViewsTextTest, RowsAtTheLimitsWithinTheLine)
+{
+    const Figures LIMITS{UINT64_MAX, INT64_MAX, INT64_MAX};
+    const std::string FIGURES[] = {" 18446744073709551615", " 9223372036854775807", " 2562047788015215:30:07"};
+    AccountingPeriod period{};
+    period.todayYear = 2026;
+    period.todayMonth = 12;
+    period.todayDay = 14;
+    period.startDay = 1;
+    period.startMonth = 12;
+    period.dayCount = 14;
+    period.daysThisMonth = 31;
+    period.daysPrevMonth = 30;
+    UsageTotals report{};
+    report.earlierAccesses = UINT64_MAX;
+    report.earlierFee = INT64_MAX;
+    report.netAccessCount = UINT64_MAX;
+    report.netFee = INT64_MAX;
+    report.netSeconds = INT64_MAX;
+
+    History history;
+    history_start(&history, &period);
+    std::string line = log_line("12/03", "00:01:00", "1", "N");
+    history_add_line(&history, LineText{line.data(), line.size() - 1});
+    ASSERT_EQ(history.count, 1u);
+    history.periods[0].figures = LIMITS;
+
+    DaysView days{};
+    days.first = CivilDate{2026, 12, 1};
+    days.dayCount = 14;
+    days.todayIndex = 13;
+    days.days[0] = LIMITS;
+    days.otherDates = LIMITS;
+
+    NetRow rows[2]{};
+    rows[0].figures = LIMITS;
+    memcpy(rows[0].name, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 26);
+    rows[0].length = 26;
+    rows[0].chosen = true;
+    rows[1].figures = Figures{1, 0, 0};
+    RunOptions options{};
+    options.showNet = true;
+    snprintf(options.netName, sizeof options.netName, "%s", std::string(NET_NAME_MAX, 'A').c_str());
+
+    capture_reset();
+    print_history(&history, &report);
+    print_days(&days);
+    print_nets(rows, 2, &LIMITS, &options, &report);
+    std::string text = capture_output();
+    history_release(&history);
+    EXPECT_LE(widest_line(text), 78u) << without_renditions(text);
+    for (const std::string& figure : FIGURES)
+        EXPECT_NE(without_renditions(text).find(figure), std::string::npos) << figure;
+    /* the projection of the largest fee, and the fee a day */
+    EXPECT_NE(without_renditions(text).find(cp932("予想20423179996311322624円")), std::string::npos);
+    EXPECT_NE(without_renditions(text).find(" 658812288346769664 "), std::string::npos);
 }
 
 /* Names in the nets view: cut at a character boundary and marked, an empty

@@ -1,8 +1,10 @@
 /*
- * The views as text: code page 932 with the report's colours, at most 78
- * columns wide while the figures fit their columns.
+ * The views as text: code page 932 with the report's colours, every line
+ * at most 78 columns wide whatever its figures.
  */
+#include <algorithm>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstring>
 
 #include "cp932.h"
@@ -28,6 +30,16 @@ struct Field {
     char text[TEXT_FIELD_MAX];
 };
 
+__attribute__((format(printf, 1, 2))) Field field_of(const char* format, ...)
+{
+    Field field;
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(field.text, sizeof field.text, format, arguments);
+    va_end(arguments);
+    return field;
+}
+
 Field time_field(int64_t seconds)
 {
     HmsTime time = split_seconds(seconds);
@@ -35,6 +47,152 @@ Field time_field(int64_t seconds)
     snprintf(field.text, sizeof field.text, FORMAT_TIME, time.hours, time.minutes, time.seconds);
     return field;
 }
+
+/* ---- rows, a cell at a time ---- */
+
+constexpr int LINE_COLUMNS_MAX = 78;
+constexpr int NOTE_INDENT = 4;   /* where a note's or a sum's next line begins */
+
+/* The columns text takes on the screen: a column a byte (a double-byte
+ * character is two of each), none for its escape sequences. */
+int screen_columns(const char* text)
+{
+    int columns = 0;
+    for (const char* at = text; *at != '\0'; at++) {
+        if (*at != '\x1b') {
+            columns++;
+            continue;
+        }
+        at++;   /* "[", then parameters up to the final byte */
+        while (at[0] != '\0' && at[1] != '\0' && !(at[1] >= '@' && at[1] <= '~'))
+            at++;
+        if (at[0] != '\0')
+            at++;
+    }
+    return columns;
+}
+
+/* Columns of text without the spaces it ends with. */
+int columns_without_trailing_spaces(const char* text)
+{
+    size_t length = strlen(text);
+    size_t spaces = 0;
+    while (spaces < length && text[length - 1 - spaces] == ' ')
+        spaces++;
+    return screen_columns(text) - static_cast<int>(spaces);
+}
+
+/* One cell of a row.  A figure stands right-aligned, its column ending at
+ * `at`, the spaces before it inside its colour; text stands from `at`,
+ * padded to `width` inside its colour, the spaces before it outside.  It
+ * keeps `gap` spaces at least after the text before it, and moves right
+ * when that needs it. */
+struct Cell {
+    const char* colour;   /* "" for none */
+    const char* text;
+    int at;
+    bool right;
+    int width;            /* text only: its least columns */
+    int gap;
+};
+
+struct RowFlow {
+    int cursor;    /* columns written on the line */
+    int textEnd;   /* the end of the last cell's text, without its padding */
+    int indent;    /* where the row's next line begins, when it takes one */
+};
+
+void write_spaces(int count)
+{
+    static const char SPACES[] = "                                                                                ";
+    for (; count > 0; count -= static_cast<int>(sizeof SPACES - 1))
+        platform_write(SPACES, std::min(static_cast<size_t>(count), sizeof SPACES - 1));
+}
+
+/* The cell where it stands, or, when it would pass the line's end after
+ * other cells, at the indent of a line of its own. */
+void put_cell(RowFlow* row, Cell cell)
+{
+    int columns = screen_columns(cell.text);
+    int width = cell.right ? columns : std::max(columns, cell.width);
+    int natural = cell.right ? cell.at - columns : cell.at;
+    int start = std::max({natural, row->textEnd + cell.gap, row->cursor});
+    if (start + width > LINE_COLUMNS_MAX && row->textEnd > row->indent) {
+        write_text("\n");
+        start = std::max(natural, row->indent);
+        if (start + width > LINE_COLUMNS_MAX)
+            start = row->indent;
+        row->cursor = 0;
+    }
+    bool coloured = cell.colour[0] != '\0';
+    if (!cell.right)
+        write_spaces(start - row->cursor);
+    write_text(cell.colour);
+    if (cell.right)
+        write_spaces(start - row->cursor);
+    write_text(cell.text);
+    if (!cell.right)
+        write_spaces(width - columns);
+    if (coloured)
+        write_text(COLOUR_RESET);
+    row->textEnd = start + (cell.right ? columns : columns_without_trailing_spaces(cell.text));
+    row->cursor = start + width;
+}
+
+/* Cells that follow one another as running text, as a note's. */
+Cell text_cell(const char* colour, const char* text)
+{
+    return Cell{colour, text, 0, false, 0, 0};
+}
+
+void end_row()
+{
+    write_text("\n");
+}
+
+/* Where a table's accesses, fee and time columns end. */
+struct FigureColumns {
+    int accessesEnd;
+    int feeEnd;
+    int timeEnd;
+};
+
+void put_figures(RowFlow* row, const Figures* figures, FigureColumns columns)
+{
+    put_cell(row, Cell{COLOUR_ACCESSES, field_of(FORMAT_COUNT, figures->accesses).text, columns.accessesEnd, true, 0, 1});
+    put_cell(row, Cell{COLOUR_FEE, field_of(FORMAT_YEN, figures->fee).text, columns.feeEnd, true, 0, 1});
+    put_cell(row, Cell{COLOUR_TIME, time_field(figures->seconds).text, columns.timeEnd, true, 0, 1});
+}
+
+/* A row of a label and the three figures. */
+void print_total_row(const char* label, const Figures* figures, int figuresAt, FigureColumns columns)
+{
+    RowFlow flow{0, 0, figuresAt};
+    put_cell(&flow, text_cell("", label));
+    put_figures(&flow, figures, columns);
+    end_row();
+}
+
+/* The columns of each table, as its heading lays them out. */
+constexpr int HISTORY_SPAN_AT = 4;
+constexpr int HISTORY_SPAN_WIDTH = 17;
+constexpr int HISTORY_FIGURES_AT = HISTORY_SPAN_AT + HISTORY_SPAN_WIDTH;
+constexpr FigureColumns HISTORY_COLUMNS{HISTORY_FIGURES_AT + 6, HISTORY_FIGURES_AT + 15, HISTORY_FIGURES_AT + 25};
+constexpr int HISTORY_PER_DAY_END = HISTORY_COLUMNS.timeEnd + 7;
+constexpr int HISTORY_BAR_AT = HISTORY_PER_DAY_END + 1;
+constexpr int HISTORY_PROJECTION_AT = HISTORY_BAR_AT + 10 + 1;
+
+constexpr int DAYS_DATE_AT = 4;
+constexpr int DAYS_DATE_WIDTH = 16;
+constexpr int DAYS_FIGURES_AT = DAYS_DATE_AT + DAYS_DATE_WIDTH;
+constexpr FigureColumns DAYS_COLUMNS{DAYS_FIGURES_AT + 6, DAYS_FIGURES_AT + 15, DAYS_FIGURES_AT + 25};
+constexpr int DAYS_BAR_AT = DAYS_COLUMNS.timeEnd + 1;
+
+constexpr int NETS_NAME_AT = 2;
+constexpr int NETS_FIGURES_AT = NETS_NAME_AT + 24;
+constexpr FigureColumns NETS_COLUMNS{NETS_FIGURES_AT + 7, NETS_FIGURES_AT + 17, NETS_FIGURES_AT + 29};
+constexpr int NETS_SHARE_END = NETS_COLUMNS.timeEnd + 7;
+constexpr int NETS_BAR_AT = NETS_SHARE_END + 1;
 
 struct Bar {
     char marks[BAR_WIDTH_MAX + 1];
@@ -100,11 +258,20 @@ void print_history_row(const History* history, HistoryRow row, int64_t largest, 
     Bar bar = bar_of(row.figures->fee, largest, HISTORY_BAR_WIDTH);
     bool isChosen = chosen != nullptr && chosen->month == row.month && chosen->year == year;
     const char* mark = row.current ? TEXT_MARK_CURRENT : isChosen ? TEXT_MARK_CHOSEN : TEXT_MARK_NONE;
-    write_format(FORMAT_HISTORY_ROW, row.first ? TEXT_MARK_FIRST : TEXT_MARK_NONE, mark, span_of(first, last).text,
-                 row.figures->accesses, row.figures->fee, time_field(row.figures->seconds).text, perDay, bar.marks);
-    if (row.current)
-        write_format(FORMAT_HISTORY_PROJECTION, static_cast<double>(projected_fee(period, row.figures->fee)));
-    write_text("\n");
+    char marks[sizeof TEXT_MARK_FIRST + sizeof TEXT_MARK_CURRENT];
+    snprintf(marks, sizeof marks, "%s%s", row.first ? TEXT_MARK_FIRST : TEXT_MARK_NONE, mark);
+    RowFlow flow{0, 0, HISTORY_FIGURES_AT};
+    put_cell(&flow, Cell{COLOUR_MARK, marks, 0, false, 0, 0});
+    put_cell(&flow, Cell{"", span_of(first, last).text, HISTORY_SPAN_AT, false, HISTORY_SPAN_WIDTH, 0});
+    put_figures(&flow, row.figures, HISTORY_COLUMNS);
+    put_cell(&flow, Cell{"", field_of(FORMAT_PER_DAY, perDay).text, HISTORY_PER_DAY_END, true, 0, 1});
+    put_cell(&flow, Cell{COLOUR_BAR, bar.marks, HISTORY_BAR_AT, false, HISTORY_BAR_WIDTH, 1});
+    if (row.current) {
+        Field projection = field_of(FORMAT_HISTORY_PROJECTION,
+                                    static_cast<double>(projected_fee(period, row.figures->fee)));
+        put_cell(&flow, Cell{"", projection.text, HISTORY_PROJECTION_AT, false, 0, 1});
+    }
+    end_row();
 }
 
 /* Which of the gap's periods after (yearsOn, month) is the chosen one, 1
@@ -191,15 +358,23 @@ void print_history(const History* history, const UsageTotals* report, const Chos
                           largest, chosen);
     }
     write_text(TEXT_SEPARATOR);
-    write_format(FORMAT_HISTORY_TOTAL, total.accesses, total.fee, time_field(total.seconds).text);
+    print_total_row(TEXT_HISTORY_TOTAL, &total, HISTORY_FIGURES_AT, HISTORY_COLUMNS);
     write_text(TEXT_BOTTOM_BORDER);
     write_text(TEXT_HISTORY_MARKS);
     if (chosen != nullptr)
         write_text(TEXT_HISTORY_CHOSEN_MARK);
     print_scale(largest, HISTORY_BAR_WIDTH);
     Figures also{report->earlierAccesses, report->earlierFee, report->earlierSeconds};
-    if (also.accesses > 0 && chosen == nullptr)   /* with --period the report counts its period alone */
-        write_format(FORMAT_HISTORY_ALSO, also.accesses, also.fee);
+    if (also.accesses > 0 && chosen == nullptr) {   /* with --period the report counts its period alone */
+        RowFlow note{0, 0, NOTE_INDENT};
+        put_cell(&note, text_cell("", TEXT_HISTORY_ALSO_LEAD));
+        put_cell(&note, text_cell(COLOUR_ACCESSES, field_of(FORMAT_COUNT, also.accesses).text));
+        put_cell(&note, text_cell("", TEXT_HISTORY_ALSO_TIMES));
+        put_cell(&note, text_cell(COLOUR_FEE, field_of(FORMAT_YEN, also.fee).text));
+        put_cell(&note, text_cell("", TEXT_HISTORY_ALSO_YEN));
+        put_cell(&note, text_cell("", TEXT_HISTORY_ALSO_WHICH));
+        end_row();
+    }
 }
 
 /* ---- days ---- */
@@ -234,13 +409,16 @@ void print_days(const DaysView* view, const ChosenPeriod* chosen)
         char date[TEXT_FIELD_MAX];
         snprintf(date, sizeof date, FORMAT_DAY_DATE, year, day.month, day.day, WEEKDAYS[weekday(day)]);
         const Figures* f = &view->days[i];
-        write_format(FORMAT_DAY_ROW, i == view->todayIndex ? TEXT_MARK_TODAY : TEXT_MARK_DAY, date, f->accesses,
-                     f->fee, time_field(f->seconds).text, bar_of(f->fee, largest, DAYS_BAR_WIDTH).marks);
+        RowFlow flow{0, 0, DAYS_FIGURES_AT};
+        put_cell(&flow, Cell{COLOUR_MARK, i == view->todayIndex ? TEXT_MARK_TODAY : TEXT_MARK_DAY, 0, false, 0, 0});
+        put_cell(&flow, Cell{"", date, DAYS_DATE_AT, false, DAYS_DATE_WIDTH, 0});
+        put_figures(&flow, f, DAYS_COLUMNS);
+        put_cell(&flow, Cell{COLOUR_BAR, bar_of(f->fee, largest, DAYS_BAR_WIDTH).marks, DAYS_BAR_AT, false, 0, 1});
+        end_row();
     }
-    const Figures* other = &view->otherDates;
-    write_format(FORMAT_OTHER_DATES_ROW, other->accesses, other->fee, time_field(other->seconds).text);
+    print_total_row(TEXT_OTHER_DATES, &view->otherDates, DAYS_FIGURES_AT, DAYS_COLUMNS);
     write_text(TEXT_SEPARATOR);
-    write_format(FORMAT_DAYS_TOTAL, total.accesses, total.fee, time_field(total.seconds).text);
+    print_total_row(TEXT_DAYS_TOTAL, &total, DAYS_FIGURES_AT, DAYS_COLUMNS);
     write_text(TEXT_BOTTOM_BORDER);
     print_scale(largest, DAYS_BAR_WIDTH);
 }
@@ -307,24 +485,38 @@ void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const 
     write_text(TEXT_NETS_HEADING);
     for (uint64_t i = 0; i < count; i++) {
         const NetRow* row = &rows[i];
-        write_text(row->chosen ? TEXT_MARK_NET : TEXT_MARK_NO_NET);
-        write_format(FORMAT_NET_ROW, name_field(row).text, row->figures.accesses, row->figures.fee,
-                     time_field(row->figures.seconds).text, share_field(row).text,
-                     bar_of(row->figures.fee, largest, NETS_BAR_WIDTH).marks);
+        RowFlow flow{0, 0, NETS_FIGURES_AT};
+        put_cell(&flow, Cell{"", row->chosen ? TEXT_MARK_NET : TEXT_MARK_NO_NET, 0, false, 0, 0});
+        put_cell(&flow, Cell{"", name_field(row).text, NETS_NAME_AT, false, 0, 0});
+        put_figures(&flow, &row->figures, NETS_COLUMNS);
+        put_cell(&flow, Cell{"", share_field(row).text, NETS_SHARE_END, true, 0, 1});
+        put_cell(&flow, Cell{COLOUR_BAR, bar_of(row->figures.fee, largest, NETS_BAR_WIDTH).marks, NETS_BAR_AT, false, 0, 1});
+        end_row();
     }
     write_text(TEXT_SEPARATOR);
     /* The shares, when shown, add up to the whole. */
     NetRow whole{};
     whole.hasShare = count > 0 && rows[0].hasShare;
     whole.shareTenths = SHARE_UNITS;
-    write_format(FORMAT_NETS_TOTAL, total->accesses, total->fee, time_field(total->seconds).text,
-                 share_field(&whole).text);
+    RowFlow flow{0, 0, NETS_FIGURES_AT};
+    put_cell(&flow, text_cell("", TEXT_NETS_TOTAL));
+    put_figures(&flow, total, NETS_COLUMNS);
+    put_cell(&flow, Cell{"", share_field(&whole).text, NETS_SHARE_END, true, 0, 1});
+    end_row();
     write_text(TEXT_BOTTOM_BORDER);
     /* The chosen net's sum is the report's net block itself, counted line by
      * line with the report's rule, so the two agree also where a name given
      * with a closing space tells lines of one row apart. */
-    if (options->showNet)
-        write_format(FORMAT_NETS_CHOSEN, options->netName, report->netAccessCount, report->netFee,
-                     time_field(report->netSeconds).text);
+    if (options->showNet) {
+        RowFlow sum{0, 0, NOTE_INDENT};
+        put_cell(&sum, text_cell("", field_of(FORMAT_NETS_CHOSEN_NAME, options->netName).text));
+        put_cell(&sum, text_cell("", TEXT_NETS_CHOSEN_SUM));
+        put_cell(&sum, text_cell(COLOUR_ACCESSES, field_of(FORMAT_COUNT, report->netAccessCount).text));
+        put_cell(&sum, text_cell("", TEXT_NETS_CHOSEN_TIMES));
+        put_cell(&sum, text_cell(COLOUR_FEE, field_of(FORMAT_YEN, report->netFee).text));
+        put_cell(&sum, text_cell("", TEXT_NETS_CHOSEN_YEN));
+        put_cell(&sum, text_cell(COLOUR_TIME, time_field(report->netSeconds).text));
+        end_row();
+    }
     print_scale(largest, NETS_BAR_WIDTH);
 }
