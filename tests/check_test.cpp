@@ -85,6 +85,7 @@ TEST(CheckTest, FormsOfOutputAndSwitchesItDoesNotGoWith)
     EXPECT_EQ(run_with_log(log, {"--check"}, {"UTF-8", false}).output, expected);
     EXPECT_EQ(run_with_log(log, {"--check"}, {"UTF-8", true}).output, without_renditions(expected));
     EXPECT_EQ(run_with_log(log, {"--check"}, {nullptr, true}).output, cp932(without_renditions(expected)));
+    EXPECT_EQ(run_with_log(log, {"--check", "--utf8"}).output, expected);
 
     for (const char* other : {"--json", "--history", "--days", "--nets", "--period=0"}) {
         InProcessRun run = run_with_log(log, {"--check", other});
