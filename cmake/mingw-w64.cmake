@@ -13,3 +13,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# zlib linked in, as everything is: MinGW-w64's static library, never the
+# import library of a zlib1.dll that Windows does not have.  Set here, not
+# looked for, so that an earlier configure's answer cannot stand.
+set(ZLIB_LIBRARY /usr/${ZAVCALC_MINGW}/lib/libz.a)
+set(ZLIB_LIBRARY_RELEASE ${ZLIB_LIBRARY})
+set(ZLIB_LIBRARY_DEBUG ${ZLIB_LIBRARY})
