@@ -373,10 +373,10 @@ TEST_F(DriverTest, HelpVersionEndOfSwitchesAndExitStatus)
         {"other long switches are bad", {"--all", "ZAV.LOG"}, false, Ends::BadSwitch, 0, 2},
         {"-- then an absolute path", {"/a", "--", absolute}, false, Ends::Report, 5, 0},
         {"-- then a path that begins with -", {"--", "-dash.log"}, false, Ends::Report, 6, 0},
-        {"no switch after --", {"--", "/x", "/h", "ZAV.LOG"}, false, Ends::Report, 2, 0},
+        /* ZAV.LOG's two lines are the beginning of -dash.log's six: a copy, counted once */
+        {"every argument after -- is a log", {"--", "-dash.log", "ZAV.LOG"}, false, Ends::Report, 6, 0},
         {"-- as the last argument is the path", {"/a", "--"}, false, Ends::LogMissing, 0, 1},
         {"-- with the variable set: arguments ignored", {"--", absolute}, true, Ends::Report, 2, 0},
-        {"-- twice: the second is an argument", {"--", "--", "ZAV.LOG"}, false, Ends::Report, 2, 0},
         {"a report", {"/a", "ZAV.LOG"}, false, Ends::Report, 2, 0},
         {"the log is missing", {"missing.log"}, false, Ends::LogMissing, 0, 1},
         {"the log is a folder", {"."}, false, Ends::LogMissing, 0, 1},

@@ -569,7 +569,9 @@ std::string rows_read_for_views(const std::string& path, const AccountingPeriod*
     ViewedLines viewed{&report, &days, &nets};
     History history;
     history_start(&history, period);
-    EXPECT_TRUE(read_for_views(path.c_str(), period, withHistory ? &history : nullptr, viewed_lines_sink(&viewed)));
+    const char* name = path.c_str();
+    LogList one = single_log(&name);
+    EXPECT_TRUE(read_for_views(&one, period, withHistory ? &history : nullptr, viewed_lines_sink(&viewed)));
     std::string rows = rows_of(&days, &nets, period);
     UsageTotals totals{};
     report_lines_settle(&report, period, &totals);

@@ -6,12 +6,14 @@
  */
 #include "period_log/log_load.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "load_texts.h"
 #include "output.h"
 #include "platform.h"
 #include "period_log/line_loader.h"
+#include "period_log/log_sequence.h"
 #include "fast/processor_check.h"
 #if ZAVCALC_VECTOR
 #include "period_log/fast/fast_load.h"
@@ -99,12 +101,16 @@ bool ready_loader(const LoadPlan& plan)
 
 /* Why the last log that could not be opened was not; 0 once one opens. */
 int open_failure;
+int open_named_log(const char* path)
+{
+    return strcmp(path, STANDARD_INPUT_NAME) == 0 ? platform_open_standard_input_log() : platform_open_log(path);
+}
 
 /* The one opener: opens the log at path, reads it through the loader
  * readied by plan, closes it and writes the error line of what failed. */
 bool read_log(const char* path, const LoadPlan& plan)
 {
-    int log = platform_open_log(path);
+    int log = open_named_log(path);
     open_failure = log < 0 ? log : 0;
     if (log < 0) {
         write_text(TEXT_LOG_MISSING);
@@ -118,7 +124,103 @@ bool read_log(const char* path, const LoadPlan& plan)
     return done;
 }
 
+/* The logs' names with every wildcard expanded (where the platform
+ * expands them), in storage of their own. */
+struct ExpandedNames {
+    const char** names;
+    size_t count;
+    size_t room;
+    bool outOfMemory;
+};
+
+bool add_name(void* context, const char* name)
+{
+    ExpandedNames* expanded = static_cast<ExpandedNames*>(context);
+    if (expanded->count == expanded->room) {
+        size_t room = expanded->room == 0 ? 16 : expanded->room * 2;
+        void* grown = realloc(expanded->names, room * sizeof *expanded->names);
+        if (grown == nullptr) {
+            expanded->outOfMemory = true;
+            return false;
+        }
+        expanded->names = static_cast<const char**>(grown);
+        expanded->room = room;
+    }
+    expanded->names[expanded->count++] = name;
+    return true;
+}
+
+/* Expands the names; false after the error line of a name that matches
+ * nothing, or of memory that ran out. */
+bool expand_names(const LogList* logs, ExpandedNames* expanded)
+{
+    for (size_t i = 0; i < logs->count; i++) {
+        size_t matched = platform_log_names(logs->names[i], add_name, expanded);
+        if (expanded->outOfMemory) {
+            write_out_of_memory();
+            return false;
+        }
+        if (matched == 0) {
+            if (logs->count == 1)
+                write_text(TEXT_LOG_MISSING);
+            else
+                write_log_missing(logs->names[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+/* One log as it has always been read; several as one. */
+bool read_logs(LogList* logs, const LoadPlan& plan)
+{
+    log_list_release(logs);
+    open_failure = 0;
+    ExpandedNames expanded{nullptr, 0, 0, false};
+    bool ok = expand_names(logs, &expanded);
+    if (ok && expanded.count == 1) {
+        ok = read_log(expanded.names[0], plan);
+    } else if (ok) {
+        ok = ready_loader(plan);
+        if (!ok)
+            write_out_of_memory();
+        else
+            ok = read_several_logs(&loader, expanded.names, expanded.count, logs);
+    }
+    free(expanded.names);
+    return ok;
+}
+
 }  // namespace
+
+BlockOutcome feed_block(LineLoader* lineLoader, const char* block, size_t size)
+{
+    BlockOutcome outcome = take_block(lineLoader, block, size);
+    flush_kept_lines(lineLoader);
+    return outcome;
+}
+
+void log_list_release(LogList* logs)
+{
+    free(logs->read);
+    logs->read = nullptr;
+    logs->readCount = 0;
+}
+
+bool load_logs(LogList* logs, const AccountingPeriod* period, LogTable* table, KeptLineSink sink)
+{
+    return read_logs(logs, LoadPlan{period, table, sink});
+}
+
+bool read_kept_lines_of(LogList* logs, const AccountingPeriod* period, KeptLineSink sink)
+{
+    return read_logs(logs, LoadPlan{period, nullptr, sink});
+}
+
+bool read_every_line_of(LogList* logs, KeptLineSink sink)
+{
+    return read_logs(logs, LoadPlan{nullptr, nullptr, sink});
+}
 
 bool load_log(const char* path, const AccountingPeriod* period, LogTable* table, KeptLineSink sink)
 {

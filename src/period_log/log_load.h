@@ -34,6 +34,55 @@ struct KeptLineSink {
     LongLines* longLines = nullptr;   /* set: filled for each batch before it is taken */
 };
 
+/* The name that stands for standard input among the logs. */
+constexpr char STANDARD_INPUT_NAME[] = "-";
+
+/* Why a log of several was left out of what the others count. */
+enum LeftOut {
+    LEFT_OUT_NONE,
+    LEFT_OUT_SAME_FILE,   /* the same file (or standard input) read earlier */
+    LEFT_OUT_COPY,        /* the beginning of the log beside it, or equal to it and older */
+};
+
+/* What became of one log of several. */
+struct LogRead {
+    const char* name;       /* as given, "-" for standard input */
+    uint64_t lines;         /* the lines it holds, as loading takes them */
+    uint64_t countedOnce;   /* its first lines, which end the log before, not counted again */
+    LeftOut leftOut;
+};
+
+/* The logs of a run, read as one log: oldest first by their modification
+ * times, standard input before every file, equal times in the order given;
+ * or in the order given.  A read of several fills read, in the order read
+ * (logs left out where they would have been read); after one log,
+ * readCount is 0. */
+struct LogList {
+    const char* const* names;
+    size_t count;
+    bool asGiven;
+    bool countLines;   /* the lines of each log are wanted, not only the lines kept */
+    LogRead* read;
+    size_t readCount;
+};
+
+void log_list_release(LogList* logs);
+
+/* The one log at *name, as a list. */
+inline LogList single_log(const char* const* name)
+{
+    return LogList{name, 1, false, false, nullptr, 0};
+}
+
+/* load_log, read_every_line and read_kept_lines for the logs of a run:
+ * the lines of one log exactly as one file holding each log's lines in the
+ * order read would give them, each log counted once.  Nothing is written
+ * but an error line, and only once every log has been read whole. */
+bool load_logs(LogList* logs, const AccountingPeriod* period, LogTable* table,
+               KeptLineSink sink = KeptLineSink{nullptr, nullptr});
+bool read_every_line_of(LogList* logs, KeptLineSink sink);
+bool read_kept_lines_of(LogList* logs, const AccountingPeriod* period, KeptLineSink sink);
+
 /* Loads the log at path into table.  When the file cannot be opened or read,
  * or memory runs out, writes the error line and gives false: the run ends. */
 bool load_log(const char* path, const AccountingPeriod* period, LogTable* table,

@@ -61,11 +61,11 @@ int end_command_line(const CommandLine* line)
 
 /* The report, or its figures for scripts, its figures into *totals; false
  * when the log could not be read (its error line is written). */
-bool run_report(const char* path, AccountingPeriod* period, const RunOptions* options, UsageTotals* totals)
+bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* options, UsageTotals* totals)
 {
     LogTable table{};
     ReportLines lines = report_lines_start(chosen_net(options), period->startDay);
-    bool loaded = load_log(path, period, &table, report_lines_sink(&lines));
+    bool loaded = load_logs(logs, period, &table, report_lines_sink(&lines));
     if (loaded) {
         report_lines_settle(&lines, period, totals);
         if (report_shows_projection(options))
@@ -97,12 +97,16 @@ int zavcalc_main(int argc, char** argv)
         return end_command_line(&line);
     period.dayCount = compute_period(&period);
 
+    /* The logs are read as one; a log that cannot be opened is explained
+     * by its name where it is the only one. */
     const char* path = line.logNames[line.logCount - 1];
+    LogList logs{line.logNames, static_cast<size_t>(line.logCount), options->readAsGiven != 0,
+                 options->jsonOutput != 0 || options->showHistory != 0, nullptr, 0};
     UsageTotals totals{};
     bool done = false;
     CheckOutcome checked = CHECK_CLEAN;
     if (options->checkLog) {
-        checked = run_check(path, &period);
+        checked = run_check(&logs, &period);
         done = checked != CHECK_FAILED;
     } else if (options->choosePeriod) {
         /* Only now is the current period known, which the chosen one may
@@ -113,11 +117,12 @@ int zavcalc_main(int argc, char** argv)
             line.rejected = options->periodTyped;
             return end_command_line(&line);
         }
-        done = run_chosen_period(path, &period, options, &chosen, &totals);
+        done = run_chosen_period(&logs, &period, options, &chosen, &totals);
     } else {
-        done = views_asked(options) ? run_views(path, &period, options, &totals)
-                                    : run_report(path, &period, options, &totals);
+        done = views_asked(options) ? run_views(&logs, &period, options, &totals)
+                                    : run_report(&logs, &period, options, &totals);
     }
+    log_list_release(&logs);
     if (!done) {
         if (last_log_open_failure() < 0)
             explain_log_not_opened(&line, path, last_log_open_failure());

@@ -162,6 +162,7 @@ const LongSwitch LONG_SWITCHES[] = {
     {"--period", &RunOptions::choosePeriod, take_period, COMMAND_LINE_RUN, TEXT_HELP_PERIOD},
     {"--alert", &RunOptions::alertOnLimit, nullptr, COMMAND_LINE_RUN, TEXT_HELP_ALERT},
     {CHECK_SWITCH, &RunOptions::checkLog, nullptr, COMMAND_LINE_RUN, TEXT_HELP_CHECK},
+    {"--as-given", &RunOptions::readAsGiven, nullptr, COMMAND_LINE_RUN, TEXT_HELP_AS_GIVEN},
     {"--version", nullptr, nullptr, COMMAND_LINE_VERSION, TEXT_HELP_VERSION},
     {"--help", nullptr, nullptr, COMMAND_LINE_HELP, TEXT_HELP_HELP},
 };

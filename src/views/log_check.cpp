@@ -125,12 +125,12 @@ void print_counts(const LogCheck* check, uint64_t found)
 
 }  // namespace
 
-CheckOutcome run_check(const char* path, const AccountingPeriod* period)
+CheckOutcome run_check(LogList* logs, const AccountingPeriod* period)
 {
     (void)period;
     static LogCheck check;   /* the long lines' notes are too large for a small thread's stack */
     check = LogCheck{};
-    if (!read_every_line(path, KeptLineSink{take_checked_lines, &check, &check.longLines}))
+    if (!read_every_line_of(logs, KeptLineSink{take_checked_lines, &check, &check.longLines}))
         return CHECK_FAILED;
     print_title(&check);
     uint64_t found = 0;

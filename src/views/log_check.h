@@ -6,6 +6,7 @@
 #define ZAVCALC_VIEWS_LOG_CHECK_H
 
 #include "accounting_period.h"
+#include "period_log/log_load.h"
 
 enum CheckOutcome {
     CHECK_CLEAN,    /* every line fits */
@@ -15,6 +16,6 @@ enum CheckOutcome {
 
 /* Reads the log at path once, storing no line, and writes the list and its
  * last line as it goes. */
-CheckOutcome run_check(const char* path, const AccountingPeriod* period);
+CheckOutcome run_check(LogList* logs, const AccountingPeriod* period);
 
 #endif

@@ -70,7 +70,7 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
 
 }  // namespace
 
-bool run_chosen_period(const char* path, AccountingPeriod* period, const RunOptions* options,
+bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions* options,
                        const ChosenPeriod* chosen, UsageTotals* reportTotals)
 {
     History history;
@@ -84,7 +84,7 @@ bool run_chosen_period(const char* path, AccountingPeriod* period, const RunOpti
     bool ok = !options->showNets || nets_start(&nets, chosen_net(options));
     if (!ok)
         write_out_of_memory();
-    ok = ok && read_history(path, &history);
+    ok = ok && read_for_views(logs, period, &history, KeptLineSink{nullptr, nullptr});
     if (ok && lines.outOfMemory) {
         write_out_of_memory();
         ok = false;

@@ -42,12 +42,12 @@ bool views_asked(const RunOptions* options);
  * or as members of the report's JSON object, with the report's figures
  * into *reportTotals for how the run ends.  False when the log could not
  * be read or memory ran out (the error line is written). */
-bool run_views(const char* path, AccountingPeriod* period, const RunOptions* options, UsageTotals* reportTotals);
+bool run_views(LogList* logs, AccountingPeriod* period, const RunOptions* options, UsageTotals* reportTotals);
 
 /* The report, and the views asked for, of the chosen period (--period),
  * with its figures into *reportTotals for how the run ends; false when the
  * log could not be read (its error line is written). */
-bool run_chosen_period(const char* path, AccountingPeriod* period, const RunOptions* options,
+bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions* options,
                        const ChosenPeriod* chosen, UsageTotals* reportTotals);
 
 /* What the lines the report keeps feed: the report's own sums (null where
@@ -63,11 +63,11 @@ struct ViewedLines {
  * views'. */
 KeptLineSink viewed_lines_sink(ViewedLines* viewed);
 
-/* Reads the log at path once for the views, storing no line: every line
+/* Reads the logs once for the views, storing no line: every line
  * into history unless it is null, and the lines the report keeps into
  * reportLines unless its take is null.  When the file cannot be opened or
  * read, or memory runs out, writes the error line and gives false. */
-bool read_for_views(const char* path, const AccountingPeriod* period, History* history, KeptLineSink reportLines);
+bool read_for_views(LogList* logs, const AccountingPeriod* period, History* history, KeptLineSink reportLines);
 
 /* read_for_views for history alone. */
 bool read_history(const char* path, History* history);

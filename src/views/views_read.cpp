@@ -56,15 +56,15 @@ void take_every_line(void* context, const LineText* lines, size_t count)
 
 }  // namespace
 
-bool read_for_views(const char* path, const AccountingPeriod* period, History* history, KeptLineSink reportLines)
+bool read_for_views(LogList* logs, const AccountingPeriod* period, History* history, KeptLineSink reportLines)
 {
     if (history == nullptr)
-        return read_kept_lines(path, period, reportLines);
+        return read_kept_lines_of(logs, period, reportLines);
     static EveryLine every;   /* the notes are too large for a small thread's stack; one read at a time */
     every.history = history;
     every.reportLines = reportLines;
     every.longLines = LongLines{};
-    if (!read_every_line(path, KeptLineSink{take_every_line, &every, &every.longLines}))
+    if (!read_every_line_of(logs, KeptLineSink{take_every_line, &every, &every.longLines}))
         return false;
     if (history->outOfMemory) {
         write_out_of_memory();
@@ -75,5 +75,6 @@ bool read_for_views(const char* path, const AccountingPeriod* period, History* h
 
 bool read_history(const char* path, History* history)
 {
-    return read_for_views(path, history->period, history, KeptLineSink{nullptr, nullptr});
+    LogList one = single_log(&path);
+    return read_for_views(&one, history->period, history, KeptLineSink{nullptr, nullptr});
 }

@@ -47,7 +47,7 @@ void take_json_lines(void* context, const LineText* lines, size_t count)
 
 /* False when the log could not be read or memory ran out (the error line
  * is written). */
-bool read_views(const char* path, const AccountingPeriod* period, const RunOptions* options, ViewsRun* run)
+bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions* options, ViewsRun* run)
 {
     if (options->showNets && !nets_start(&run->nets, chosen_net(options))) {
         write_out_of_memory();
@@ -56,7 +56,7 @@ bool read_views(const char* path, const AccountingPeriod* period, const RunOptio
     History* history = options->showHistory ? &run->history : nullptr;
     KeptLineSink reportLines =
         options->jsonOutput ? KeptLineSink{take_json_lines, run, &run->report.longLines} : viewed_lines_sink(&run->viewed);
-    if (!read_for_views(path, period, history, reportLines))
+    if (!read_for_views(logs, period, history, reportLines))
         return false;
     if (run->nets.outOfMemory) {
         write_out_of_memory();
@@ -92,11 +92,11 @@ void print_views_text(const RunOptions* options, const ViewsRun* run, const Days
 
 }  // namespace
 
-bool run_views(const char* path, AccountingPeriod* period, const RunOptions* options, UsageTotals* reportTotals)
+bool run_views(LogList* logs, AccountingPeriod* period, const RunOptions* options, UsageTotals* reportTotals)
 {
     ViewsRun run;
     views_run_start(&run, period, options);
-    bool ok = read_views(path, period, options, &run);
+    bool ok = read_views(logs, period, options, &run);
     DaysView daysView;
     Figures netsTotal;
     uint64_t netCount = 0;

@@ -1,0 +1,610 @@
+/*
+ * Several logs read as one log, the way users keep them: rotated, copied,
+ * compressed, piped.  The logs are put in the order they were written and
+ * each is read as a log is on its own; the loader sees one stream of
+ * lines, with a line feed added where a log's last line has none and
+ * another log's lines follow.  Each log is counted once:
+ *
+ *   - a file named twice (the same device and inode), or standard input
+ *     named twice, is read where it comes first;
+ *   - where two logs in a row begin with the same line and one is wholly
+ *     the beginning of the other (a copy of a log that may have grown
+ *     since), only the longer one's lines count (the newer where they are
+ *     equal); where neither is, the run ends, since one seems a damaged
+ *     copy of the other;
+ *   - where a log begins with lines that also end the log before it (up to
+ *     OVERLAP_WINDOW lines: a rotation that copied the log and truncated
+ *     it while lines were written), those lines count once.
+ *
+ * Nothing is stored of a log but the marks of its first and last lines:
+ * blocks go from the read straight to the loader, through a ring of them
+ * that keeps the last few for the marks of the log's end.  Only where a
+ * log begins as the one before does is that one read again beside it, to
+ * compare them line by line.
+ */
+#include "period_log/log_sequence.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "load_texts.h"
+#include "output.h"
+#include "period_log/log_marks.h"
+#include "platform.h"
+
+namespace {
+
+constexpr size_t SLOT_SIZE = size_t{128} << 10;
+/* The ring holds the last blocks read: the beginning of a log while its
+ * overlap with the log before is looked for, its end for the next one's. */
+constexpr size_t SLOTS = 16;
+constexpr size_t MARK_BATCH = 256;
+
+alignas(64) char ring[SLOTS * SLOT_SIZE + READ_PADDING];
+alignas(64) char again_buffer[SLOT_SIZE];
+alignas(64) char line_feed_block[1 + READ_PADDING] = {'\n'};
+
+struct Slot {
+    uint64_t start;   /* the offset in the log of its first byte */
+    size_t fill;
+};
+
+/* A log to read, with what the system tells of it. */
+struct Entry {
+    const char* name;
+    bool standardInput;
+    LogFacts facts;
+    size_t given;   /* its place on the command line */
+};
+
+/* The last log whose lines stand: the one the next is compared with. */
+struct Before {
+    bool present;
+    const Entry* entry;
+    size_t readIndex;   /* its row in what was read */
+    LineMark first;
+    LineMark tail[OVERLAP_WINDOW];
+    size_t tailCount;
+};
+
+/* One log being read. */
+struct Reading {
+    const Entry* entry;
+    int log;
+    Slot slots[SLOTS];
+    uint64_t blocks;       /* read so far */
+    bool ended;            /* its end, or a Ctrl-Z, is reached */
+    bool loaderStopped;    /* the loader met the Ctrl-Z: nothing more of it is fed */
+    bool fedAny;
+    uint64_t lineFeeds;    /* before any Ctrl-Z, where lines are counted */
+    LogRead* row;
+};
+
+struct Sequence {
+    LineLoader* loader;
+    LogList* logs;
+    bool lineFeedOwed;   /* the loader holds a last line without its line feed */
+    Before before;
+    LineMark head[OVERLAP_WINDOW + 1];
+    size_t headCount;
+    LineMark tail[OVERLAP_WINDOW];
+    size_t tailCount;
+};
+
+Sequence sequence;   /* large: static, and one read runs at a time */
+
+char* slot_bytes(uint64_t block)
+{
+    return ring + (block % SLOTS) * SLOT_SIZE;
+}
+
+/* ---- the order ---------------------------------------------------------- */
+
+bool written_before(const Entry& a, const Entry& b)
+{
+    if (a.standardInput != b.standardInput)
+        return a.standardInput;   /* where older logs are piped in */
+    if (a.facts.modifiedSeconds != b.facts.modifiedSeconds)
+        return a.facts.modifiedSeconds < b.facts.modifiedSeconds;
+    return a.facts.modifiedNanoseconds < b.facts.modifiedNanoseconds;
+}
+
+bool same_file(const Entry& a, const Entry& b)
+{
+    if (a.standardInput && b.standardInput)
+        return true;
+    return a.facts.volume == b.facts.volume && a.facts.fileIndex == b.facts.fileIndex;
+}
+
+int open_entry(const Entry* entry)
+{
+    return entry->standardInput ? platform_open_standard_input_log() : platform_open_log(entry->name);
+}
+
+/* What the system tells of each log; false after the error line of one
+ * that cannot be opened. */
+bool learn_facts(Entry* entries, size_t count)
+{
+    for (size_t i = 0; i < count; i++) {
+        int log = open_entry(&entries[i]);
+        bool known = log >= 0 && platform_log_facts(log, &entries[i].facts);
+        if (log >= 0)
+            platform_close_log(log);
+        if (!known) {
+            write_log_missing(entries[i].name);
+            return false;
+        }
+    }
+    return true;
+}
+
+/* ---- feeding the loader ------------------------------------------------- */
+
+bool feed(Reading* reading, const char* bytes, size_t size)
+{
+    if (size == 0 || reading->loaderStopped)
+        return true;
+    if (sequence.lineFeedOwed) {
+        sequence.lineFeedOwed = false;
+        if (feed_block(sequence.loader, line_feed_block, 1) == BLOCK_NO_MEMORY)
+            return false;
+    }
+    reading->fedAny = true;
+    BlockOutcome outcome = feed_block(sequence.loader, bytes, size);
+    if (outcome == BLOCK_ENDS_FILE)
+        reading->loaderStopped = true;
+    return outcome != BLOCK_NO_MEMORY;
+}
+
+/* Feeds the block from the log's offset from on. */
+bool feed_from(Reading* reading, uint64_t block, uint64_t from)
+{
+    const Slot& slot = reading->slots[block % SLOTS];
+    if (from >= slot.start + slot.fill)
+        return true;
+    size_t skip = from > slot.start ? static_cast<size_t>(from - slot.start) : 0;
+    return feed(reading, slot_bytes(block) + skip, slot.fill - skip);
+}
+
+/* ---- reading a log ------------------------------------------------------ */
+
+enum ReadStep { STEP_READ, STEP_END, STEP_FAILED };
+
+/* Counts the line feeds of a block up to a Ctrl-Z, where lines are counted. */
+void count_line_feeds(Reading* reading, const char* bytes, size_t size)
+{
+    if (!sequence.logs->countLines)
+        return;
+    const char* mark = static_cast<const char*>(memchr(bytes, END_OF_FILE_MARK, size));
+    const char* end = mark != nullptr ? mark : bytes + size;
+    reading->lineFeeds += static_cast<uint64_t>(std::count(bytes, end, '\n'));
+}
+
+/* The next block of the log into the ring. */
+ReadStep read_block(Reading* reading)
+{
+    if (reading->ended)
+        return STEP_END;
+    uint64_t block = reading->blocks;
+    uint64_t start = block == 0 ? 0 : reading->slots[(block - 1) % SLOTS].start + reading->slots[(block - 1) % SLOTS].fill;
+    long long got = platform_read_log(reading->log, slot_bytes(block), SLOT_SIZE);
+    if (got < 0)
+        return STEP_FAILED;
+    if (got == 0) {
+        reading->ended = true;
+        return STEP_END;
+    }
+    reading->slots[block % SLOTS] = Slot{start, static_cast<size_t>(got)};
+    reading->blocks++;
+    count_line_feeds(reading, slot_bytes(block), static_cast<size_t>(got));
+    const char* mark = static_cast<const char*>(memchr(slot_bytes(block), END_OF_FILE_MARK, static_cast<size_t>(got)));
+    if (mark != nullptr)
+        reading->ended = true;   /* what follows is not the log's */
+    return STEP_READ;
+}
+
+/* The marks of the log's first lines, from the blocks that hold them;
+ * gives false where reading failed. */
+bool mark_head(Reading* reading, LineScan* scan)
+{
+    sequence.headCount = 0;
+    line_scan_start(scan, 0);
+    while (sequence.headCount < OVERLAP_WINDOW && reading->blocks < SLOTS) {
+        ReadStep step = read_block(reading);
+        if (step == STEP_FAILED)
+            return false;
+        if (step == STEP_END)
+            break;
+        uint64_t block = reading->blocks - 1;
+        size_t count = 0;
+        line_scan(scan, slot_bytes(block), reading->slots[block % SLOTS].fill, sequence.head + sequence.headCount,
+                  OVERLAP_WINDOW - sequence.headCount, &count);
+        sequence.headCount += count;
+        if (scan->ended)
+            break;
+    }
+    if ((reading->ended || scan->ended) && sequence.headCount < OVERLAP_WINDOW &&
+        line_scan_finish(scan, &sequence.head[sequence.headCount]))
+        sequence.headCount++;
+    return true;
+}
+
+/* Reads the rest of the log, feeding every block from from on. */
+bool feed_rest(Reading* reading, uint64_t firstBlock, uint64_t from)
+{
+    for (uint64_t block = firstBlock; block < reading->blocks; block++) {
+        if (!feed_from(reading, block, from))
+            return false;
+    }
+    for (;;) {
+        ReadStep step = read_block(reading);
+        if (step == STEP_FAILED)
+            return false;
+        if (step == STEP_END)
+            return true;
+        if (!feed_from(reading, reading->blocks - 1, from))
+            return false;
+    }
+}
+
+/* The marks of the log's last lines, from the last blocks in the ring: as
+ * few blocks back as hold more line feeds than the window.  Gives whether
+ * its last line has no line feed. */
+bool mark_tail(Reading* reading)
+{
+    uint64_t oldest = reading->blocks > SLOTS ? reading->blocks - SLOTS : 0;
+    uint64_t from = reading->blocks;
+    uint64_t feeds = 0;
+    while (from > oldest && feeds <= OVERLAP_WINDOW) {
+        from--;
+        const Slot& slot = reading->slots[from % SLOTS];
+        feeds += static_cast<uint64_t>(std::count(slot_bytes(from), slot_bytes(from) + slot.fill, '\n'));
+    }
+    LineScan scan;
+    line_scan_start(&scan, reading->blocks == 0 ? 0 : reading->slots[from % SLOTS].start);
+    bool firstIsWhole = from == 0;   /* else the first line began before the ring */
+    sequence.tailCount = 0;
+    size_t next = 0;   /* the ring of marks: the oldest at next once it is full */
+    LineMark batch[MARK_BATCH];
+    for (uint64_t block = from; block < reading->blocks && !scan.ended; block++) {
+        const Slot& slot = reading->slots[block % SLOTS];
+        size_t at = 0;
+        while (at < slot.fill && !scan.ended) {
+            size_t count = 0;
+            at += line_scan(&scan, slot_bytes(block) + at, slot.fill - at, batch, MARK_BATCH, &count);
+            for (size_t i = 0; i < count; i++) {
+                if (!firstIsWhole) {
+                    firstIsWhole = true;
+                    continue;
+                }
+                sequence.tail[next] = batch[i];
+                next = (next + 1) % OVERLAP_WINDOW;
+                if (sequence.tailCount < OVERLAP_WINDOW)
+                    sequence.tailCount++;
+            }
+        }
+    }
+    LineMark last;
+    bool withoutLineFeed = line_scan_finish(&scan, &last);
+    if (withoutLineFeed && firstIsWhole) {
+        sequence.tail[next] = last;
+        next = (next + 1) % OVERLAP_WINDOW;
+        if (sequence.tailCount < OVERLAP_WINDOW)
+            sequence.tailCount++;
+    }
+    /* Oldest first. */
+    if (sequence.tailCount == OVERLAP_WINDOW)
+        std::rotate(sequence.tail, sequence.tail + next, sequence.tail + OVERLAP_WINDOW);
+    return withoutLineFeed;
+}
+
+/* ---- the copy check ----------------------------------------------------- */
+
+/* The log before, read again a line at a time. */
+struct Again {
+    int log;
+    LineScan scan;
+    LineMark marks[MARK_BATCH];
+    size_t count;
+    size_t next;
+    size_t at;
+    size_t fill;
+    bool finished;
+};
+
+Again again;
+
+/* The next line of the log before: 1, 0 at its end, -1 where it cannot be read. */
+int again_next(LineMark* mark)
+{
+    while (again.next == again.count) {
+        again.next = 0;
+        again.count = 0;
+        if (again.finished)
+            return 0;
+        if (again.at == again.fill && !again.scan.ended) {
+            long long got = platform_read_log(again.log, again_buffer, sizeof again_buffer);
+            if (got < 0)
+                return -1;
+            again.at = 0;
+            again.fill = static_cast<size_t>(got);
+            if (got == 0) {
+                again.finished = true;
+                again.count = line_scan_finish(&again.scan, &again.marks[0]) ? 1 : 0;
+                continue;
+            }
+        }
+        if (again.scan.ended) {
+            again.finished = true;
+            again.count = line_scan_finish(&again.scan, &again.marks[0]) ? 1 : 0;
+            continue;
+        }
+        again.at += line_scan(&again.scan, again_buffer + again.at, again.fill - again.at, again.marks, MARK_BATCH,
+                              &again.count);
+    }
+    *mark = again.marks[again.next++];
+    return 1;
+}
+
+enum CopyOutcome {
+    COPY_SHORTER,      /* the log is the beginning of the one before: left out */
+    COPY_EQUAL,        /* the same lines: the one before, older, is left out */
+    COPY_LONGER,       /* the one before is its beginning: its new lines follow */
+    COPY_DIFFERENT,    /* neither */
+    COPY_FAILED,       /* a log could not be read: its error line is written */
+};
+
+struct CopyWalk {
+    CopyOutcome outcome;
+    uint64_t lines;       /* of the log, as far as compared */
+    uint64_t newFrom;     /* COPY_LONGER: the offset of its first new line */
+    uint64_t newBlock;    /* ... in this block */
+};
+
+/* Compares one line of the log with the next of the one before; false
+ * where the walk is decided. */
+bool compare_line(CopyWalk* walk, const LineMark& mark, uint64_t lineStart, uint64_t block)
+{
+    LineMark other;
+    int got = again_next(&other);
+    if (got < 0) {
+        write_log_missing(sequence.before.entry->name);
+        walk->outcome = COPY_FAILED;
+        return false;
+    }
+    if (got == 0) {
+        walk->outcome = COPY_LONGER;
+        walk->newFrom = lineStart;
+        walk->newBlock = block;
+        return false;
+    }
+    walk->lines++;
+    if (!same_line(mark, other)) {
+        walk->outcome = COPY_DIFFERENT;
+        return false;
+    }
+    return true;
+}
+
+/* Walks the log beside the one before, from its first block. */
+CopyWalk walk_copy(Reading* reading)
+{
+    CopyWalk walk{COPY_SHORTER, 0, 0, 0};
+    LineScan scan;
+    line_scan_start(&scan, 0);
+    uint64_t lineStart = 0;
+    LineMark batch[MARK_BATCH];
+    for (uint64_t block = 0;; block++) {
+        if (block == reading->blocks) {
+            ReadStep step = read_block(reading);
+            if (step == STEP_FAILED) {
+                walk.outcome = COPY_FAILED;
+                write_log_fault(platform_log_fault(reading->log), reading->entry->name);
+                return walk;
+            }
+            if (step == STEP_END)
+                break;
+        }
+        const Slot& slot = reading->slots[block % SLOTS];
+        size_t at = 0;
+        while (at < slot.fill && !scan.ended) {
+            size_t count = 0;
+            at += line_scan(&scan, slot_bytes(block) + at, slot.fill - at, batch, MARK_BATCH, &count);
+            for (size_t i = 0; i < count; i++) {
+                if (!compare_line(&walk, batch[i], lineStart, block))
+                    return walk;
+                lineStart = batch[i].end;
+            }
+        }
+        if (scan.ended)
+            break;
+    }
+    LineMark last;
+    if (line_scan_finish(&scan, &last) && !compare_line(&walk, last, lineStart, reading->blocks - 1))
+        return walk;
+    LineMark more;
+    int left = again_next(&more);
+    if (left < 0) {
+        write_log_missing(sequence.before.entry->name);
+        walk.outcome = COPY_FAILED;
+    } else {
+        walk.outcome = left == 0 ? COPY_EQUAL : COPY_SHORTER;
+    }
+    return walk;
+}
+
+void write_not_copies(const char* older, const char* newer)
+{
+    write_text(TEXT_LOGS_NOT_COPIES);
+    write_text(older);
+    write_text("\n");
+    write_text(newer);
+    write_text("\n");
+}
+
+/* ---- one log ------------------------------------------------------------ */
+
+/* Reads what is left of a compressed log past a Ctrl-Z, for its checks. */
+bool finish_log(Reading* reading)
+{
+    LogFault fault = platform_finish_log(reading->log);
+    if (fault == LOG_FAULT_NONE)
+        return true;
+    write_log_fault(fault, reading->entry->name);
+    return false;
+}
+
+void become_before(Reading* reading, const LineMark& first, size_t readIndex)
+{
+    Before* before = &sequence.before;
+    before->present = true;
+    before->entry = reading->entry;
+    before->readIndex = readIndex;
+    before->first = first;
+    memcpy(before->tail, sequence.tail, sequence.tailCount * sizeof sequence.tail[0]);
+    before->tailCount = sequence.tailCount;
+}
+
+/* The end of a log whose lines were fed: the marks of its end, its line
+ * count, and the line feed its last line is owed if it has none. */
+bool end_fed_log(Reading* reading, const LineMark& first, size_t readIndex)
+{
+    if (!finish_log(reading))
+        return false;
+    bool lastWithoutLineFeed = mark_tail(reading);
+    reading->row->lines = reading->lineFeeds + (lastWithoutLineFeed ? 1 : 0);
+    /* The loader holds that line, before a Ctrl-Z or not, where it was fed. */
+    if (reading->fedAny && lastWithoutLineFeed)
+        sequence.lineFeedOwed = true;
+    become_before(reading, first, readIndex);
+    return true;
+}
+
+/* A log that begins as the one before: a copy of it, or it of this one. */
+bool read_as_copy(Reading* reading, size_t readIndex)
+{
+    again = Again{};
+    again.log = platform_open_log(sequence.before.entry->name);
+    if (again.log < 0) {
+        write_log_missing(sequence.before.entry->name);
+        return false;
+    }
+    line_scan_start(&again.scan, 0);
+    CopyWalk walk = walk_copy(reading);
+    platform_close_log(again.log);
+    LogRead* before = &sequence.logs->read[sequence.before.readIndex];
+    LineMark first = sequence.head[0];
+    switch (walk.outcome) {
+    case COPY_FAILED:
+        return false;
+    case COPY_DIFFERENT:
+        write_not_copies(sequence.before.entry->name, reading->entry->name);
+        return false;
+    case COPY_SHORTER:
+        reading->row->leftOut = LEFT_OUT_COPY;
+        reading->row->lines = walk.lines;
+        return finish_log(reading);
+    case COPY_EQUAL:
+    case COPY_LONGER:
+        break;
+    }
+    /* The one before is left out: its lines stand for this one's first ones. */
+    reading->row->countedOnce = before->countedOnce;
+    before->leftOut = LEFT_OUT_COPY;
+    before->countedOnce = 0;
+    /* The first new line may have begun in a block before the one it ends in. */
+    uint64_t block = walk.newBlock;
+    while (block > 0 && reading->slots[block % SLOTS].start > walk.newFrom && reading->blocks - block < SLOTS)
+        block--;
+    if (walk.outcome == COPY_LONGER && !feed_rest(reading, block, walk.newFrom)) {
+        write_log_fault(platform_log_fault(reading->log), reading->entry->name);
+        return false;
+    }
+    return end_fed_log(reading, first, readIndex);
+}
+
+/* Reads one log into the loader; false after its error line. */
+bool read_log_of(const Entry* entry, size_t readIndex)
+{
+    LogRead* row = &sequence.logs->read[readIndex];
+    *row = LogRead{entry->name, 0, 0, LEFT_OUT_NONE};
+    static Reading reading;
+    reading = Reading{};
+    reading.entry = entry;
+    reading.row = row;
+    reading.log = open_entry(entry);
+    if (reading.log < 0) {
+        write_log_missing(entry->name);
+        return false;
+    }
+    bool ok = false;
+    LineScan scan;
+    if (!mark_head(&reading, &scan)) {
+        write_log_fault(platform_log_fault(reading.log), entry->name);
+    } else if (sequence.headCount == 0 && (reading.ended || scan.ended)) {
+        ok = finish_log(&reading);   /* no line: passed over */
+    } else if (sequence.before.present && !sequence.before.entry->standardInput &&
+               same_line(sequence.head[0], sequence.before.first)) {
+        ok = read_as_copy(&reading, readIndex);
+    } else {
+        size_t overlap = sequence.before.present ? overlap_length(sequence.before.tail, sequence.before.tailCount,
+                                                                  sequence.head, sequence.headCount)
+                                                 : 0;
+        row->countedOnce = overlap;
+        uint64_t from = overlap > 0 ? sequence.head[overlap - 1].end : 0;
+        LineMark first = sequence.head[0];
+        ok = feed_rest(&reading, 0, from);
+        if (!ok)
+            write_log_fault(platform_log_fault(reading.log), entry->name);
+        else
+            ok = end_fed_log(&reading, first, readIndex);
+    }
+    platform_close_log(reading.log);
+    return ok;
+}
+
+}  // namespace
+
+void write_log_missing(const char* name)
+{
+    write_text(TEXT_LOG_MISSING);
+    write_text(name);
+    write_text("\n");
+}
+
+bool read_several_logs(LineLoader* loader, const char* const* names, size_t count, LogList* logs)
+{
+    Entry* entries = static_cast<Entry*>(calloc(count, sizeof *entries));
+    logs->read = static_cast<LogRead*>(calloc(count, sizeof *logs->read));
+    if (entries == nullptr || logs->read == nullptr) {
+        free(entries);
+        write_out_of_memory();
+        return false;
+    }
+    for (size_t i = 0; i < count; i++)
+        entries[i] = Entry{names[i], strcmp(names[i], STANDARD_INPUT_NAME) == 0, LogFacts{}, i};
+    bool ok = learn_facts(entries, count);
+    if (ok && !logs->asGiven)
+        std::stable_sort(entries, entries + count, written_before);
+    sequence.loader = loader;
+    sequence.logs = logs;
+    sequence.lineFeedOwed = false;
+    sequence.before.present = false;
+    for (size_t i = 0; ok && i < count; i++) {
+        logs->readCount = i + 1;
+        size_t earlier = 0;
+        while (earlier < i && !same_file(entries[earlier], entries[i]))
+            earlier++;
+        if (earlier < i)   /* it holds the lines read there */
+            logs->read[i] = LogRead{entries[i].name, logs->read[earlier].lines, 0, LEFT_OUT_SAME_FILE};
+        else
+            ok = read_log_of(&entries[i], i);
+    }
+    free(entries);
+    if (ok && !finish_lines(loader)) {
+        write_out_of_memory();
+        ok = false;
+    }
+    return ok;
+}
