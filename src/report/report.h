@@ -32,9 +32,11 @@ void print_report(const AccountingPeriod* period, const RunOptions* options, con
 
 /* The figures for scripts: one JSON object in UTF-8 with what the report
  * shows for the same switches, the projection settled; with a chosen
- * period, its first and last day as full dates. */
+ * period, its first and last day as full dates; with logs, what became of
+ * each of several logs read. */
+struct LogList;
 void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
-                const UsageTotals* totals, const ChosenPeriod* chosen = nullptr);
+                const UsageTotals* totals, const ChosenPeriod* chosen = nullptr, const LogList* logs = nullptr);
 
 
 /* A fee of the period so far, for the whole month at the period's pace. */
@@ -108,6 +110,11 @@ void last_lines_add(void* lastLines, const LineText* lines, size_t count);
 void print_json_open(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
                      const UsageTotals* totals, const ChosenPeriod* chosen = nullptr);
 void print_json_close();
+
+/* The logs' member of the JSON object, when several were read: each one's
+ * name, lines, lines counted once and why it was left out, in the order
+ * read.  Written between print_json_open and print_json_close. */
+void print_logs_json(const LogList* logs);
 
 /* The RETURN prompt, then one character of standard input (-1 at its end). */
 int wait_for_return();

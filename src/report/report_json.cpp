@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cp932.h"
 #include "period_log/log_line.h"
+#include "period_log/log_load.h"
 #include "platform.h"
 #include "report/report.h"
 
@@ -262,7 +264,7 @@ void print_json_close()
 }
 
 void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
-                const UsageTotals* totals, const ChosenPeriod* chosen)
+                const UsageTotals* totals, const ChosenPeriod* chosen, const LogList* logs)
 {
     LastLines lines{};
     lines.count = first_of_last_ten(table);
@@ -271,5 +273,55 @@ void print_json(const AccountingPeriod* period, const RunOptions* options, const
         last_lines_add(&lines, &text, 1);
     }
     print_json_open(period, options, &lines, totals, chosen);
+    if (logs != nullptr)
+        print_logs_json(logs);
     print_json_close();
+}
+
+namespace {
+
+/* A log's name as a JSON string, written in pieces that end on a
+ * character's last byte, since a name is of any length. */
+void write_json_name(const char* name)
+{
+    platform_write_utf8("\"", 1);
+    size_t length = strlen(name);
+    size_t at = 0;
+    while (at < length) {
+        size_t piece = 0;
+        while (at + piece < length) {
+            size_t bytes = cp932_character_bytes(name + at + piece, length - at - piece);
+            if (piece + bytes > JSON_TEXT_MAX)
+                break;
+            piece += bytes;
+        }
+        char quoted[JSON_STRING_MAX];
+        size_t used = json_string(name + at, piece, quoted);
+        platform_write_utf8(quoted + 1, used - 2);   /* without the quotes of each piece */
+        at += piece;
+    }
+    platform_write_utf8("\"", 1);
+}
+
+const char* const LEFT_OUT_JSON[] = {"null", "\"sameFile\"", "\"copy\""};
+
+}  // namespace
+
+void print_logs_json(const LogList* logs)
+{
+    if (logs->readCount == 0)
+        return;
+    const char lead[] = ", \"logs\": [";
+    platform_write_utf8(lead, sizeof lead - 1);
+    for (size_t i = 0; i < logs->readCount; i++) {
+        const LogRead* read = &logs->read[i];
+        char figures[FIGURES_MAX];
+        int length = snprintf(figures, sizeof figures, "%s{\"name\": ", i > 0 ? ", " : "");
+        platform_write_utf8(figures, static_cast<size_t>(length));
+        write_json_name(read->name);
+        length = snprintf(figures, sizeof figures, ", \"lines\": %" PRIu64 ", \"countedOnce\": %" PRIu64
+                          ", \"leftOut\": %s}", read->lines, read->countedOnce, LEFT_OUT_JSON[read->leftOut]);
+        platform_write_utf8(figures, static_cast<size_t>(length));
+    }
+    platform_write_utf8("]", 1);
 }

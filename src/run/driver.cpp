@@ -71,7 +71,7 @@ bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* optio
         if (report_shows_projection(options))
             settle_projection(period, totals);
         if (options->jsonOutput)
-            print_json(period, options, &table, totals);
+            print_json(period, options, &table, totals, nullptr, logs);
         else
             print_report(period, options, &table, totals);
     }

@@ -377,6 +377,26 @@ void print_history(const History* history, const UsageTotals* report, const Chos
     }
 }
 
+void print_logs_read(const LogList* logs)
+{
+    if (logs->readCount == 0)
+        return;
+    write_text(TEXT_LOGS_READ_HEADING);
+    for (size_t i = 0; i < logs->readCount; i++) {
+        const LogRead* read = &logs->read[i];
+        write_text(TEXT_LOG_READ_LEAD);
+        write_text(read->name);
+        write_format(FORMAT_LOG_READ_LINES, read->lines);
+        if (read->leftOut == LEFT_OUT_SAME_FILE)
+            write_text(TEXT_LOG_READ_SAME_FILE);
+        else if (read->leftOut == LEFT_OUT_COPY)
+            write_text(TEXT_LOG_READ_COPY);
+        else if (read->countedOnce > 0)
+            write_format(FORMAT_LOG_READ_COUNTED_ONCE, read->countedOnce);
+        write_text("\n");
+    }
+}
+
 /* ---- days ---- */
 
 /* A view's title: of the current period, or of the chosen one by its dates. */

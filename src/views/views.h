@@ -77,6 +77,9 @@ bool read_history(const char* path, History* history);
  * settled by report_lines_settle); with a chosen period it marks that
  * period's row and has no note, the report counting that period alone. */
 void print_history(const History* history, const UsageTotals* report, const ChosenPeriod* chosen = nullptr);
+/* Under history's table, when several logs were read: a line for each, in
+ * the order read, with its lines and what of it was left out. */
+void print_logs_read(const LogList* logs);
 void print_days(const DaysView* view, const ChosenPeriod* chosen = nullptr);
 void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const RunOptions* options,
                 const UsageTotals* report, const ChosenPeriod* chosen = nullptr);

@@ -66,10 +66,11 @@ bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions*
 }
 
 void print_views_json(AccountingPeriod* period, const RunOptions* options, ViewsRun* run,
-                      const DaysView* daysView, uint64_t netCount)
+                      const DaysView* daysView, uint64_t netCount, const LogList* logs)
 {
     settle_projection(period, &run->totals);
     print_json_open(period, options, &run->lastLines, &run->totals);
+    print_logs_json(logs);
     if (options->showHistory)
         print_history_json(&run->history, &run->totals);
     if (options->showDays)
@@ -80,10 +81,12 @@ void print_views_json(AccountingPeriod* period, const RunOptions* options, Views
 }
 
 void print_views_text(const RunOptions* options, const ViewsRun* run, const DaysView* daysView,
-                      uint64_t netCount, const Figures* netsTotal)
+                      uint64_t netCount, const Figures* netsTotal, const LogList* logs)
 {
-    if (options->showHistory)
+    if (options->showHistory) {
         print_history(&run->history, &run->totals);
+        print_logs_read(logs);
+    }
     if (options->showDays)
         print_days(daysView);
     if (options->showNets)
@@ -113,9 +116,9 @@ bool run_views(LogList* logs, AccountingPeriod* period, const RunOptions* option
         }
     }
     if (ok && options->jsonOutput)
-        print_views_json(period, options, &run, &daysView, netCount);
+        print_views_json(period, options, &run, &daysView, netCount, logs);
     else if (ok)
-        print_views_text(options, &run, &daysView, netCount, &netsTotal);
+        print_views_text(options, &run, &daysView, netCount, &netsTotal, logs);
     if (ok)
         *reportTotals = run.totals;
     history_release(&run.history);
