@@ -6,28 +6,10 @@
 
 #include <string>
 #include <vector>
-#include <zlib.h>
 
 #include "test_support.h"
 
 namespace {
-
-/* One gzip member of bytes, made with zlib. */
-std::string gzip_member(const std::string& bytes)
-{
-    z_stream z{};
-    const int gzipWindowBits = 15 + 16;
-    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, gzipWindowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&z, bytes.size()) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = static_cast<uInt>(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 /* A log of a period with lines before it, long enough to span blocks. */
 std::string sample_log()

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "capture_platform.h"
 #include "platform/cp932_convert.h"
@@ -41,6 +42,22 @@ const char LONG_SWITCHES_TEXT[] =
     "\t\t--help:この説明を表示する。\n"
     "\t\t--:以降の引数はすべてファイル名とする。\n"
     "\t\t/で始まり/を含む最後の引数はログのパスとする。\n";
+
+std::string gzip_member(const std::string& bytes)
+{
+    z_stream z{};
+    const int gzipWindowBits = 15 + 16;
+    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, gzipWindowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, bytes.size()) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
 
 namespace {
 

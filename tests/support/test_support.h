@@ -49,6 +49,9 @@ std::string write_temporary_file(const std::string& name, const std::string& byt
 void make_folder(const std::string& utf8Path);
 void write_file(const std::string& utf8Path, const std::string& bytes);
 
+/* One gzip member of bytes, made with the system's zlib. */
+std::string gzip_member(const std::string& bytes);
+
 struct ProgramRun {
     std::string output;
     std::string errorOutput;   /* standard error, captured to a file */

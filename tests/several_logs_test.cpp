@@ -1,0 +1,289 @@
+/* Several logs read as one, end to end: a log cut into rotated files,
+ * compressed or piped, gives the bytes of the one log it was cut from
+ * whatever order the files are named in; the order is the order written
+ * (or the order given with --as-given); and each log counts once. */
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const NETS[] = {"SAKURA-NET", "NIJI", "AOBA", "KITANET"};
+
+/* Four years of lines, 25 days a month, up to this December: every line
+ * unlike the others. */
+std::vector<std::string> four_years()
+{
+    std::vector<std::string> lines;
+    for (int k = 0; k < 48; k++) {
+        int month = k % 12 + 1;
+        for (int day = 1; day <= 25; day++) {
+            char date[6], time[9];
+            snprintf(date, sizeof date, "%02d/%02d", month, day);
+            snprintf(time, sizeof time, "00:%02d:%02d", (k + day) % 60, k % 60);
+            lines.push_back(log_line(date, time, std::to_string(10 * ((k + day) % 9)), NETS[(k + day) % 4]));
+        }
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines, size_t from, size_t to)
+{
+    std::string text;
+    for (size_t i = from; i < to; i++)
+        text += lines[i];
+    return text;
+}
+
+struct Folder {
+    std::string path = temporary_directory();
+
+    /* Writes a log, last written hoursAgo hours ago. */
+    void put(const std::string& name, const std::string& bytes, int hoursAgo = 0)
+    {
+        write_file(path + "/" + name, bytes);
+        age(name, hoursAgo);
+    }
+    void age(const std::string& name, int hoursAgo)
+    {
+        fs::last_write_time(fs::u8path(path + "/" + name),
+                            fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+    }
+    ProgramRun run(std::vector<std::string> arguments, const std::string& input = "") const
+    {
+        ProgramSetup setup;
+        setup.workingDirectory = path;
+        setup.arguments = arguments;
+        setup.input = input;
+        return run_program(setup);
+    }
+};
+
+/* History's lines of the logs read, as a run of several prints them under its table. */
+struct Read {
+    std::string name;
+    size_t lines;
+    std::string what;   /* "", or the text of what was left out */
+};
+std::string logs_read(const std::vector<Read>& reads)
+{
+    std::string text = "  読んだログ（読んだ順）：\n";
+    for (const Read& r : reads)
+        text += "    " + r.name + "  \x1b[35m" + std::to_string(r.lines) + "\x1b[0m 行" + r.what + "\n";
+    return cp932(text);
+}
+const std::string SAME_FILE = "（前に読んだログと同じファイルなので、数えませんでした）";
+const std::string COPY = "（隣のログの写しなので、数えませんでした）";
+std::string counted_once(size_t lines)
+{
+    return "（初めの " + std::to_string(lines) + " 行は前のログの終わりと同じで、一度だけ数えました）";
+}
+
+const std::vector<std::vector<std::string>> VIEWS = {
+    {"/a", "/l", "/nSAKURA"}, {"/y500", "/o", "/nNIJI"}, {"--days", "--nets", "/nAOBA"}, {"--history"}};
+
+std::vector<std::string> with(std::vector<std::string> switches, const std::vector<std::string>& logs)
+{
+    switches.push_back("--");
+    switches.insert(switches.end(), logs.begin(), logs.end());
+    return switches;
+}
+
+bool shows_history(const std::vector<std::string>& switches)
+{
+    for (const std::string& s : switches)
+        if (s == "--history")
+            return true;
+    return false;
+}
+
+TEST(SeveralLogsTest, RotatedCompressedAndPipedGiveTheOneLogsBytes)
+{
+    std::vector<std::string> lines = four_years();
+    const size_t q = lines.size() / 4;
+    std::vector<std::string> parts = {joined(lines, 0, q), joined(lines, q, 2 * q), joined(lines, 2 * q, 3 * q),
+                                      joined(lines, 3 * q, lines.size())};
+    Folder f;
+    f.put("whole.log", joined(lines, 0, lines.size()));
+    /* rotated: the oldest has the highest number */
+    f.put("ZAV.LOG.3.gz", gzip_member(parts[0]), 40);
+    f.put("ZAV.LOG.2.gz", gzip_member(parts[1]), 30);
+    f.put("ZAV.LOG.1", parts[2], 20);
+    f.put("ZAV.LOG", parts[3], 10);
+    /* dated by name, all written at the same time */
+    f.put("zav-2023.log.gz", gzip_member(parts[0]), 5);
+    f.put("zav-2024.log", parts[1], 5);
+    f.put("zav-2025.log.gz", gzip_member(parts[2]), 5);
+    f.put("zav-2026.log", parts[3], 5);
+    struct Shape {
+        const char* what;
+        std::vector<std::string> logs;
+        std::string input;
+        std::vector<Read> read;
+    };
+    const std::vector<Read> rotated = {{"ZAV.LOG.3.gz", q, ""}, {"ZAV.LOG.2.gz", q, ""}, {"ZAV.LOG.1", q, ""},
+                                       {"ZAV.LOG", lines.size() - 3 * q, ""}};
+    const std::vector<Shape> shapes = {
+        {"glob order", {"ZAV.LOG", "ZAV.LOG.1", "ZAV.LOG.2.gz", "ZAV.LOG.3.gz"}, "", rotated},
+        {"shuffled", {"ZAV.LOG.1", "ZAV.LOG.3.gz", "ZAV.LOG", "ZAV.LOG.2.gz"}, "", rotated},
+        {"dated by name, equal times",
+         {"zav-2023.log.gz", "zav-2024.log", "zav-2025.log.gz", "zav-2026.log"},
+         "",
+         {{"zav-2023.log.gz", q, ""}, {"zav-2024.log", q, ""}, {"zav-2025.log.gz", q, ""},
+          {"zav-2026.log", lines.size() - 3 * q, ""}}},
+        {"the older ones piped", {"ZAV.LOG", "-", "ZAV.LOG.1"}, parts[0] + parts[1],
+         {{"-", 2 * q, ""}, {"ZAV.LOG.1", q, ""}, {"ZAV.LOG", lines.size() - 3 * q, ""}}},
+        {"compressed ones piped", {"-", "ZAV.LOG.1", "ZAV.LOG"}, gzip_member(parts[0]) + gzip_member(parts[1]),
+         {{"-", 2 * q, ""}, {"ZAV.LOG.1", q, ""}, {"ZAV.LOG", lines.size() - 3 * q, ""}}},
+    };
+    for (const std::vector<std::string>& switches : VIEWS) {
+        ProgramRun one = f.run(with(switches, {"whole.log"}));
+        ASSERT_EQ(one.status, 0);
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.what) + " " + switches[0]);
+            ProgramRun several = f.run(with(switches, shape.logs), shape.input);
+            EXPECT_EQ(several.status, 0);
+            EXPECT_EQ(several.output, one.output + (shows_history(switches) ? logs_read(shape.read) : ""));
+        }
+    }
+}
+
+TEST(SeveralLogsTest, OrderIsTheOrderWrittenOrAsGiven)
+{
+    std::vector<std::string> lines = four_years();
+    const size_t half = lines.size() / 2;
+    Folder f;
+    f.put("older-first.log", joined(lines, 0, lines.size()));
+    f.put("newer-first.log", joined(lines, half, lines.size()) + joined(lines, 0, half));
+    std::string older = joined(lines, 0, half), newer = joined(lines, half, lines.size());
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* sameAs;
+    };
+    /* a.log holds the older lines, b.log the newer ones */
+    auto ready = [&](int hoursA, int hoursB) {
+        f.put("a.log", older, hoursA);
+        f.put("b.log", newer, hoursB);
+    };
+    const std::vector<std::pair<std::pair<int, int>, Case>> cases = {
+        {{20, 10}, {"times against the argument order", {"--", "b.log", "a.log"}, "older-first.log"}},
+        {{10, 20}, {"times put the older lines last", {"--", "a.log", "b.log"}, "newer-first.log"}},
+        {{10, 10}, {"equal times keep the argument order", {"--", "b.log", "a.log"}, "newer-first.log"}},
+        {{10, 20}, {"--as-given", {"--as-given", "--", "a.log", "b.log"}, "older-first.log"}},
+        {{20, 10}, {"--as-given against the times", {"--as-given", "--", "b.log", "a.log"}, "newer-first.log"}},
+    };
+    for (const auto& [hours, c] : cases) {
+        SCOPED_TRACE(c.what);
+        ready(hours.first, hours.second);
+        std::vector<std::string> arguments = {"--nets"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(f.run(arguments).output, f.run({"--nets", c.sameAs}).output);
+    }
+}
+
+TEST(SeveralLogsTest, EachLogCountsOnce)
+{
+    std::vector<std::string> lines = four_years();
+    const size_t n = lines.size();
+    Folder f;
+    f.put("whole.log", joined(lines, 0, n), 10);
+    f.put("grown-before.log", joined(lines, 0, 700), 20);             /* a copy made earlier */
+    f.put("cut-after.log", joined(lines, 0, 700), 5);                  /* the beginning, newer */
+    f.put("rotated-1.log", joined(lines, 0, 601), 20);                 /* one line also in the next */
+    f.put("rotated-40.log", joined(lines, 0, 640), 20);                /* forty lines also in the next */
+    f.put("rest.log", joined(lines, 600, n), 10);
+    f.put("no-line.log", "", 15);
+    f.put("ctrl-z.log", joined(lines, 0, 600) + "\x1a" + "after the end\n", 20);
+    f.put("last-without-feed.log", joined(lines, 0, 600).substr(0, joined(lines, 0, 600).size() - 1), 20);
+    fs::create_hard_link(fs::u8path(f.path + "/whole.log"), fs::u8path(f.path + "/hard.log"));
+    struct Case {
+        const char* what;
+        std::vector<std::string> logs;
+        std::vector<Read> read;
+    };
+    const std::vector<Case> cases = {
+        {"the same file twice", {"whole.log", "whole.log"}, {{"whole.log", n, ""}, {"whole.log", n, SAME_FILE}}},
+        {"a hard link", {"hard.log", "whole.log"}, {{"hard.log", n, ""}, {"whole.log", n, SAME_FILE}}},
+        {"a copy of a log that has grown since", {"whole.log", "grown-before.log"},
+         {{"grown-before.log", 700, COPY}, {"whole.log", n, ""}}},
+        {"the beginning of the log before", {"whole.log", "cut-after.log"},
+         {{"whole.log", n, ""}, {"cut-after.log", 700, COPY}}},
+        {"an overlap of one line", {"rest.log", "rotated-1.log"},
+         {{"rotated-1.log", 601, ""}, {"rest.log", n - 600, counted_once(1)}}},
+        {"an overlap of forty lines", {"rest.log", "rotated-40.log"},
+         {{"rotated-40.log", 640, ""}, {"rest.log", n - 600, counted_once(40)}}},
+        {"a log without lines is passed over", {"rest.log", "no-line.log", "rotated-40.log"},
+         {{"rotated-40.log", 640, ""}, {"no-line.log", 0, ""}, {"rest.log", n - 600, counted_once(40)}}},
+        {"a Ctrl-Z ends its log", {"rest.log", "ctrl-z.log"}, {{"ctrl-z.log", 600, ""}, {"rest.log", n - 600, ""}}},
+        {"a last line without its line feed", {"rest.log", "last-without-feed.log"},
+         {{"last-without-feed.log", 600, ""}, {"rest.log", n - 600, ""}}},
+    };
+    ProgramRun one = f.run({"--history", "whole.log"});
+    ASSERT_EQ(one.status, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun several = f.run(with({"--history"}, c.logs));
+        EXPECT_EQ(several.status, 0);
+        EXPECT_EQ(several.output, one.output + logs_read(c.read));
+    }
+#ifndef _WIN32
+    /* a symbolic link is the file it names */
+    fs::create_symlink("whole.log", fs::u8path(f.path + "/link.log"));
+    EXPECT_EQ(f.run({"--history", "--", "link.log", "whole.log"}).output,
+              one.output + logs_read({{"link.log", n, ""}, {"whole.log", n, SAME_FILE}}));
+#endif
+}
+
+TEST(SeveralLogsTest, AnOverlapLongerThanTheWindowCountsTwice)
+{
+    std::vector<std::string> lines = four_years();
+    Folder f;
+    /* 1,100 lines in both: more than the thousand looked for */
+    f.put("older.log", joined(lines, 0, 1150), 20);
+    f.put("newer.log", joined(lines, 50, lines.size()), 10);
+    f.put("twice.log", joined(lines, 0, 1150) + joined(lines, 50, lines.size()));
+    EXPECT_EQ(f.run({"/a", "--", "newer.log", "older.log"}).output, f.run({"/a", "twice.log"}).output);
+}
+
+TEST(SeveralLogsTest, ErrorsNameTheLog)
+{
+    std::vector<std::string> lines = four_years();
+    Folder f;
+    f.put("a.log", joined(lines, 0, 300), 20);
+    f.put("b.log", joined(lines, 0, 200) + log_line("12/01", "00:01:00", "10", "OTHER") + joined(lines, 201, 300), 10);
+    f.put("c.log", joined(lines, 300, 400), 5);
+    f.put("bad.gz", gzip_member(joined(lines, 0, 300)).substr(0, 100), 5);
+    make_folder(f.path + "/folder");
+    const std::string missing = "error:ログファイルが存在しません。\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> logs;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {"two logs that begin alike but differ", {"b.log", "a.log"},
+         "error:次の二つのログは同じ行で始まりますが、どちらも他方の初めの部分ではありません（壊れた写しかもしれません）。\n"
+         "a.log\nb.log\n"},
+        {"a missing log", {"c.log", "missing.log", "a.log"}, missing + "missing.log\n"},
+        {"a folder", {"c.log", "folder"}, missing + "folder\n"},
+        {"a damaged gzip log", {"c.log", "bad.gz"}, "error:bad.gz: gzip ファイルが途中で切れています。\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* view : {"/l", "--history"}) {
+            ProgramRun r = f.run(with({view}, c.logs));
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.output, cp932(c.output));
+        }
+    }
+}
+
+}  // namespace
