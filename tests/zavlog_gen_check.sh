@@ -52,8 +52,17 @@ for a, b in gaps:
 PY
 
 # a log of years takes no period options, and a year only with --years
+# A rotated set: the same lines cut into files, the oldest with the highest
+# number and written first, FILE.2 and older compressed.
+mkdir "$work/rotated"
+"${gen[@]}" --years 3 --gaps 2 --end 2024/03/01 --lines 5000 --seed 9 --output "$work/rotated/ZAV.LOG" --rotate 4 --gzip
+(cd "$work/rotated" && ls -tr) | tr '\n' ' ' | grep -qx 'ZAV.LOG.3.gz ZAV.LOG.2.gz ZAV.LOG.1 ZAV.LOG ' ||
+  { echo "--rotate wrote $(ls -tr "$work/rotated")"; exit 1; }
+{ zcat "$work/rotated/ZAV.LOG.3.gz" "$work/rotated/ZAV.LOG.2.gz"; cat "$work/rotated/ZAV.LOG.1" "$work/rotated/ZAV.LOG"; } |
+  cmp -s - "$work/a.log" || { echo "--rotate changed the lines"; exit 1; }
 for bad in "--years 2 --history 5" "--years 2 --start 12/01" "--end 2024/12/01" "--years 0" \
-           "--years 2 --end 2023/02/29" "--years 3000 --end 2024/01/01"; do
+           "--years 2 --end 2023/02/29" "--years 3000 --end 2024/01/01" "--rotate 3" \
+           "--rotate 0 --output x" "--gzip --output x"; do
   if "${gen[@]}" $bad >/dev/null 2>&1; then echo "zavlog_gen $bad was taken"; exit 1; fi
 done
 echo "zavlog_gen: logs of years as asked"

@@ -11,18 +11,26 @@
  * the real calendar: each line dated with its own year, in time order as
  * the terminal program writes them, with months without any line between.
  *
+ * With --rotate N the log is cut into N rotated files, as a user's log
+ * rotation leaves them: FILE the newest, FILE.1 before it, and so on, each
+ * last written in that order; with --gzip, FILE.2 and older compressed.
+ *
  * usage: zavlog_gen [--start MM/DD] [--end MM/DD] [--lines N] [--history N]
- *                   [--crlf] [--seed S] [--output FILE]
+ *                   [--crlf] [--seed S] [--output FILE [--rotate N [--gzip]]]
  *        zavlog_gen --years N [--gaps K] [--end [YYYY/]MM/DD] [--lines N]
- *                   [--crlf] [--seed S] [--output FILE]
+ *                   [--crlf] [--seed S] [--output FILE [--rotate N [--gzip]]]
  *        zavlog_gen --help
  * The period defaults to the 1st of this month up to today.
  */
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <zlib.h>
 
 #include "accounting_period.h"   /* the month lengths the program itself knows */
 
@@ -41,6 +49,7 @@ const int SECONDS_PER_UNIT = 180;   /* 10 yen for every started three minutes */
 const int YEN_PER_UNIT = 10;
 
 const int SECONDS_PER_DAY = 86400;
+const int LARGEST_ROTATION = 1000;
 const int LONGEST_SPAN_YEARS = 400;   /* the calendar repeats after that anyway */
 const int LONGEST_GAP_MONTHS = 8;
 const int SHORTEST_GAP_MONTHS = 2;
@@ -57,6 +66,8 @@ struct Options {
     int years;     /* --years: a log of that many years; 0: a period's log */
     int gaps;      /* --gaps, with --years */
     bool startGiven;
+    int rotate;    /* --rotate: files to cut the log into; 0: one file */
+    bool gzip;     /* --gzip, with --rotate */
 };
 
 /* How a line's start time and net are drawn. */
@@ -141,9 +152,9 @@ char* put_line(char* at, int year, int month, int day, uint64_t* random, bool cr
 
 const char USAGE[] =
     "usage: zavlog_gen [--start MM/DD] [--end MM/DD] [--lines N] [--history N]\n"
-    "                  [--crlf] [--seed S] [--output FILE]\n"
+    "                  [--crlf] [--seed S] [--output FILE [--rotate N [--gzip]]]\n"
     "       zavlog_gen --years N [--gaps K] [--end [YYYY/]MM/DD] [--lines N]\n"
-    "                  [--crlf] [--seed S] [--output FILE]\n";
+    "                  [--crlf] [--seed S] [--output FILE [--rotate N [--gzip]]]\n";
 
 const char HELP[] =
     "Writes a sample access log in the layout of the ZAV terminal program: one\n"
@@ -182,7 +193,13 @@ const char HELP[] =
     "                  1 to 4 shares each; about a day in three has none\n"
     "  --crlf, --seed S, --output FILE  as above\n"
     "The nets are chosen unevenly, SAKURA-NET most often and NIJI least.\n"
-    "--start and --history are for a period's log only.\n";
+    "--start and --history are for a period's log only.\n"
+    "\n"
+    "Either log cut into rotated files, with --output FILE:\n"
+    "  --rotate N      N files (1 to 1000) of about as many lines each: FILE the\n"
+    "                  newest lines, FILE.1 the ones before, up to FILE.N-1 the\n"
+    "                  oldest, last written an hour apart in that order\n"
+    "  --gzip          FILE.2 and older compressed with gzip, named FILE.2.gz...\n";
 
 bool is_leap_year(int year)
 {
@@ -226,6 +243,10 @@ bool parse_options(int argc, char** argv, Options* options)
             options->crlf = true;
             continue;
         }
+        if (strcmp(name, "--gzip") == 0) {
+            options->gzip = true;
+            continue;
+        }
         if (value == nullptr)
             return false;
         i++;
@@ -250,6 +271,10 @@ bool parse_options(int argc, char** argv, Options* options)
             options->history = strtoull(value, nullptr, 10);
         } else if (strcmp(name, "--seed") == 0) {
             options->seed = strtoull(value, nullptr, 10);
+        } else if (strcmp(name, "--rotate") == 0) {
+            options->rotate = atoi(value);
+            if (options->rotate < 1 || options->rotate > LARGEST_ROTATION)
+                return false;
         } else if (strcmp(name, "--output") == 0) {
             options->output = value;
         } else {
@@ -261,6 +286,8 @@ bool parse_options(int argc, char** argv, Options* options)
     if (years && (options->startGiven || options->history > 0))
         return false;
     if (!years && options->endYear != 0)
+        return false;
+    if ((options->rotate > 0 && options->output == nullptr) || (options->gzip && options->rotate == 0))
         return false;
     return true;
 }
@@ -419,6 +446,93 @@ bool write_years_log(const Options* options, int endYear, uint64_t* random, Outp
     return true;
 }
 
+/* ---- rotation ---- */
+
+/* One rotated file being written, plain or gzip. */
+struct RotatedFile {
+    FILE* plain;
+    gzFile compressed;
+};
+
+std::string rotated_name(const char* output, int number, bool gzip)
+{
+    std::string name = output;
+    if (number > 0)
+        name += "." + std::to_string(number) + (gzip ? ".gz" : "");
+    return name;
+}
+
+bool open_rotated(RotatedFile* file, const std::string& name, bool gzip)
+{
+    *file = RotatedFile{nullptr, nullptr};
+    if (gzip)
+        file->compressed = gzopen(name.c_str(), "wb");
+    else
+        file->plain = fopen(name.c_str(), "wb");
+    return file->plain != nullptr || file->compressed != nullptr;
+}
+
+bool write_rotated(RotatedFile* file, const char* bytes, size_t count)
+{
+    if (file->compressed != nullptr)
+        return gzwrite(file->compressed, bytes, static_cast<unsigned>(count)) == static_cast<int>(count);
+    return fwrite(bytes, 1, count, file->plain) == count;
+}
+
+bool close_rotated(RotatedFile* file)
+{
+    if (file->compressed != nullptr)
+        return gzclose(file->compressed) == Z_OK;
+    return fclose(file->plain) == 0;
+}
+
+uint64_t count_lines(FILE* file)
+{
+    uint64_t lines = 0;
+    static char block[CHUNK];
+    size_t got;
+    while ((got = fread(block, 1, sizeof block, file)) > 0) {
+        for (size_t i = 0; i < got; i++)
+            lines += block[i] == '\n';
+    }
+    return lines;
+}
+
+/* Cuts the log written to output into the rotated files: the oldest lines
+ * into the highest number, the newest into output itself, each file last
+ * written an hour after the one before. */
+bool rotate_log(const Options* options)
+{
+    std::string whole = std::string(options->output) + ".whole";
+    if (rename(options->output, whole.c_str()) != 0)
+        return false;
+    FILE* in = fopen(whole.c_str(), "rb");
+    if (in == nullptr)
+        return false;
+    uint64_t lines = count_lines(in);
+    rewind(in);
+    bool ok = true;
+    char line[LONGEST_LINE + 2];
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (int part = 0; part < options->rotate && ok; part++) {
+        int number = options->rotate - 1 - part;
+        bool gzip = options->gzip && number >= 2;
+        std::string name = rotated_name(options->output, number, gzip);
+        RotatedFile file;
+        if (!open_rotated(&file, name, gzip))
+            return false;
+        uint64_t lineCount = share_of(lines, static_cast<uint64_t>(part) + 1, static_cast<uint64_t>(options->rotate)) -
+                             share_of(lines, static_cast<uint64_t>(part), static_cast<uint64_t>(options->rotate));
+        for (uint64_t i = 0; i < lineCount && ok && fgets(line, sizeof line, in) != nullptr; i++)
+            ok = write_rotated(&file, line, strlen(line));
+        ok = close_rotated(&file) && ok;
+        std::error_code ignored;
+        std::filesystem::last_write_time(name, now - std::chrono::hours(number), ignored);
+    }
+    fclose(in);
+    return remove(whole.c_str()) == 0 && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -437,7 +551,8 @@ int main(int argc, char** argv)
 #else
     localtime_r(&now, &local);
 #endif
-    Options options{local.tm_mon + 1, 1, local.tm_mon + 1, local.tm_mday, 0, 40, 0, 1, false, nullptr, 0, 1, false};
+    Options options{local.tm_mon + 1, 1, local.tm_mon + 1, local.tm_mday, 0, 40, 0, 1, false, nullptr, 0, 1, false,
+                    0, false};
     if (!parse_options(argc, argv, &options)) {
         fputs(USAGE, stderr);
         fputs("(zavlog_gen --help explains each option)\n", stderr);
@@ -468,6 +583,10 @@ int main(int argc, char** argv)
     }
     if (fclose(file) != 0) {
         perror("zavlog_gen");
+        return 1;
+    }
+    if (options.rotate > 0 && !rotate_log(&options)) {
+        perror("zavlog_gen: rotating the log");
         return 1;
     }
     return 0;
