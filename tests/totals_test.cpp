@@ -182,6 +182,7 @@ TEST(NetMatchTest, BeginningOfTheName)
         {"AB", "AB", true},        {"AB x", "", false},       {"", "AB", false},
         {"AB x", "AB ", true},     {"ABC x", "AB ", false},   {"AB", "AB ", false},
         {"AB  x", "AB  ", false},  {"\x82\xa9\x82\xa9 x", "\x82\xa9", true},
+        {" x", " ", true},         {"A B", "A B", false},     {"A B", "A", true},
     };
     for (const auto& c : cases) {
         std::string line = fee_line("    120 yen " + c.net);

@@ -71,19 +71,18 @@ LineText net_name(LineText text)
 
 bool net_matches(LineText text, const char* netName)
 {
-    if (netName[0] == '\0')
-        return false;
-    /* The record's name runs from its column to the first space, which
-     * belongs to the name; so a netName ending in a space matches only a
-     * whole field. */
-    size_t i = COLUMN_NET_NAME;
-    for (size_t k = 0; netName[k] != '\0'; k++, i++) {
-        if (i >= text.length || text.bytes[i] != netName[k])
+    LineText name = net_name(text);
+    size_t k = 0;
+    for (; netName[k] != '\0' && k < name.length; k++) {
+        if (name.bytes[k] != netName[k])
             return false;
-        if (text.bytes[i] == ' ')
-            return netName[k + 1] == '\0';
     }
-    return true;
+    if (netName[k] == '\0')
+        return k > 0;   /* the start of the name; an empty netName chooses nothing */
+    /* Past the name only the space that ends it, which closes netName: a
+     * netName ending in a space matches only a whole name. */
+    bool spaceFollows = name.bytes + name.length < text.bytes + text.length;
+    return netName[k] == ' ' && netName[k + 1] == '\0' && spaceFollows;
 }
 
 void add_to_totals(LineText text, NetNames net, UsageTotals* totals)

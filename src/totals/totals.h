@@ -54,7 +54,8 @@ HmsTime split_seconds(int64_t seconds);
  * first space, or to the end of the text; empty where the text ends first. */
 LineText net_name(LineText text);
 
-/* Whether the line's net name begins with netName (never for an empty one). */
+/* Whether the line's net name (net_name) begins with netName, never for
+ * an empty one; a netName that ends in a space is the whole name. */
 bool net_matches(LineText text, const char* netName);
 
 /* The net chosen with /n: its name, and its name as typed where that is
