@@ -2,12 +2,15 @@
  * it, its JSON, and the values that end the run as a bad switch. */
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "capture_platform.h"
 #include "test_support.h"
+#include "views/calendar.h"
 
 namespace {
 
@@ -116,6 +119,20 @@ TEST(PeriodReportTest, LastMonth)
     EXPECT_EQ(run(LOG, {"/a", "/y2000", "/nSAKURA", "--period=-1"}).output, cp932(expected));
 }
 
+/* On a log of the current period alone, --period 0 is the report itself
+ * but for the years in its box. */
+TEST(PeriodReportTest, TheCurrentOneIsTheReport)
+{
+    std::vector<std::string> switches = {"/a", "/l", "/y10", "/nNIJI"};
+    std::string report = run(DEC_2026, switches, TODAY, "\n").output;
+    switches.insert(switches.end(), {"--period", "0"});
+    std::string chosen = run(DEC_2026, switches, TODAY, "\n").output;
+    std::string plainLine = cp932("\x1b[0m                         12月 1日～12月20日\n");
+    std::string yearsLine = cp932("\x1b[0m                   2026年12月 1日～2026年12月20日\n");
+    ASSERT_NE(report.find(plainLine), std::string::npos);
+    EXPECT_EQ(chosen, report.replace(report.find(plainLine), plainLine.size(), yearsLine));
+}
+
 /* /l lists the last ten lines of the period, not of the log. */
 TEST(PeriodReportTest, LastTenOfThePeriod)
 {
@@ -165,6 +182,10 @@ TEST(PeriodReportTest, WhichLinesEachPeriodCounts)
          "0    "},
         /* 15 / 20 * 31 = 23.25 */
         {"the current one", LOG, TODAY, "0", "2026年12月 1日～2026年12月20日", "2    ", "15   ", "0", "2", "0", "23   "},
+        {"two years back, past two later Novembers",
+         log_line("11/03", "00:03:00", "30", "N") + DEC_2025 + log_line("11/04", "00:04:00", "40", "N") + DEC_2025 +
+             log_line("11/05", "00:05:00", "50", "N") + DEC_2026,
+         TODAY, "2024/11", "2024年11月 1日～2024年11月30日", "1    ", "30   ", "0", "3", "0", "30   "},
         {"December from January", DEC_2025 + NOV_2026 + DEC_2026 + log_line("01/03", "00:02:00", "20", "NIJI"),
          CalendarDay{1, 5, 2027}, "-1", "2026年12月 1日～2026年12月31日", "2    ", "15   ", "0", "2", "0", "15   "},
     };
@@ -317,6 +338,48 @@ TEST(PeriodViewsTest, StartDaysFebruaryLacks)
         EXPECT_NE(days.find(cp932(c.firstRow)), std::string::npos);
         EXPECT_NE(days.find(cp932(c.otherDates)), std::string::npos);
         EXPECT_NE(days.find(cp932(c.total)), std::string::npos);
+    }
+}
+
+/* On a random log of three years with gaps, an undated line now and then
+ * and two start days, every period's --period figures are its row of
+ * --history, and zeros where history has no row: the chosen lines are
+ * exactly those history adds to that period, also where runs of the same
+ * month in other years come before and after it. */
+TEST(PeriodViewsTest, EveryPeriodIsItsHistoryRow)
+{
+    std::mt19937 random(27);
+    std::string log;
+    for (CivilDate day{2023, 12, 21}; compare_dates(day, CivilDate{2026, 12, 20}) <= 0; day = next_day(day)) {
+        if (day.month % 5 == 3 || random() % 3 != 0)
+            continue;   /* months without a line, and days */
+        char date[8];
+        snprintf(date, sizeof date, "%02d/%02d", day.month, day.day);
+        log += log_line(date, "00:10:00", std::to_string(random() % 300), random() % 2 ? "NIJI" : "SAKURA");
+        if (random() % 40 == 0)
+            log += log_line("00/00", "00:01:00", "1", "X");
+    }
+    std::regex row("\\{\"start\": \"([0-9-]+)\", \"end\": \"[0-9-]+\", \"accesses\": ([0-9]+), \"fee\": ([0-9]+), "
+                   "\"seconds\": ([0-9]+)");
+    for (const char* startDay : {"/d1", "/d15"}) {
+        SCOPED_TRACE(startDay);
+        std::string history = run(log, {startDay, "--json", "--history"}).output;
+        std::map<std::string, std::string> rows;
+        for (std::sregex_iterator at(history.begin(), history.end(), row), end; at != end; ++at)
+            rows[(*at)[1]] = (*at)[2].str() + " " + (*at)[3].str() + " " + (*at)[4].str();
+        ASSERT_GT(rows.size(), 20u);
+        std::regex figures("\\{\"period\": \\{\"start\": \"([0-9-]+)\".*\"accesses\": ([0-9]+), \"fee\": ([0-9]+), "
+                           "\"seconds\": ([0-9]+)");
+        for (int back = 0; back <= 40; back++) {
+            SCOPED_TRACE(back);
+            std::string chosen = run(log, {startDay, "--json", "--period", "-" + std::to_string(back)}).output;
+            std::smatch match;
+            ASSERT_TRUE(std::regex_search(chosen, match, figures)) << chosen;
+            std::string expected = rows.count(match[1]) ? rows[match[1]] : "0 0 0";
+            if (back == 0 && expected == "0 0 0")
+                ADD_FAILURE() << "the current period holds lines";
+            EXPECT_EQ(match[2].str() + " " + match[3].str() + " " + match[4].str(), expected) << match[1];
+        }
     }
 }
 
