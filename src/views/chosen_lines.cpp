@@ -8,10 +8,10 @@
  */
 #include "views/chosen_lines.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "period_log/log_load.h"
+#include "platform.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool add_run(ChosenLines* lines, int64_t yearsOn)
 {
     if (lines->count == lines->capacity) {
         uint64_t capacity = lines->capacity == 0 ? FIRST_CAPACITY : lines->capacity * 2;
-        void* grown = realloc(lines->runs, capacity * sizeof(ChosenRun));
+        void* grown = platform_reallocate(lines->runs, static_cast<size_t>(capacity) * sizeof(ChosenRun));
         if (grown == nullptr)
             return false;
         lines->runs = static_cast<ChosenRun*>(grown);
@@ -84,6 +84,6 @@ void chosen_lines_release(ChosenLines* lines)
 {
     for (uint64_t i = 0; i < lines->count; i++)
         log_table_release(&lines->runs[i].table);
-    free(lines->runs);
+    platform_free(lines->runs);
     *lines = ChosenLines{};
 }
