@@ -57,7 +57,7 @@ void chosen_lines_start(ChosenLines* lines, const ChosenPeriod* chosen, const Ac
 
 void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, LineText text)
 {
-    if (walk->month != lines->chosen->month || lines->outOfMemory)
+    if (!chosen_lines_wanted(lines, walk))
         return;
     if (lines->count == 0 || lines->runs[lines->count - 1].yearsOn != walk->yearsOn) {
         drop_passed_runs(lines, walk->yearsOn);

@@ -35,7 +35,15 @@ struct ChosenLines {
 
 void chosen_lines_start(ChosenLines* lines, const ChosenPeriod* chosen, const AccountingPeriod* period);
 
-/* One line that history adds to the period that walk's latest step names. */
+/* Whether lines of the walk's latest period are taken at all: those of a
+ * period keyed by the chosen month. */
+inline bool chosen_lines_wanted(const ChosenLines* lines, const PeriodWalk* walk)
+{
+    return lines != nullptr && walk->month == lines->chosen->month && !lines->outOfMemory;
+}
+
+/* One line that history adds to the period that walk's latest step names;
+ * nothing unless chosen_lines_wanted. */
 void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, LineText text);
 
 /* Once the walk has taken the last line: the chosen period's lines, or

@@ -42,7 +42,7 @@ void history_add_line(History* history, LineText text)
 {
     bool added = history_add_read_line(history, read_line_date(text.bytes, text.length),
                                        LineFigures{parse_fee(text), parse_duration(text)});
-    if (added && history->chosen != nullptr)
+    if (added && chosen_lines_wanted(history->chosen, &history->walk))
         chosen_lines_take(history->chosen, &history->walk, text);
 }
 
@@ -74,7 +74,7 @@ void history_add_lines(void* context, const LineText* lines, size_t count)
         }
         Figures sums = run_figures(lines + i, run);
         add_figures(&history->periods[history->count - 1].figures, &sums);
-        for (size_t k = 0; history->chosen != nullptr && k < run; k++)
+        for (size_t k = 0; chosen_lines_wanted(history->chosen, &history->walk) && k < run; k++)
             chosen_lines_take(history->chosen, &history->walk, lines[i + k]);
         i += run;
     }
