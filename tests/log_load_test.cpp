@@ -240,21 +240,20 @@ TEST(LoadTest, MemoryRunningOutEndsTheRun)
 
 namespace {
 
-void store_each(void* context, const LineText* lines, size_t count)
+void store_batch(void* context, const LineText* lines, size_t count)
 {
-    LogTable* table = static_cast<LogTable*>(context);
-    for (size_t i = 0; i < count; i++)
-        ASSERT_TRUE(store_line(table, lines[i]));
+    ASSERT_TRUE(store_lines(static_cast<LogTable*>(context), lines, count));
 }
 
-/* A line handed on unstored, stored again with store_line, is the record
+/* A line handed on unstored, stored again with store_lines, is the record
  * that load_log keeps: with its line feed, a line cut at 78 bytes or at a
  * zero byte, a line of carriage returns, and a last line without a line
- * feed, among plain lines that the fast loops hand on where they lie. */
+ * feed, among plain lines that the fast loops hand on where they lie, in
+ * the batches they are handed on in. */
 TEST(LoadTest, StoringAHandedOnLineAsLoadingStoresIt)
 {
     std::string log;
-    for (int i = 0; i < 300; i++) {
+    for (int i = 0; i < 700; i++) {   /* past the table's first block */
         log += log_line("12/01", "00:01:00", "10", "N");
         if (i % 50 == 7)
             log += std::string("26/12/02 ") + std::string(100, 'x') + "\n";
@@ -267,7 +266,7 @@ TEST(LoadTest, StoringAHandedOnLineAsLoadingStoresIt)
     Loaded loaded = load(log);
     ASSERT_TRUE(loaded.ok);
     LogTable stored{};
-    ASSERT_TRUE(read_every_line(write_temporary_file("ZAV.LOG", log).c_str(), KeptLineSink{store_each, &stored}));
+    ASSERT_TRUE(read_every_line(write_temporary_file("ZAV.LOG", log).c_str(), KeptLineSink{store_batch, &stored}));
     ASSERT_EQ(stored.recordCount, loaded.records.size());
     for (uint64_t i = 0; i < stored.recordCount; i++)
         EXPECT_EQ(std::string(log_record(&stored, i)->text), loaded.records[i]) << "line " << i;

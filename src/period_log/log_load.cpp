@@ -275,16 +275,25 @@ void write_out_of_memory()
     write_text(TEXT_OUT_OF_MEMORY);
 }
 
-bool store_line(LogTable* table, LineText text)
+bool store_lines(LogTable* table, const LineText* lines, size_t count)
 {
-    if (!log_table_reserve(table, table->recordCount))
-        return false;
-    char* record = log_record(table, table->recordCount)->text;
-    memcpy(record, text.bytes, text.length);
-    size_t end = text.length;
-    if (text.bytes[text.length] != '\0')
-        record[end++] = '\n';
-    record[end] = '\0';
-    table->recordCount++;
+    size_t done = 0;
+    while (done < count) {
+        if (!log_table_reserve(table, table->recordCount))
+            return false;
+        /* The records left in this block, one place computed for them all. */
+        BlockPlace place = log_block_place(table->recordCount);
+        uint64_t room = log_block_size(place.block) - place.offset;
+        LogRecord* record = &table->blocks[place.block][place.offset];
+        for (; done < count && room > 0; done++, room--, record++) {
+            LineText text = lines[done];
+            memcpy(record->text, text.bytes, text.length);
+            size_t end = text.length;
+            if (text.bytes[text.length] != '\0')
+                record->text[end++] = '\n';
+            record->text[end] = '\0';
+            table->recordCount++;
+        }
+    }
     return true;
 }

@@ -27,7 +27,7 @@ struct LongLines {
  * costs no second trip through memory, and no call for each line.  The
  * byte after a line's text is zero exactly where the line's record ends
  * without a line feed (a last line without one, or a line cut at a zero
- * byte): store_line keeps a line handed on as load_log would. */
+ * byte): store_lines keeps lines handed on as load_log would. */
 struct KeptLineSink {
     void (*take)(void* context, const LineText* lines, size_t count);   /* may be null */
     void* context;
@@ -106,9 +106,9 @@ void write_log_fault(LogFault fault, const char* name);
  * platform.h), or 0 when it was opened, whatever failed after. */
 int last_log_open_failure();
 
-/* Adds a line that a sink was handed to the end of table, as load_log
- * stores it; false when memory ran out. */
-bool store_line(LogTable* table, LineText text);
+/* Adds lines that a sink was handed to the end of table, as load_log
+ * stores them; false when memory ran out. */
+bool store_lines(LogTable* table, const LineText* lines, size_t count);
 
 /* The error line for memory that ran out. */
 void write_out_of_memory();

@@ -105,6 +105,9 @@ struct LastLines {
 /* A sink for the report's lines, in file order, into a zeroed LastLines. */
 void last_lines_add(void* lastLines, const LineText* lines, size_t count);
 
+/* The count and last ten of the lines stored in table. */
+LastLines last_lines_of(const LogTable* table);
+
 /* The same object as print_json in two steps, so that more members can be
  * written between them: all of it but its closing brace, then that brace. */
 void print_json_open(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,

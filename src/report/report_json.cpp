@@ -232,6 +232,17 @@ void last_lines_add(void* lastLines, const LineText* lines, size_t count)
     }
 }
 
+LastLines last_lines_of(const LogTable* table)
+{
+    LastLines lines{};
+    lines.count = first_of_last_ten(table);
+    for (uint64_t i = lines.count; i < table->recordCount; i++) {
+        LineText text = record_text(log_record(table, i));
+        last_lines_add(&lines, &text, 1);
+    }
+    return lines;
+}
+
 void print_json_open(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
                      const UsageTotals* totals, const ChosenPeriod* chosen)
 {
@@ -266,12 +277,7 @@ void print_json_close()
 void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
                 const UsageTotals* totals, const ChosenPeriod* chosen, const LogList* logs)
 {
-    LastLines lines{};
-    lines.count = first_of_last_ten(table);
-    for (uint64_t i = lines.count; i < table->recordCount; i++) {
-        LineText text = record_text(log_record(table, i));
-        last_lines_add(&lines, &text, 1);
-    }
+    LastLines lines = last_lines_of(table);
     print_json_open(period, options, &lines, totals, chosen);
     if (logs != nullptr)
         print_logs_json(logs);

@@ -42,22 +42,24 @@ bool add_run(ChosenLines* lines, int64_t yearsOn)
         lines->runs = static_cast<ChosenRun*>(grown);
         lines->capacity = capacity;
     }
-    lines->runs[lines->count++] = ChosenRun{yearsOn, LogTable{}};
+    lines->runs[lines->count++] = ChosenRun{yearsOn, LogTable{}, UsageTotals{}};
     return true;
 }
 
 }  // namespace
 
-void chosen_lines_start(ChosenLines* lines, const ChosenPeriod* chosen, const AccountingPeriod* period)
+void chosen_lines_start(ChosenLines* lines, const ChosenPeriod* chosen, const AccountingPeriod* period,
+                        NetNames net)
 {
     *lines = ChosenLines{};
     lines->chosen = chosen;
+    lines->net = net;
     lines->yearsBackMost = current_period_year(period) - chosen->year;   /* both within years 0 to 9999 */
 }
 
-void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, LineText text)
+void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, const LineText* texts, size_t count)
 {
-    if (!chosen_lines_wanted(lines, walk))
+    if (!chosen_lines_wanted(lines, walk) || count == 0)
         return;
     if (lines->count == 0 || lines->runs[lines->count - 1].yearsOn != walk->yearsOn) {
         drop_passed_runs(lines, walk->yearsOn);
@@ -66,16 +68,20 @@ void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, LineText text
             return;
         }
     }
-    if (!store_line(&lines->runs[lines->count - 1].table, text))
+    ChosenRun* run = &lines->runs[lines->count - 1];
+    if (!store_lines(&run->table, texts, count)) {
         lines->outOfMemory = true;
+        return;
+    }
+    RunningTotals running{lines->net, &run->totals};
+    add_kept_lines(&running, texts, count);
 }
 
-const LogTable* chosen_lines_table(const ChosenLines* lines, const PeriodWalk* walk,
-                                   const AccountingPeriod* period)
+const ChosenRun* chosen_lines_run(const ChosenLines* lines, const PeriodWalk* walk, const AccountingPeriod* period)
 {
     for (uint64_t i = 0; i < lines->count; i++) {
         if (year_of_walk(walk, period, lines->runs[i].yearsOn) == lines->chosen->year)
-            return &lines->runs[i].table;
+            return &lines->runs[i];
     }
     return nullptr;
 }

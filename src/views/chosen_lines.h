@@ -15,17 +15,21 @@
 #include "accounting_period.h"
 #include "log_table.h"
 #include "period_log/log_line.h"
+#include "totals/totals.h"
+#include "usage_totals.h"
 #include "views/chosen_period.h"
 #include "period_log/year_walk.h"
 #include "views/period_span.h"
 
 struct ChosenRun {
-    int64_t yearsOn;   /* as history's periods count it */
-    LogTable table;    /* its lines, stored as loading stores them */
+    int64_t yearsOn;      /* as history's periods count it */
+    LogTable table;       /* its lines, stored as loading stores them */
+    UsageTotals totals;   /* their sums, made as they are stored */
 };
 
 struct ChosenLines {
     const ChosenPeriod* chosen;
+    NetNames net;            /* the net whose figures the sums hold too */
     int64_t yearsBackMost;   /* year ends that can lie between the chosen period and the last line */
     ChosenRun* runs;         /* oldest first */
     uint64_t count;
@@ -33,7 +37,8 @@ struct ChosenLines {
     bool outOfMemory;
 };
 
-void chosen_lines_start(ChosenLines* lines, const ChosenPeriod* chosen, const AccountingPeriod* period);
+void chosen_lines_start(ChosenLines* lines, const ChosenPeriod* chosen, const AccountingPeriod* period,
+                        NetNames net);
 
 /* Whether lines of the walk's latest period are taken at all: those of a
  * period keyed by the chosen month. */
@@ -42,14 +47,13 @@ inline bool chosen_lines_wanted(const ChosenLines* lines, const PeriodWalk* walk
     return lines != nullptr && walk->month == lines->chosen->month && !lines->outOfMemory;
 }
 
-/* One line that history adds to the period that walk's latest step names;
- * nothing unless chosen_lines_wanted. */
-void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, LineText text);
+/* Lines that history adds to the period that walk's latest step names,
+ * one or a run of them; nothing unless chosen_lines_wanted. */
+void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, const LineText* texts, size_t count);
 
-/* Once the walk has taken the last line: the chosen period's lines, or
- * null when the log holds none of them. */
-const LogTable* chosen_lines_table(const ChosenLines* lines, const PeriodWalk* walk,
-                                   const AccountingPeriod* period);
+/* Once the walk has taken the last line: the chosen period's run, or null
+ * when the log holds none of its lines. */
+const ChosenRun* chosen_lines_run(const ChosenLines* lines, const PeriodWalk* walk, const AccountingPeriod* period);
 
 void chosen_lines_release(ChosenLines* lines);
 

@@ -40,10 +40,10 @@ void history_start(History* history, const AccountingPeriod* period)
 
 void history_add_line(History* history, LineText text)
 {
-    bool added = history_add_read_line(history, read_line_date(text.bytes, text.length),
-                                       LineFigures{parse_fee(text), parse_duration(text)});
-    if (added && chosen_lines_wanted(history->chosen, &history->walk))
-        chosen_lines_take(history->chosen, &history->walk, text);
+    LineFigures figures = history->walkOnly ? LineFigures{0, 0} : LineFigures{parse_fee(text), parse_duration(text)};
+    bool added = history_add_read_line(history, read_line_date(text.bytes, text.length), figures);
+    if (added)
+        chosen_lines_take(history->chosen, &history->walk, &text, 1);
 }
 
 namespace {
@@ -72,10 +72,11 @@ void history_add_lines(void* context, const LineText* lines, size_t count)
             history_add_line(history, lines[i++]);
             continue;
         }
-        Figures sums = run_figures(lines + i, run);
-        add_figures(&history->periods[history->count - 1].figures, &sums);
-        for (size_t k = 0; chosen_lines_wanted(history->chosen, &history->walk) && k < run; k++)
-            chosen_lines_take(history->chosen, &history->walk, lines[i + k]);
+        if (!history->walkOnly) {
+            Figures sums = run_figures(lines + i, run);
+            add_figures(&history->periods[history->count - 1].figures, &sums);
+        }
+        chosen_lines_take(history->chosen, &history->walk, lines + i, run);
         i += run;
     }
 }

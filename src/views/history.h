@@ -30,6 +30,7 @@ struct History {
     uint64_t capacity;
     bool reportBegun;         /* a line has passed the report's period test */
     ChosenLines* chosen;      /* with --period: takes every line added to a period; else null */
+    bool walkOnly;            /* the periods' figures are not wanted, only the walk and the chosen lines */
     bool outOfMemory;
 };
 

@@ -48,8 +48,7 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
     Figures netsTotal;
     uint64_t netCount = options->showNets ? nets_finish(parts->nets, &netsTotal) : 0;
     if (options->jsonOutput) {
-        LastLines lines{};
-        feed_table(parts->table, KeptLineSink{last_lines_add, &lines});
+        LastLines lines = last_lines_of(parts->table);
         print_json_open(period, options, &lines, parts->totals, chosen);
         if (options->showHistory)
             print_history_json(parts->history, parts->totals, chosen);
@@ -76,8 +75,9 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
     History history;
     history_start(&history, period);
     ChosenLines lines;
-    chosen_lines_start(&lines, chosen, period);
+    chosen_lines_start(&lines, chosen, period, chosen_net(options));
     history.chosen = &lines;
+    history.walkOnly = !options->showHistory;
     DaysTally days;
     days_start(&days, period->startDay);
     NetsTally nets{};
@@ -89,15 +89,14 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
         write_out_of_memory();
         ok = false;
     }
-    LogTable none{};
-    const LogTable* found = ok ? chosen_lines_table(&lines, &history.walk, period) : nullptr;
-    const LogTable* table = found != nullptr ? found : &none;
+    const ChosenRun* run = ok ? chosen_lines_run(&lines, &history.walk, period) : nullptr;
+    ChosenRun none{};
+    const LogTable* table = run != nullptr ? &run->table : &none.table;
     /* Every line of the chosen period is its own: none lies outside it,
-     * so the totals are the plain sums and no note is owed. */
-    UsageTotals totals{};
-    if (ok) {
-        RunningTotals running{chosen_net(options), &totals};
-        feed_table(table, summing_sink(&running));
+     * so the totals are the plain sums, made as its lines were stored,
+     * and no note is owed. */
+    UsageTotals totals = run != nullptr ? run->totals : none.totals;
+    if (ok && (options->showDays || options->showNets)) {
         ViewedLines viewed{nullptr, options->showDays ? &days : nullptr, options->showNets ? &nets : nullptr};
         feed_table(table, viewed_lines_sink(&viewed));
         if (nets.outOfMemory) {
