@@ -254,7 +254,8 @@ TEST(HostileInputTest, MemoryRunsOut)
 }
 
 /* The looking-back views on hostile logs: half a million year ends, every
- * byte value in names, a million distinct names; each ends cleanly, and
+ * byte value in names, a million distinct names, one period chosen far
+ * back among the year ends; each ends cleanly, and
  * history keeps no line, so a log far larger than the memory the program
  * may have is looked back over all the same. */
 TEST(HostileInputTest, ViewsEndCleanly)
@@ -278,6 +279,21 @@ TEST(HostileInputTest, ViewsEndCleanly)
              /* the first period half a million years back, before year 1 */
              EXPECT_NE(r.output.find(cp932("\x1b[31m始  \x1b[0m-497974/12/01-12/31")), std::string::npos);
              EXPECT_NE(r.output.find(cp932("（アクセスのない期間が 10 回続きます）")), std::string::npos);
+         }},
+        /* --period keeps every December of the two thousand years that may
+         * still be year 0's while it walks the half million */
+        {"half a million year ends, --period in year 0",
+         [yearEnds](ProgramSetup* s) { with_log(s, yearEnds, {"--period", "0000/12", "--history"}); },
+         [](const ProgramRun& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_NE(r.output.find(cp932("\x1b[31m  選\x1b[0m0000/12/01-12/31")), std::string::npos);
+         }},
+        {"half a million year ends, --period in year 0, its report",
+         [yearEnds](ProgramSetup* s) { with_log(s, yearEnds, {"--period", "0000/12"}); },
+         [](const ProgramRun& r) {
+             EXPECT_EQ(r.status, 0);
+             EXPECT_NE(r.output.find(cp932("0000年12月 1日～0000年12月31日")), std::string::npos);
+             EXPECT_NE(r.output.find("\x1b[35m1    \x1b[0m"), std::string::npos);
          }},
         {"every byte value in names",
          [everyByte](ProgramSetup* s) { with_log(s, everyByte, {"--nets", "--json"}); },

@@ -17,23 +17,26 @@ namespace {
 
 constexpr uint64_t FIRST_CAPACITY = 4;
 
-/* Lets go of the runs that can no longer be the chosen one, oldest first. */
+/* Lets go of the runs that can no longer be the chosen one, oldest first:
+ * the live runs then begin further on. */
 void drop_passed_runs(ChosenLines* lines, int64_t yearsOnNow)
 {
-    uint64_t passed = 0;
-    while (passed < lines->count && yearsOnNow - lines->runs[passed].yearsOn > lines->yearsBackMost) {
-        log_table_release(&lines->runs[passed].table);
-        passed++;
+    while (lines->first < lines->count && yearsOnNow - lines->runs[lines->first].yearsOn > lines->yearsBackMost) {
+        log_table_release(&lines->runs[lines->first].table);
+        lines->first++;
     }
-    if (passed == 0)
-        return;
-    memmove(lines->runs, lines->runs + passed, (lines->count - passed) * sizeof(ChosenRun));
-    lines->count -= passed;
 }
 
-/* A new run at the end; false when memory ran out. */
+/* A new run at the end; false when memory ran out.  Live runs move to the
+ * front only when the array is full and half of it has been let go of, so
+ * that each run is moved a few times at most however many pass. */
 bool add_run(ChosenLines* lines, int64_t yearsOn)
 {
+    if (lines->count == lines->capacity && lines->first >= lines->capacity / 2) {
+        lines->count -= lines->first;
+        memmove(lines->runs, lines->runs + lines->first, static_cast<size_t>(lines->count) * sizeof(ChosenRun));
+        lines->first = 0;
+    }
     if (lines->count == lines->capacity) {
         uint64_t capacity = lines->capacity == 0 ? FIRST_CAPACITY : lines->capacity * 2;
         void* grown = platform_reallocate(lines->runs, static_cast<size_t>(capacity) * sizeof(ChosenRun));
@@ -61,7 +64,7 @@ void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, const LineTex
 {
     if (!chosen_lines_wanted(lines, walk) || count == 0)
         return;
-    if (lines->count == 0 || lines->runs[lines->count - 1].yearsOn != walk->yearsOn) {
+    if (lines->count == lines->first || lines->runs[lines->count - 1].yearsOn != walk->yearsOn) {
         drop_passed_runs(lines, walk->yearsOn);
         if (!add_run(lines, walk->yearsOn)) {
             lines->outOfMemory = true;
@@ -79,7 +82,7 @@ void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, const LineTex
 
 const ChosenRun* chosen_lines_run(const ChosenLines* lines, const PeriodWalk* walk, const AccountingPeriod* period)
 {
-    for (uint64_t i = 0; i < lines->count; i++) {
+    for (uint64_t i = lines->first; i < lines->count; i++) {
         if (year_of_walk(walk, period, lines->runs[i].yearsOn) == lines->chosen->year)
             return &lines->runs[i];
     }
@@ -88,7 +91,7 @@ const ChosenRun* chosen_lines_run(const ChosenLines* lines, const PeriodWalk* wa
 
 void chosen_lines_release(ChosenLines* lines)
 {
-    for (uint64_t i = 0; i < lines->count; i++)
+    for (uint64_t i = lines->first; i < lines->count; i++)
         log_table_release(&lines->runs[i].table);
     platform_free(lines->runs);
     *lines = ChosenLines{};

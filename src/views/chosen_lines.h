@@ -31,7 +31,8 @@ struct ChosenLines {
     const ChosenPeriod* chosen;
     NetNames net;            /* the net whose figures the sums hold too */
     int64_t yearsBackMost;   /* year ends that can lie between the chosen period and the last line */
-    ChosenRun* runs;         /* oldest first */
+    ChosenRun* runs;         /* oldest first; those from first to count live */
+    uint64_t first;
     uint64_t count;
     uint64_t capacity;
     bool outOfMemory;
