@@ -20,6 +20,10 @@ struct UsageTotals {
     uint64_t earlierAccesses = 0;
     int64_t earlierFee = 0;        /* yen */
     int64_t earlierSeconds = 0;
+    /* Of those, the lines before the first dated one, which no period
+     * holds. */
+    uint64_t noPeriodAccesses = 0;
+    int64_t noPeriodFee = 0;       /* yen */
     uint64_t misfitLines = 0;   /* of the lines counted, those that --check lists */
 };
 

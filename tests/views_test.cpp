@@ -75,7 +75,7 @@ std::string history_text()
            sgr("36", "   100211") + sgr("33", "   1:45:30") + "\n" + BORDER +
            "  始：ログの最初の期間  今：今の期間（予想はレポートと同じ計算）\n" + "  グラフ：" +
            sgr("32", "##########") + "（10 個）で " + sgr("36", "100001") + " 円\n" + "  ※レポートはほかに " +
-           sgr("35", "3") + " 回・" + sgr("36", "210") + " 円を数えています（前の期間と日付のない行）\n";
+           sgr("35", "3") + " 回・" + sgr("36", "210") + " 円を数えています（前の期間の行）\n";
 }
 
 std::string days_text()
@@ -225,12 +225,13 @@ TEST(ViewsTextTest, WideFiguresStayWithinTheLine)
               std::string::npos)
         << big;
 
-    /* The note with 11 digits between its figures: its last words on a line
-     * of their own. */
-    std::string earlier = log_line("12/05", "00:10:00", "99999999999", "NIJI") + log_line("06/01", "00:10:00", "0", "N") +
+    /* The note with 16 digits between its figures: in one line still (its
+     * last words go on a line of their own where they must: the notes'
+     * own test). */
+    std::string earlier = log_line("12/05", "00:10:00", "999999999999999", "NIJI") + log_line("06/01", "00:10:00", "0", "N") +
                           log_line("12/01", "00:10:00", "1", "N");
     std::string note = without_renditions(run_views(earlier, {"--history"}, {}, "", CalendarDay{12, 14, 2026}).output);
-    EXPECT_NE(note.find(cp932("  ※レポートはほかに 2 回・99999999999 円を数えています\n    （前の期間と日付のない行）\n")),
+    EXPECT_NE(note.find(cp932("  ※レポートはほかに 2 回・999999999999999 円を数えています（前の期間の行）\n")),
               std::string::npos)
         << note;
 
@@ -488,10 +489,35 @@ TEST(EarlierNoteTest, WhenTheReportCountsEarlierPeriods)
     EXPECT_NE(twoYearReport.find(cp932("\x1b[36m43800\x1b[0m￥")), std::string::npos);
     EXPECT_NE(twoYearReport.find(cp932("※前の期間の 355 回・42600 円も含んでいます")), std::string::npos);
 
-    /* Only an undated line before the current period's, which the report's
-     * test lets pass (January, day 0): it counts too. */
-    std::string undated = std::string("   01/00\n") + log_line("12/01", "00:01:00", "7", "N");
-    EXPECT_NE(run_views(undated, {"/a"}).output.find(cp932("※前の期間の 1 回・0 円")), std::string::npos);
+    /* Lines before the first dated one, which no period holds, named as
+     * such in the report's note and history's, apart from those of earlier
+     * periods: an undated line that the report's test lets pass (January,
+     * day 0) before the current period's, alone and before a line of last
+     * December and one of June. */
+    const std::string UNDATED = std::string("   01/00\n");
+    const std::string CURRENT = log_line("12/01", "00:01:00", "7", "N");
+    const std::string EARLIER = log_line("12/05", "00:01:00", "30", "N") + log_line("06/01", "00:01:00", "0", "N");
+    struct NoteCase {
+        std::string log;
+        const char* reportNote;
+        const char* historyNote;
+    } notes[] = {
+        {UNDATED + CURRENT, "\x1b[33m※最初の日付より前の行の 1 回・0 円も含んでいます\x1b[0m\n",
+         "  ※レポートはほかに 1 回・0 円を数えています（最初の日付より前の行）\n"},
+        {EARLIER + CURRENT, "\x1b[33m※前の期間の 2 回・30 円も含んでいます（期間ごとは --history）\x1b[0m\n",
+         "  ※レポートはほかに 2 回・30 円を数えています（前の期間の行）\n"},
+        {UNDATED + EARLIER + CURRENT,
+         "\x1b[33m※前の期間の 2 回・30 円も含んでいます（期間ごとは --history）\x1b[0m\n"
+         "\x1b[33m※最初の日付より前の行の 1 回・0 円も含んでいます\x1b[0m\n",
+         "  ※レポートはほかに 3 回・30 円を数えています\n    （前の期間の行と、最初の日付より前の行）\n"},
+    };
+    for (const NoteCase& c : notes) {
+        SCOPED_TRACE(c.reportNote);
+        std::string report = run_views(c.log, {"/a"}).output;
+        EXPECT_EQ(report.substr(report.find(comment) + comment.size(), cp932(c.reportNote).size()), cp932(c.reportNote));
+        std::string history = without_renditions(run_views(c.log, {"--history"}).output);
+        EXPECT_NE(history.find(cp932(c.historyNote)), std::string::npos) << history;
+    }
 
     /* A log of the current period only, and one of a year that the report
      * does not reach back into: no note, the report as before. */

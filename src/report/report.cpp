@@ -87,8 +87,12 @@ void print_net(const RunOptions* options, const UsageTotals* totals)
  * earlier periods, or in none: its figures stay as they are. */
 void print_earlier_note(const UsageTotals* totals)
 {
-    if (totals->earlierAccesses > 0)
-        write_format(FORMAT_EARLIER_NOTE, totals->earlierAccesses, totals->earlierFee);
+    /* The lines in no period are named as such, apart from the rest. */
+    uint64_t inPeriods = totals->earlierAccesses - totals->noPeriodAccesses;
+    if (inPeriods > 0)
+        write_format(FORMAT_EARLIER_NOTE, inPeriods, saturating_sub(totals->earlierFee, totals->noPeriodFee));
+    if (totals->noPeriodAccesses > 0)
+        write_format(FORMAT_NO_PERIOD_NOTE, totals->noPeriodAccesses, totals->noPeriodFee);
 }
 
 /* Said only when the lines counted include lines that do not fit the

@@ -23,7 +23,7 @@ void add_sums(UsageTotals* to, const UsageTotals* from)
 
 ReportLines report_lines_start(NetNames net, uint16_t startDay)
 {
-    return ReportLines{net, period_walk_start(startDay), UsageTotals{}, 0, UsageTotals{}, 0, 0, LongLines{}};
+    return ReportLines{net, period_walk_start(startDay), UsageTotals{}, 0, UsageTotals{}, 0, 0, LongLines{}, 0, 0};
 }
 
 void report_lines_add(ReportLines* report, LineText text)
@@ -32,6 +32,8 @@ void report_lines_add(ReportLines* report, LineText text)
     case WALK_NO_PERIOD:
         add_to_totals(text, report->net, &report->others);
         report->otherLines++;
+        report->noPeriodLines++;
+        report->noPeriodFee = saturating_add(report->noPeriodFee, parse_fee(text));
         return;
     case WALK_NEW_PERIOD:
         add_sums(&report->others, &report->latest);
@@ -86,5 +88,7 @@ void report_lines_settle(const ReportLines* report, const AccountingPeriod* peri
     totals->earlierAccesses = earlierLines;
     totals->earlierFee = earlier.totalFee;
     totals->earlierSeconds = earlier.totalSeconds;
+    totals->noPeriodAccesses = report->noPeriodLines;
+    totals->noPeriodFee = report->noPeriodFee;
     totals->misfitLines = report->misfits;
 }

@@ -27,6 +27,8 @@ struct ReportLines {
     uint64_t otherLines;
     uint64_t misfits;      /* lines that do not fit the layout, counted by the batch */
     LongLines longLines;   /* loading's notes of a batch's long lines */
+    uint64_t noPeriodLines;   /* of the others, the lines before the first dated one */
+    int64_t noPeriodFee;
 };
 
 ReportLines report_lines_start(NetNames net, uint16_t startDay);

@@ -372,7 +372,11 @@ void print_history(const History* history, const UsageTotals* report, const Chos
         put_cell(&note, text_cell("", TEXT_HISTORY_ALSO_TIMES));
         put_cell(&note, text_cell(COLOUR_FEE, field_of(FORMAT_YEN, also.fee).text));
         put_cell(&note, text_cell("", TEXT_HISTORY_ALSO_YEN));
-        put_cell(&note, text_cell("", TEXT_HISTORY_ALSO_WHICH));
+        bool noPeriod = report->noPeriodAccesses > 0;
+        bool earlier = report->noPeriodAccesses < also.accesses;
+        put_cell(&note, text_cell("", !noPeriod  ? TEXT_HISTORY_ALSO_EARLIER
+                                      : earlier ? TEXT_HISTORY_ALSO_BOTH
+                                                : TEXT_HISTORY_ALSO_NO_PERIOD));
         end_row();
     }
 }
