@@ -83,8 +83,8 @@ wait_for() {   # text
   exit 1
 }
 
-check_layout() {   # what figure-lines
-  python3 - "$work/screen.txt" "$1" "$2" <<'PY'
+check_layout() {   # what figure-lines [years]
+  python3 - "$work/screen.txt" "$1" "$2" "${3:-}" <<'PY'
 import sys, unicodedata
 
 def width(text):
@@ -111,7 +111,13 @@ title = next(l for l in lines if "計測開始日" in l)
 if column(title, "計測開始日")[0] != 48:
     problems.append("heading at column %d, not 48" % column(title, "計測開始日")[0])
 period = lines[lines.index(title) + 1]
-if column(period, "12月")[0] != 50:
+if sys.argv[4] == "years":
+    # --period: the dates with their years, the "～" under the heading's
+    # ideographic space, the line within 78 columns
+    if column(period, "～")[0] != column(title, "　")[0] or width(period.rstrip()) > 78:
+        problems.append("period with years: ～ at column %d, %d columns" %
+                        (column(period, "～")[0], width(period.rstrip())))
+elif column(period, "12月")[0] != 50:
     problems.append("period at column %d, not 50" % column(period, "12月")[0])
 bottom = [l.rstrip() for l in lines if l.startswith("+-")]
 if len(bottom) != 2 or width(bottom[1]) != 78 or width(bottom[0]) != 77:
@@ -139,6 +145,11 @@ for settings in "${locales[@]}"; do
   wait_for "status 0"
   check_layout "report under $settings" 5
 done
+
+# --period: the box's period line with the years, aligned as the rest.
+start "LANG=C.UTF-8" /a /y5000 /nSAKURA --period -1 ZAV.LOG
+wait_for "status 0"
+check_layout "report of the last period" 5 years
 
 # /l /w: the list and its prompt are on the screen before RETURN is sent.
 start "LANG=C.UTF-8" /l /w ZAV.LOG
