@@ -229,6 +229,19 @@ bool is_valid_utf8(const std::string& text)
     return true;
 }
 
+/* Whether the log begins as a compressed file does: gzip's magic, or one of
+ * the forms that are named and not read.  Such a log may end the run with
+ * its error line and status 1 (damaged, cut short, or not read at all). */
+bool begins_compressed(const uint8_t* log, size_t size)
+{
+    static const std::string MAGICS[] = {"\x1f\x8b", "BZh", std::string("\xfd" "7zXZ\0", 6), "\x28\xb5\x2f\xfd"};
+    for (const std::string& magic : MAGICS) {
+        if (size >= magic.size() && memcmp(log, magic.data(), magic.size()) == 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -293,8 +306,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int status = zavcalc_main(static_cast<int>(arguments.size()), argv.data());
     const std::string& output = capture_output();
     bool failed = output.compare(0, 6, "error:") == 0;
-    if (status != (failed ? 2 : 0))
-        abort();   /* the log is always there: a run fails only at a switch */
+    bool logRefused = failed && status == 1 && begins_compressed(log, logSize);
+    if (status != (failed ? 2 : 0) && !logRefused)
+        abort();   /* the log is always there: a run fails only at a switch or a compressed log */
     if (output.empty())
         abort();   /* every run writes something */
     if ((form & FORM_TERMINAL) && !is_valid_utf8(output))

@@ -32,7 +32,7 @@ void drop_passed_runs(ChosenLines* lines, int64_t yearsOnNow)
  * that each run is moved a few times at most however many pass. */
 bool add_run(ChosenLines* lines, int64_t yearsOn)
 {
-    if (lines->count == lines->capacity && lines->first >= lines->capacity / 2) {
+    if (lines->count == lines->capacity && lines->first > 0 && lines->first >= lines->capacity / 2) {
         lines->count -= lines->first;
         memmove(lines->runs, lines->runs + lines->first, static_cast<size_t>(lines->count) * sizeof(ChosenRun));
         lines->first = 0;

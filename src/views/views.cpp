@@ -62,5 +62,5 @@ void take_viewed_lines(void* context, const LineText* lines, size_t count)
 
 KeptLineSink viewed_lines_sink(ViewedLines* viewed)
 {
-    return KeptLineSink{take_viewed_lines, viewed, &viewed->report->longLines};
+    return KeptLineSink{take_viewed_lines, viewed, viewed->report != nullptr ? &viewed->report->longLines : nullptr};
 }
