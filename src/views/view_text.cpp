@@ -180,7 +180,7 @@ constexpr int HISTORY_FIGURES_AT = HISTORY_SPAN_AT + HISTORY_SPAN_WIDTH;
 constexpr FigureColumns HISTORY_COLUMNS{HISTORY_FIGURES_AT + 6, HISTORY_FIGURES_AT + 15, HISTORY_FIGURES_AT + 25};
 constexpr int HISTORY_PER_DAY_END = HISTORY_COLUMNS.timeEnd + 7;
 constexpr int HISTORY_BAR_AT = HISTORY_PER_DAY_END + 1;
-constexpr int HISTORY_PROJECTION_AT = HISTORY_BAR_AT + 10 + 1;
+constexpr int HISTORY_PROJECTION_AT = HISTORY_BAR_AT + static_cast<int>(HISTORY_BAR_WIDTH) + 1;
 
 constexpr int DAYS_DATE_AT = 4;
 constexpr int DAYS_DATE_WIDTH = 16;
@@ -189,7 +189,7 @@ constexpr FigureColumns DAYS_COLUMNS{DAYS_FIGURES_AT + 6, DAYS_FIGURES_AT + 15, 
 constexpr int DAYS_BAR_AT = DAYS_COLUMNS.timeEnd + 1;
 
 constexpr int NETS_NAME_AT = 2;
-constexpr int NETS_FIGURES_AT = NETS_NAME_AT + 24;
+constexpr int NETS_FIGURES_AT = NETS_NAME_AT + NAME_COLUMNS;
 constexpr FigureColumns NETS_COLUMNS{NETS_FIGURES_AT + 7, NETS_FIGURES_AT + 17, NETS_FIGURES_AT + 29};
 constexpr int NETS_SHARE_END = NETS_COLUMNS.timeEnd + 7;
 constexpr int NETS_BAR_AT = NETS_SHARE_END + 1;
@@ -265,7 +265,7 @@ void print_history_row(const History* history, HistoryRow row, int64_t largest, 
     put_cell(&flow, Cell{"", span_of(first, last).text, HISTORY_SPAN_AT, false, HISTORY_SPAN_WIDTH, 0});
     put_figures(&flow, row.figures, HISTORY_COLUMNS);
     put_cell(&flow, Cell{"", field_of(FORMAT_PER_DAY, perDay).text, HISTORY_PER_DAY_END, true, 0, 1});
-    put_cell(&flow, Cell{COLOUR_BAR, bar.marks, HISTORY_BAR_AT, false, HISTORY_BAR_WIDTH, 1});
+    put_cell(&flow, Cell{COLOUR_BAR, bar.marks, HISTORY_BAR_AT, false, static_cast<int>(HISTORY_BAR_WIDTH), 1});
     if (row.current) {
         Field projection = field_of(FORMAT_HISTORY_PROJECTION,
                                     static_cast<double>(projected_fee(period, row.figures->fee)));
