@@ -23,7 +23,7 @@ void add_sums(UsageTotals* to, const UsageTotals* from)
 
 ReportLines report_lines_start(NetNames net, uint16_t startDay)
 {
-    return ReportLines{net, period_walk_start(startDay), UsageTotals{}, 0, UsageTotals{}, 0, 0, LongLines{}, 0, 0};
+    return ReportLines{net, period_walk_start(startDay), UsageTotals{}, 0, UsageTotals{}, 0, false, 0, LongLines{}, 0, 0};
 }
 
 void report_lines_add(ReportLines* report, LineText text)
@@ -51,7 +51,8 @@ void report_lines_add(ReportLines* report, LineText text)
 void take_report_lines(void* reportLines, const LineText* lines, size_t count)
 {
     ReportLines* report = static_cast<ReportLines*>(reportLines);
-    report->misfits += count_misfits(lines, count, &report->longLines);
+    if (report->countsMisfits)
+        report->misfits += count_misfits(lines, count, &report->longLines);
     size_t i = 0;
     while (i < count) {
         size_t run = 0;

@@ -25,6 +25,7 @@ struct ReportLines {
     uint64_t latestLines;
     UsageTotals others;    /* every other line */
     uint64_t otherLines;
+    bool countsMisfits;    /* the report's note or JSON says how many lines do not fit */
     uint64_t misfits;      /* lines that do not fit the layout, counted by the batch */
     LongLines longLines;   /* loading's notes of a batch's long lines */
     uint64_t noPeriodLines;   /* of the others, the lines before the first dated one */

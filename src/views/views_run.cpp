@@ -27,6 +27,7 @@ void views_run_start(ViewsRun* run, const AccountingPeriod* period, const RunOpt
 {
     run->totals = UsageTotals{};
     run->report = report_lines_start(chosen_net(options), period->startDay);
+    run->report.countsMisfits = options->jsonOutput != 0;   /* the report's figures go with the views */
     days_start(&run->days, period->startDay);
     run->nets = NetsTally{};
     history_start(&run->history, period);
