@@ -465,10 +465,18 @@ std::string rotated_name(const char* output, int number, bool gzip)
 bool open_rotated(RotatedFile* file, const std::string& name, bool gzip)
 {
     *file = RotatedFile{nullptr, nullptr};
-    if (gzip)
+    /* Written in large pieces, as the one log is: a file written in small
+     * ones is kept in smaller pieces in the page cache, slower to read. */
+    static char buffer[CHUNK];
+    if (gzip) {
         file->compressed = gzopen(name.c_str(), "wb");
-    else
+        if (file->compressed != nullptr)
+            gzbuffer(file->compressed, CHUNK);
+    } else {
         file->plain = fopen(name.c_str(), "wb");
+        if (file->plain != nullptr)
+            setvbuf(file->plain, buffer, _IOFBF, sizeof buffer);
+    }
     return file->plain != nullptr || file->compressed != nullptr;
 }
 

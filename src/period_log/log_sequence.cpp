@@ -37,8 +37,13 @@ namespace {
 
 constexpr size_t SLOT_SIZE = size_t{128} << 10;
 /* The ring holds the last blocks read: the beginning of a log while its
- * overlap with the log before is looked for, its end for the next one's. */
-constexpr size_t SLOTS = 16;
+ * overlap with the log before is looked for, its end for the next one's.
+ * Small enough to stay in the cache, as the one buffer of a single log
+ * does (a larger ring costs the read of every block a trip to memory);
+ * lines of the usual length fill the window four times over in it, and
+ * lines longer than 256 bytes on average make the window that much
+ * shorter. */
+constexpr size_t SLOTS = 2;
 constexpr size_t MARK_BATCH = 256;
 
 alignas(64) char ring[SLOTS * SLOT_SIZE + READ_PADDING];
@@ -152,8 +157,11 @@ bool feed(Reading* reading, const char* bytes, size_t size)
     }
     reading->fedAny = true;
     BlockOutcome outcome = feed_block(sequence.loader, bytes, size);
-    if (outcome == BLOCK_ENDS_FILE)
+    if (outcome == BLOCK_ENDS_FILE) {
+        /* A Ctrl-Z: what follows is not the log's, and is not read. */
         reading->loaderStopped = true;
+        reading->ended = true;
+    }
     return outcome != BLOCK_NO_MEMORY;
 }
 
@@ -171,14 +179,36 @@ bool feed_from(Reading* reading, uint64_t block, uint64_t from)
 
 enum ReadStep { STEP_READ, STEP_END, STEP_FAILED };
 
+/* The line feeds among the bytes, eight at a time: a byte of the word
+ * that is a line feed becomes zero, and each zero byte leaves its high bit
+ * in the mask.  Agrees with std::count(bytes, bytes + size, '\n'). */
+uint64_t line_feeds_in(const char* bytes, size_t size)
+{
+    constexpr uint64_t ONES = 0x0101010101010101ull;
+    constexpr uint64_t HIGHS = 0x8080808080808080ull;
+    constexpr uint64_t LOWS = 0x7f7f7f7f7f7f7f7full;
+    uint64_t count = 0;
+    size_t at = 0;
+    for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+        uint64_t word;
+        memcpy(&word, bytes + at, sizeof word);
+        uint64_t x = word ^ (ONES * '\n');
+        /* exactly the zero bytes, with no carry between bytes */
+        uint64_t zeros = ~(((x & LOWS) + LOWS) | x) & HIGHS;
+        count += static_cast<uint64_t>(__builtin_popcountll(zeros));
+    }
+    for (; at < size; at++)
+        count += bytes[at] == '\n';
+    return count;
+}
+
 /* Counts the line feeds of a block up to a Ctrl-Z, where lines are counted. */
 void count_line_feeds(Reading* reading, const char* bytes, size_t size)
 {
     if (!sequence.logs->countLines)
         return;
     const char* mark = static_cast<const char*>(memchr(bytes, END_OF_FILE_MARK, size));
-    const char* end = mark != nullptr ? mark : bytes + size;
-    reading->lineFeeds += static_cast<uint64_t>(std::count(bytes, end, '\n'));
+    reading->lineFeeds += line_feeds_in(bytes, mark != nullptr ? static_cast<size_t>(mark - bytes) : size);
 }
 
 /* The next block of the log into the ring. */
@@ -198,9 +228,6 @@ ReadStep read_block(Reading* reading)
     reading->slots[block % SLOTS] = Slot{start, static_cast<size_t>(got)};
     reading->blocks++;
     count_line_feeds(reading, slot_bytes(block), static_cast<size_t>(got));
-    const char* mark = static_cast<const char*>(memchr(slot_bytes(block), END_OF_FILE_MARK, static_cast<size_t>(got)));
-    if (mark != nullptr)
-        reading->ended = true;   /* what follows is not the log's */
     return STEP_READ;
 }
 
@@ -259,7 +286,7 @@ bool mark_tail(Reading* reading)
     while (from > oldest && feeds <= OVERLAP_WINDOW) {
         from--;
         const Slot& slot = reading->slots[from % SLOTS];
-        feeds += static_cast<uint64_t>(std::count(slot_bytes(from), slot_bytes(from) + slot.fill, '\n'));
+        feeds += line_feeds_in(slot_bytes(from), slot.fill);
     }
     LineScan scan;
     line_scan_start(&scan, reading->blocks == 0 ? 0 : reading->slots[from % SLOTS].start);
