@@ -4,6 +4,8 @@
  */
 #include "period_log/log_marks.h"
 
+#include <cstring>
+
 #include "period_log/line_loader.h"
 
 namespace {
@@ -56,6 +58,29 @@ bool line_scan_finish(LineScan* scan, LineMark* mark)
     scan->length = 0;
     scan->hash = HASH_START;
     return true;
+}
+
+/* The line feeds among the bytes, eight at a time: a byte of the word
+ * that is a line feed becomes zero, and each zero byte leaves its high bit
+ * in the mask.  Agrees with std::count(bytes, bytes + size, '\n'). */
+uint64_t line_feeds_in(const char* bytes, size_t size)
+{
+    constexpr uint64_t ONES = 0x0101010101010101ull;
+    constexpr uint64_t HIGHS = 0x8080808080808080ull;
+    constexpr uint64_t LOWS = 0x7f7f7f7f7f7f7f7full;
+    uint64_t count = 0;
+    size_t at = 0;
+    for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+        uint64_t word;
+        memcpy(&word, bytes + at, sizeof word);
+        uint64_t x = word ^ (ONES * '\n');
+        /* exactly the zero bytes, with no carry between bytes */
+        uint64_t zeros = ~(((x & LOWS) + LOWS) | x) & HIGHS;
+        count += static_cast<uint64_t>(__builtin_popcountll(zeros));
+    }
+    for (; at < size; at++)
+        count += bytes[at] == '\n';
+    return count;
 }
 
 bool same_line(const LineMark& a, const LineMark& b)

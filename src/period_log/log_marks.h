@@ -44,8 +44,13 @@ bool line_scan_finish(LineScan* scan, LineMark* mark);
 
 bool same_line(const LineMark& a, const LineMark& b);
 
+/* How many of the bytes are line feeds, eight bytes at a time: what
+ * std::count(bytes, bytes + size, '\n') gives. */
+uint64_t line_feeds_in(const char* bytes, size_t size);
+
 /* The longest run of lines, at most OVERLAP_WINDOW, that begins head and
- * ends tail. */
+ * ends tail: of the runs that both could hold, the longest whose lines
+ * are the same, found in one pass over each. */
 size_t overlap_length(const LineMark* tail, size_t tailCount, const LineMark* head, size_t headCount);
 
 #endif

@@ -179,29 +179,6 @@ bool feed_from(Reading* reading, uint64_t block, uint64_t from)
 
 enum ReadStep { STEP_READ, STEP_END, STEP_FAILED };
 
-/* The line feeds among the bytes, eight at a time: a byte of the word
- * that is a line feed becomes zero, and each zero byte leaves its high bit
- * in the mask.  Agrees with std::count(bytes, bytes + size, '\n'). */
-uint64_t line_feeds_in(const char* bytes, size_t size)
-{
-    constexpr uint64_t ONES = 0x0101010101010101ull;
-    constexpr uint64_t HIGHS = 0x8080808080808080ull;
-    constexpr uint64_t LOWS = 0x7f7f7f7f7f7f7f7full;
-    uint64_t count = 0;
-    size_t at = 0;
-    for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
-        uint64_t word;
-        memcpy(&word, bytes + at, sizeof word);
-        uint64_t x = word ^ (ONES * '\n');
-        /* exactly the zero bytes, with no carry between bytes */
-        uint64_t zeros = ~(((x & LOWS) + LOWS) | x) & HIGHS;
-        count += static_cast<uint64_t>(__builtin_popcountll(zeros));
-    }
-    for (; at < size; at++)
-        count += bytes[at] == '\n';
-    return count;
-}
-
 /* Counts the line feeds of a block up to a Ctrl-Z, where lines are counted. */
 void count_line_feeds(Reading* reading, const char* bytes, size_t size)
 {
