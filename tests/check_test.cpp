@@ -137,10 +137,12 @@ TEST(CheckNoteTest, ReportSaysHowManyOfItsLinesCheckLists)
         EXPECT_NE(json.find("\"misfitLines\": 2"), std::string::npos) << switches.size() << json;
     }
 
-    /* After the note on earlier periods. */
-    std::string earlier = log_line("12/20", "00:05:00", "30", "NIJI") + "\n" + log_line("03/10", "00:30:00", "60", "NIJI") + six;
+    /* After the note on earlier periods (two March lines: one alone
+     * between two Decembers would be out of order). */
+    std::string earlier = log_line("12/20", "00:05:00", "30", "NIJI") + "\n" + log_line("03/10", "00:30:00", "60", "NIJI") +
+                          log_line("03/11", "00:00:00", "0", "NIJI") + six;
     std::string both = run_with_log(earlier, {}).output;
-    std::string notes = "\x1b[33m※前の期間の 3 回・90 円も含んでいます（期間ごとは --history）\x1b[0m\n"
+    std::string notes = "\x1b[33m※前の期間の 4 回・90 円も含んでいます（期間ごとは --history）\x1b[0m\n"
                         "\x1b[33m※形式か順序の合わない 1 行も含んでいます（一覧は --check）\x1b[0m\n";
     EXPECT_EQ(both.substr(both.size() - cp932(notes).size()), cp932(notes));
 }

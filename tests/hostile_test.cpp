@@ -262,7 +262,7 @@ TEST(HostileInputTest, ViewsEndCleanly)
 {
     std::string yearEnds;
     for (int i = 0; i < 500000; i++)
-        yearEnds += "26/12/05\n26/01/05\n";
+        yearEnds += "26/12/05\n26/01/05\n26/07/05\n";
     std::string everyByte;
     for (int c = 0; c < 256; c++) {
         everyByte += log_line("12/03", "00:01:00", "10", std::string(1, static_cast<char>(c)) + "x");
@@ -278,7 +278,7 @@ TEST(HostileInputTest, ViewsEndCleanly)
              EXPECT_EQ(r.status, 0);
              /* the first period half a million years back, before year 1 */
              EXPECT_NE(r.output.find(cp932("\x1b[31m始  \x1b[0m-497974/12/01-12/31")), std::string::npos);
-             EXPECT_NE(r.output.find(cp932("（アクセスのない期間が 10 回続きます）")), std::string::npos);
+             EXPECT_NE(r.output.find(cp932("（アクセスのない期間が 5 回続きます）")), std::string::npos);
          }},
         /* --period keeps every December of the two thousand years that may
          * still be year 0's while it walks the half million */

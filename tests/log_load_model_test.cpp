@@ -64,13 +64,23 @@ std::string random_line(std::mt19937& random, int startMonth, int startDay, bool
     return line + (pick(6) ? "\n" : "\r\n");
 }
 
-/* What one load kept: the records, and the lines handed to the sink. */
+/* What one load kept: the records, the lines handed to the sink, and the
+ * lead it was told of before them (-1: none). */
 struct Loaded {
     std::vector<std::string> records;
     std::vector<std::string> handedOn;
     std::vector<size_t> longOnes;   /* the handed-on lines noted as cut */
     LongLines longLines{};
+    int lead = -1;
 };
+
+void note_lead(void* context, int periodMonth)
+{
+    Loaded* loaded = static_cast<Loaded*>(context);
+    EXPECT_TRUE(loaded->handedOn.empty());
+    EXPECT_EQ(loaded->lead, -1);   /* told once */
+    loaded->lead = periodMonth;
+}
 
 void collect(void* context, const LineText* lines, size_t count)
 {
@@ -84,7 +94,7 @@ void collect(void* context, const LineText* lines, size_t count)
 
 KeptLineSink collecting_sink(Loaded* loaded)
 {
-    return KeptLineSink{collect, loaded, &loaded->longLines};
+    return KeptLineSink{collect, loaded, &loaded->longLines, note_lead};
 }
 
 /* Which lines of the log are longer than a record keeps, as a reader of the
@@ -163,6 +173,7 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRuleKeeps)
         ASSERT_EQ(fast.records, plain.records) << "round " << round;
         ASSERT_EQ(fast.handedOn, plain.handedOn) << "round " << round;
         ASSERT_EQ(fast.longOnes, plain.longOnes) << "round " << round;
+        ASSERT_EQ(fast.lead, plain.lead) << "round " << round;
         ASSERT_EQ(plain.handedOn.size(), plain.records.size()) << "round " << round;
     }
 }

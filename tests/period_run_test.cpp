@@ -182,8 +182,11 @@ TEST(PeriodReportTest, WhichLinesEachPeriodCounts)
          "0    "},
         /* 15 / 20 * 31 = 23.25 */
         {"the current one", LOG, TODAY, "0", "2026年12月 1日～2026年12月20日", "2    ", "15   ", "0", "2", "0", "23   "},
+        /* two lines each: one alone between two Decembers would be out of
+         * order */
         {"two years back, past two later Novembers",
-         log_line("11/03", "00:03:00", "30", "N") + DEC_2025 + log_line("11/04", "00:04:00", "40", "N") + DEC_2025 +
+         log_line("11/03", "00:03:00", "30", "N") + DEC_2025 + log_line("11/04", "00:04:00", "40", "N") +
+             log_line("11/04", "00:04:00", "40", "N") + DEC_2025 + log_line("11/05", "00:05:00", "50", "N") +
              log_line("11/05", "00:05:00", "50", "N") + DEC_2026,
          TODAY, "2024/11", "2024年11月 1日～2024年11月30日", "1    ", "30   ", "0", "3", "0", "30   "},
         {"December from January", DEC_2025 + NOV_2026 + DEC_2026 + log_line("01/03", "00:02:00", "20", "NIJI"),

@@ -20,7 +20,8 @@
 namespace {
 
 /* A line of a log kept for years: mostly in time order, months moving on
- * now and then (a year end among them), some undated or of odd shapes,
+ * now and then (a year end among them), some undated, out of order or of
+ * odd shapes,
  * fees and times of every width. */
 std::string random_line(std::mt19937& random, int* month, int* day)
 {
@@ -38,6 +39,7 @@ std::string random_line(std::mt19937& random, int* month, int* day)
     case 1: snprintf(date, sizeof date, "%02d/%02d", 13 + pick(3), *day); break;
     case 2: snprintf(date, sizeof date, "%d/%d", *month, *day); break;     /* one digit each */
     case 3: snprintf(date, sizeof date, "%02d/%02d", *month, 29 + pick(7)); break;
+    case 4: snprintf(date, sizeof date, "%02d/%02d", 1 + pick(12), 1 + pick(28)); break;   /* out of order */
     default: snprintf(date, sizeof date, "%02d/%02d", *month, *day); break;
     }
     const char* times[] = {"00:01:00", "01:59:59", " 1: 2: 3", "-1:00:00", "99:99:99", "0a:01:00"};
@@ -79,6 +81,18 @@ void expect_same_walk(const PeriodWalk& a, const PeriodWalk& b)
     EXPECT_EQ(a.yearsOn, b.yearsOn);
 }
 
+void expect_same_rule(const YearRule& a, const YearRule& b)
+{
+    expect_same_walk(a.walk, b.walk);
+    EXPECT_EQ(a.writtenMonth, b.writtenMonth);
+    EXPECT_EQ(a.waiting, b.waiting);
+    if (a.waiting && b.waiting) {
+        EXPECT_EQ(a.beforeWaiting, b.beforeWaiting);
+        EXPECT_EQ(a.waitingDate.month, b.waitingDate.month);
+        EXPECT_EQ(a.waitingDate.day, b.waitingDate.day);
+    }
+}
+
 void expect_same_history(const History& a, const History& b)
 {
     ASSERT_EQ(a.count, b.count);
@@ -87,7 +101,8 @@ void expect_same_history(const History& a, const History& b)
         EXPECT_EQ(a.periods[i].month, b.periods[i].month);
         expect_same_figures(a.periods[i].figures, b.periods[i].figures);
     }
-    expect_same_walk(a.walk, b.walk);
+    expect_same_rule(a.rule, b.rule);
+    expect_same_figures(a.waiting, b.waiting);
     EXPECT_EQ(a.reportBegun, b.reportBegun);
 }
 
@@ -100,13 +115,18 @@ void expect_same_sums(const UsageTotals& a, const UsageTotals& b)
     EXPECT_EQ(a.netSeconds, b.netSeconds);
 }
 
+void expect_same_line_sums(const LineSums& a, const LineSums& b)
+{
+    EXPECT_EQ(a.lines, b.lines);
+    expect_same_sums(a.sums, b.sums);
+}
+
 void expect_same_report_lines(const ReportLines& a, const ReportLines& b)
 {
-    expect_same_walk(a.walk, b.walk);
-    EXPECT_EQ(a.latestLines, b.latestLines);
-    EXPECT_EQ(a.otherLines, b.otherLines);
-    expect_same_sums(a.latest, b.latest);
-    expect_same_sums(a.others, b.others);
+    expect_same_rule(a.rule, b.rule);
+    expect_same_line_sums(a.latest, b.latest);
+    expect_same_line_sums(a.waiting, b.waiting);
+    expect_same_line_sums(a.others, b.others);
 }
 
 AccountingPeriod random_period(std::mt19937& random)
@@ -166,6 +186,55 @@ TEST(ViewsModelTest, RunLengthsAreThePlainRulesCount)
     }
     if (ZAVCALC_VECTOR && fast_loops_in_use()) {
         EXPECT_GT(wholeRuns, 100);
+    }
+}
+
+/* The year rule as the log is read, one dated line ahead, against its
+ * definition over the whole log at once: each dated line between two
+ * dated neighbours is out of order by line_out_of_order, and then undated;
+ * the periods are the walk over the lines so taken. */
+TEST(ViewsModelTest, TheStreamingYearRuleIsItsDefinition)
+{
+    std::mt19937 random(1999);
+    for (int round = 0; round < 2000; round++) {
+        std::vector<std::string> log = random_log(random, random() % 60);
+        uint16_t startDay = static_cast<uint16_t>(1 + random() % 31);
+        std::vector<LineDate> dates;
+        std::vector<size_t> dated;   /* the indexes of the dated lines */
+        for (const std::string& line : log) {
+            dates.push_back(read_line_date(line.data(), line.size()));
+            if (line_period_month(dates.back(), startDay) != 0)
+                dated.push_back(dates.size() - 1);
+        }
+        std::vector<LineDate> taken = dates;
+        for (size_t k = 1; k + 1 < dated.size(); k++) {
+            if (line_out_of_order(dates[dated[k - 1]], dates[dated[k]], dates[dated[k + 1]], startDay))
+                taken[dated[k]] = LineDate{0, 0};
+        }
+        /* the periods of the definition: (month, years on, lines) */
+        std::vector<std::vector<int64_t>> expected;
+        PeriodWalk walk = period_walk_start(startDay);
+        for (const LineDate& date : taken) {
+            WalkStep step = period_walk_add(&walk, date);
+            if (step == WALK_NEW_PERIOD)
+                expected.push_back({walk.month, walk.yearsOn, 0});
+            if (step != WALK_NO_PERIOD)
+                expected.back()[2]++;
+        }
+        AccountingPeriod period = random_period(random);
+        period.startDay = startDay;
+        History history;
+        history_start(&history, &period);
+        for (const std::string& line : log)
+            history_add_line(&history, LineText{line.data(), line.size()});
+        history_finish(&history);
+        std::vector<std::vector<int64_t>> got;
+        for (uint64_t i = 0; i < history.count; i++) {
+            const HistoryPeriod& p = history.periods[i];
+            got.push_back({p.month, p.yearsOn, static_cast<int64_t>(p.figures.accesses)});
+        }
+        ASSERT_EQ(got, expected) << "round " << round;
+        history_release(&history);
     }
 }
 
@@ -233,7 +302,9 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         report_lines_settle(&report, &period, &totals);
         expect_same_sums(totals, expectedTotals);
 
-        expect_same_walk(days.walk, expectedDays.walk);
+        expect_same_rule(days.rule, expectedDays.rule);
+        expect_same_figures(days.waitingFirst, expectedDays.waitingFirst);
+        expect_same_figures(days.waitingRest, expectedDays.waitingRest);
         EXPECT_EQ(days.periodNumber, expectedDays.periodNumber);
         expect_same_figures(days.heldTotal, expectedDays.heldTotal);
         expect_same_figures(days.others, expectedDays.others);

@@ -131,14 +131,21 @@ TEST(YearRuleTest, EveryLineInItsPeriodAndYear)
     for (uint16_t startDay : {1, 15, 31}) {
         SCOPED_TRACE("start day " + std::to_string(startDay));
         AccountingPeriod period = period_of(2026, 12, 20, startDay);
-        History history;
-        history_start(&history, &period);
         std::vector<std::string> texts;
-        std::vector<HistoryPeriod> seen;
-        for (const Line& line : lines) {
+        for (const Line& line : lines)
             texts.push_back(log_line(mmdd(line.month, line.day), "00:01:00", "100", "NET"));
-            history_add_line(&history, text_of(texts.back()));
+        /* Each line is the last of a log that ends with it: its period is
+         * the last one. */
+        std::vector<HistoryPeriod> seen;
+        History history;
+        for (size_t end = 1; end <= texts.size(); end++) {
+            history_start(&history, &period);
+            for (size_t i = 0; i < end; i++)
+                history_add_line(&history, text_of(texts[i]));
+            history_finish(&history);
             seen.push_back(history.periods[history.count - 1]);
+            if (end < texts.size())
+                history_release(&history);
         }
         for (size_t i = 0; i < seen.size(); i++) {
             const Period& expected = startDay == 1    ? lines[i].fromFirst
@@ -146,9 +153,85 @@ TEST(YearRuleTest, EveryLineInItsPeriodAndYear)
                                                       : lines[i].fromThirtyFirst;
             SCOPED_TRACE("line " + std::to_string(i));
             EXPECT_EQ(seen[i].month, expected.month);
-            EXPECT_EQ(year_of_walk(&history.walk, &period, seen[i].yearsOn), expected.year);
+            EXPECT_EQ(year_of_walk(&history.rule.walk, &period, seen[i].yearsOn), expected.year);
         }
         EXPECT_TRUE(history_has_current(&history));
+        history_release(&history);
+    }
+}
+
+/* One odd line in a two-year log of a line on the 5th and the 20th of each
+ * month, January 2025 to 20 December 2026: which lines it moves.  A date
+ * that no year has is no date; a dated line out of order between two
+ * neighbours in order is taken as undated; the first and the last dated
+ * line keep their dates, and so do two odd lines in a row. */
+TEST(YearRuleTest, OneOddLineInATwoYearLog)
+{
+    struct Place {
+        int64_t year;
+        int month;
+        uint64_t accesses;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> odd;   /* MM/DD of the odd lines, in a row */
+        int after;          /* the index of the line they follow; -1: first */
+        Place first;        /* the first period and its accesses */
+        uint64_t periods;   /* stored */
+        Place holds;        /* a period that the odd lines change */
+        uint64_t current;   /* the current period's accesses */
+    };
+    /* index 2 * (months since January 2025) + 0 for the 5th, + 1 for the 20th */
+    const int afterSeptember5 = 2 * 20, afterFebruary20 = 2 * 13 + 1, lastLine = 47;
+    const Case cases[] = {
+        {"12/99 among September's", {"12/99"}, afterSeptember5, {2025, 1, 2}, 24, {2026, 9, 3}, 2},
+        {"04/31 among September's", {"04/31"}, afterSeptember5, {2025, 1, 2}, 24, {2026, 9, 3}, 2},
+        {"02/30 after February's", {"02/30"}, afterFebruary20, {2025, 1, 2}, 24, {2026, 2, 3}, 2},
+        /* its neighbours are March's first line, then out of order between
+         * February's and it, and March's second */
+        {"02/29 among March's", {"02/29"}, afterFebruary20 + 1, {2025, 1, 2}, 24, {2026, 2, 4}, 2},
+        {"January among September's", {"01/15"}, afterSeptember5, {2025, 1, 2}, 24, {2026, 9, 3}, 2},
+        {"02/29 as the first line: a date", {"02/29"}, -1, {2024, 2, 1}, 25, {2025, 1, 2}, 2},
+        {"02/30 as the first line: none", {"02/30"}, -1, {2025, 1, 2}, 24, {2025, 1, 2}, 2},
+        {"September as the first line", {"09/15"}, -1, {2024, 9, 1}, 25, {2025, 1, 2}, 2},
+        /* kept as the last line: every period a year back */
+        {"January as the last line", {"01/10"}, lastLine, {2024, 1, 2}, 25, {2026, 1, 1}, 0},
+        /* two in a row are each other's neighbours: the lines before them
+         * a year back */
+        {"two January lines among September's", {"01/15", "01/16"}, afterSeptember5, {2024, 1, 2}, 26,
+         {2026, 1, 2}, 2},
+    };
+    AccountingPeriod period = period_of(2026, 12, 20, 1);
+    std::vector<std::string> base;
+    for (int year = 0; year < 2; year++)
+        for (int month = 1; month <= 12; month++)
+            for (int day : {5, 20})
+                base.push_back(log_line(mmdd(month, day), "00:01:00", "10", "NET"));
+    ASSERT_EQ(base.size(), static_cast<size_t>(lastLine + 1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log = base;
+        std::vector<std::string> odd;
+        for (const std::string& date : c.odd)
+            odd.push_back(log_line(date, "00:01:00", "10", "NET"));
+        log.insert(log.begin() + (c.after + 1), odd.begin(), odd.end());
+        History history;
+        history_start(&history, &period);
+        for (const std::string& line : log)
+            history_add_line(&history, text_of(line));
+        history_finish(&history);
+        ASSERT_EQ(history.count, c.periods);
+        auto year_of = [&](const HistoryPeriod& p) { return year_of_walk(&history.rule.walk, &period, p.yearsOn); };
+        EXPECT_EQ(year_of(history.periods[0]), c.first.year);
+        EXPECT_EQ(history.periods[0].month, c.first.month);
+        EXPECT_EQ(history.periods[0].figures.accesses, c.first.accesses);
+        uint64_t holds = 0;
+        for (uint64_t i = 0; i < history.count; i++) {
+            if (year_of(history.periods[i]) == c.holds.year && history.periods[i].month == c.holds.month)
+                holds += history.periods[i].figures.accesses;
+        }
+        EXPECT_EQ(holds, c.holds.accesses);
+        EXPECT_EQ(history_current_period(&history).figures.accesses, c.current);
         history_release(&history);
     }
 }
@@ -169,6 +252,7 @@ TEST(YearRuleTest, UndatedLinesAndTheGapsBetweenPeriods)
     };
     for (const std::string& line : lines)
         history_add_line(&history, text_of(line));
+    history_finish(&history);
     ASSERT_EQ(history.count, 4u);
     EXPECT_EQ(history.periods[0].figures.accesses, 3u);
     EXPECT_EQ(history.periods[0].figures.fee, 70);
@@ -219,6 +303,7 @@ TEST(DaysTest, RowsAndOtherDates)
     const std::string lines[] = {
         log_line("12/05", "00:01:00", "1", "N"),    /* December 2025: an earlier period */
         log_line("06/30", "00:01:00", "2", "N"),
+        log_line("07/01", "00:01:00", "0", "N"),    /* with June's line, no line out of order */
         log_line("12/01", "00:01:00", "4", "N"),
         log_line("12/01", "00:01:00", "8", "N"),
         "   12/\n",                                  /* undated */
@@ -237,7 +322,7 @@ TEST(DaysTest, RowsAndOtherDates)
     EXPECT_EQ(view.days[0].accesses, 2u);
     EXPECT_EQ(view.days[0].fee, 12);
     EXPECT_EQ(view.days[19].fee, 32);
-    EXPECT_EQ(view.otherDates.accesses, 5u);
+    EXPECT_EQ(view.otherDates.accesses, 6u);
     EXPECT_EQ(view.otherDates.fee, 1 + 2 + 16 + 64);
 
     /* A period that began in the previous month, across the year's end and

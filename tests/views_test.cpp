@@ -227,11 +227,12 @@ TEST(ViewsTextTest, WideFiguresStayWithinTheLine)
 
     /* The note with 16 digits between its figures: in one line still (its
      * last words go on a line of their own where they must: the notes'
-     * own test). */
+     * own test).  Two June lines: one alone between two Decembers would
+     * be out of order. */
     std::string earlier = log_line("12/05", "00:10:00", "999999999999999", "NIJI") + log_line("06/01", "00:10:00", "0", "N") +
-                          log_line("12/01", "00:10:00", "1", "N");
+                          log_line("06/02", "00:10:00", "0", "N") + log_line("12/01", "00:10:00", "1", "N");
     std::string note = without_renditions(run_views(earlier, {"--history"}, {}, "", CalendarDay{12, 14, 2026}).output);
-    EXPECT_NE(note.find(cp932("  ※レポートはほかに 2 回・999999999999999 円を数えています（前の期間の行）\n")),
+    EXPECT_NE(note.find(cp932("  ※レポートはほかに 3 回・999999999999999 円を数えています（前の期間の行）\n")),
               std::string::npos)
         << note;
 
@@ -493,10 +494,11 @@ TEST(EarlierNoteTest, WhenTheReportCountsEarlierPeriods)
      * such in the report's note and history's, apart from those of earlier
      * periods: an undated line that the report's test lets pass (January,
      * day 0) before the current period's, alone and before a line of last
-     * December and one of June. */
+     * December and two of June (one alone would be out of order). */
     const std::string UNDATED = std::string("   01/00\n");
     const std::string CURRENT = log_line("12/01", "00:01:00", "7", "N");
-    const std::string EARLIER = log_line("12/05", "00:01:00", "30", "N") + log_line("06/01", "00:01:00", "0", "N");
+    const std::string EARLIER = log_line("12/05", "00:01:00", "30", "N") + log_line("06/01", "00:01:00", "0", "N") +
+                                log_line("06/02", "00:01:00", "0", "N");
     struct NoteCase {
         std::string log;
         const char* reportNote;
@@ -504,12 +506,12 @@ TEST(EarlierNoteTest, WhenTheReportCountsEarlierPeriods)
     } notes[] = {
         {UNDATED + CURRENT, "\x1b[33m※最初の日付より前の行の 1 回・0 円も含んでいます\x1b[0m\n",
          "  ※レポートはほかに 1 回・0 円を数えています（最初の日付より前の行）\n"},
-        {EARLIER + CURRENT, "\x1b[33m※前の期間の 2 回・30 円も含んでいます（期間ごとは --history）\x1b[0m\n",
-         "  ※レポートはほかに 2 回・30 円を数えています（前の期間の行）\n"},
+        {EARLIER + CURRENT, "\x1b[33m※前の期間の 3 回・30 円も含んでいます（期間ごとは --history）\x1b[0m\n",
+         "  ※レポートはほかに 3 回・30 円を数えています（前の期間の行）\n"},
         {UNDATED + EARLIER + CURRENT,
-         "\x1b[33m※前の期間の 2 回・30 円も含んでいます（期間ごとは --history）\x1b[0m\n"
+         "\x1b[33m※前の期間の 3 回・30 円も含んでいます（期間ごとは --history）\x1b[0m\n"
          "\x1b[33m※最初の日付より前の行の 1 回・0 円も含んでいます\x1b[0m\n",
-         "  ※レポートはほかに 3 回・30 円を数えています\n    （前の期間の行と、最初の日付より前の行）\n"},
+         "  ※レポートはほかに 4 回・30 円を数えています\n    （前の期間の行と、最初の日付より前の行）\n"},
     };
     for (const NoteCase& c : notes) {
         SCOPED_TRACE(c.reportNote);

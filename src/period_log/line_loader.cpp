@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "period_log/year_walk.h"
+
 bool loader_start(LineLoader* loader, const AccountingPeriod* period, LogTable* table, KeptLineSink sink)
 {
     loader->period = period;
@@ -15,6 +17,7 @@ bool loader_start(LineLoader* loader, const AccountingPeriod* period, LogTable* 
     loader->partLength = 0;
     loader->partCut = false;
     loader->periodBegun = false;
+    loader->leadMonth = 0;
     loader->storesNone = false;
     loader->sink = sink;
     loader->pendingCount = 0;
@@ -30,6 +33,7 @@ void loader_start_unstored(LineLoader* loader, KeptLineSink sink)
     loader->partLength = 0;
     loader->partCut = false;
     loader->periodBegun = true;
+    loader->leadMonth = 0;
     loader->storesNone = true;
     loader->sink = sink;
     loader->pendingCount = 0;
@@ -116,7 +120,39 @@ bool keep_line(LineLoader* loader, bool cut)
     return next_block(loader);
 }
 
+/* A dropped line: when dated, the lead that the sink is told of. */
+void note_dropped_date(LineLoader* loader, LineDate date)
+{
+    int month = line_period_month(date, loader->period->startDay);
+    if (month != 0)
+        loader->leadMonth = month;
+}
+
 }  // namespace
+
+void note_dropped_lines(LineLoader* loader, const char* block, size_t from, size_t to)
+{
+    /* Back from the last line: each ends in a line feed just before the
+     * next one begins. */
+    size_t end = to;
+    while (end > from) {
+        size_t start = end - 1;
+        while (start > from && block[start - 1] != '\n')
+            start--;
+        char text[LOG_TEXT_MAX];
+        size_t length = 0;
+        for (size_t i = start; i < end - 1 && length < LOG_TEXT_MAX; i++) {
+            if (block[i] != '\r')
+                text[length++] = block[i];
+        }
+        LineDate date = read_line_date(text, length);
+        if (line_period_month(date, loader->period->startDay) != 0) {
+            loader->leadMonth = line_period_month(date, loader->period->startDay);
+            return;
+        }
+        end = start;
+    }
+}
 
 bool end_line(LineLoader* loader, bool lineFeed)
 {
@@ -128,6 +164,10 @@ bool end_line(LineLoader* loader, bool lineFeed)
     if (!loader->periodBegun) {
         LineDate date = read_line_date(loader->slot, loader->partLength);
         loader->periodBegun = is_in_period(loader->period, date.month, date.day);
+        if (loader->periodBegun && loader->sink.lead != nullptr)
+            loader->sink.lead(loader->sink.context, loader->leadMonth);
+        else if (!loader->periodBegun)
+            note_dropped_date(loader, date);
     }
     bool cut = loader->partCut;
     loader->partLength = 0;

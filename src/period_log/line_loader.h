@@ -35,6 +35,7 @@ struct LineLoader {
     size_t partLength;    /* bytes of the line gathered so far in slot */
     bool partCut;         /* bytes of that line beyond the 78th were dropped */
     bool periodBegun;     /* a line of the period has been seen: all from here on is kept */
+    int leadMonth;        /* the period month as written of the last dated line dropped (year_walk.h) */
     bool storesNone;      /* the lines go to the sink alone */
     KeptLineSink sink;
     size_t pendingCount;            /* kept lines waiting for the sink */
@@ -77,6 +78,11 @@ void take_line_bytes(LineLoader* loader, const char* from, const char* to);
 /* Ends the line gathered in the slot: decides whether the period has begun
  * and keeps it if so.  False when the next slot could not be had. */
 bool end_line(LineLoader* loader, bool lineFeed);
+
+/* The lines [from, to) of a block are whole lines that a fast loop has
+ * dropped without a closer look: the last dated one among them sets the
+ * lead that the sink is told of (log_load.h). */
+void note_dropped_lines(LineLoader* loader, const char* block, size_t from, size_t to);
 
 /* Takes the one line that begins at *at and moves *at past it. */
 BlockOutcome take_one_line(LineLoader* loader, const char* block, size_t size, size_t* at);

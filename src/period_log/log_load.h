@@ -32,6 +32,10 @@ struct KeptLineSink {
     void (*take)(void* context, const LineText* lines, size_t count);   /* may be null */
     void* context;
     LongLines* longLines = nullptr;   /* set: filled for each batch before it is taken */
+    /* Told once, before the first kept line, of the period month as
+     * written of the last dated line before it (year_walk.h; 0: none), for
+     * the year rule's view of that line.  May be null. */
+    void (*lead)(void* context, int periodMonth) = nullptr;
 };
 
 /* The name that stands for standard input among the logs. */

@@ -6,9 +6,22 @@
 
 #include "views/calendar.h"
 
+namespace {
+
+/* A leap year: its months are as long as any year's. */
+constexpr int64_t ANY_LEAP_YEAR = 0;
+
+}  // namespace
+
+bool is_possible_date(LineDate date)
+{
+    return date.month >= 1 && date.month <= MONTHS_IN_YEAR && date.day >= 1 &&
+           date.day <= days_in_month(ANY_LEAP_YEAR, date.month);
+}
+
 int line_period_month(LineDate date, uint16_t startDay)
 {
-    if (date.month < 1 || date.month > MONTHS_IN_YEAR || date.day == 0)
+    if (!is_possible_date(date))
         return 0;
     if (date.day >= startDay)
         return date.month;
@@ -53,4 +66,86 @@ int64_t year_of_walk(const PeriodWalk* walk, const AccountingPeriod* period, int
     if (walk->month > period->startMonth)
         lastYear = year_step(lastYear, -1);
     return year_step(lastYear, -(walk->yearsOn - yearsOn));
+}
+
+bool is_out_of_order(int previousMonth, int month, int nextMonth)
+{
+    return previousMonth <= nextMonth && (month < previousMonth || month > nextMonth);
+}
+
+bool line_out_of_order(LineDate previous, LineDate line, LineDate next, uint16_t startDay)
+{
+    return is_out_of_order(line_period_month(previous, startDay), line_period_month(line, startDay),
+                           line_period_month(next, startDay));
+}
+
+YearRule year_rule_start(uint16_t startDay)
+{
+    return YearRule{period_walk_start(startDay), 0, 0, false, LineDate{0, 0}};
+}
+
+namespace {
+
+/* The waiting group, now that the dated line after it has period month
+ * nextMonth (0 at the end: none). */
+void settle_group(YearRule* rule, int nextMonth, RuleStep* step)
+{
+    int month = line_period_month(rule->waitingDate, rule->walk.startDay);
+    rule->waiting = false;
+    if (nextMonth != 0 && is_out_of_order(rule->beforeWaiting, month, nextMonth)) {
+        step->group = rule->walk.month == 0 ? GROUP_NO_PERIOD : GROUP_UNDATED;
+        return;
+    }
+    step->group = GROUP_DATED;
+    step->groupStep = period_walk_add(&rule->walk, rule->waitingDate);
+}
+
+}  // namespace
+
+RuleStep year_rule_add(YearRule* rule, LineDate date)
+{
+    RuleStep step{GROUP_NONE, WALK_SAME_PERIOD, LINE_SAME_PERIOD};
+    int month = line_period_month(date, rule->walk.startDay);
+    if (month == 0) {
+        if (rule->waiting)
+            step.line = LINE_JOINS;
+        else if (rule->walk.month == 0)
+            step.line = LINE_NO_PERIOD;
+        return step;
+    }
+    if (rule->waiting)
+        settle_group(rule, month, &step);
+    if (rule->writtenMonth != 0 && month != rule->writtenMonth) {
+        rule->waiting = true;
+        rule->waitingDate = date;
+        rule->beforeWaiting = rule->writtenMonth;
+        step.line = LINE_WAITS;
+    } else if (period_walk_add(&rule->walk, date) == WALK_NEW_PERIOD) {
+        step.line = LINE_NEW_PERIOD;
+    }
+    rule->writtenMonth = month;
+    return step;
+}
+
+void year_rule_lead(YearRule* rule, int periodMonth)
+{
+    rule->writtenMonth = periodMonth;
+}
+
+RuleStep year_rule_finish(YearRule* rule)
+{
+    return year_rule_finish_before(rule, 0);
+}
+
+RuleStep year_rule_finish_before(YearRule* rule, int nextMonth)
+{
+    RuleStep step{GROUP_NONE, WALK_SAME_PERIOD, LINE_NO_PERIOD};
+    if (rule->waiting)
+        settle_group(rule, nextMonth, &step);
+    return step;
+}
+
+bool year_rule_runs_in_latest(const YearRule* rule)
+{
+    return !rule->waiting && rule->walk.month != 0 && rule->writtenMonth == rule->walk.month;
 }

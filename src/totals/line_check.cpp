@@ -5,12 +5,10 @@
 #include "totals/line_check.h"
 
 #include "char_classes.h"
+#include "period_log/year_walk.h"
 #include "totals/totals.h"
-#include "views/calendar.h"
 
 namespace {
-
-constexpr int64_t A_LEAP_YEAR = 2000;   /* its February has every day that one can have */
 
 bool digit_at(LineText text, size_t column)
 {
@@ -27,8 +25,7 @@ bool time_field_fits(LineText text, size_t column)
 
 bool day_exists(LineDate date)
 {
-    return date.month >= 1 && date.month <= MONTHS_IN_YEAR && date.day >= 1 &&
-           date.day <= days_in_month(A_LEAP_YEAR, date.month);
+    return is_possible_date(date);   /* the year rule's own test */
 }
 
 LineFault line_fault(LineText text, bool longer)

@@ -10,42 +10,83 @@
 
 namespace {
 
-void add_sums(UsageTotals* to, const UsageTotals* from)
+void add_sums(LineSums* to, const LineSums* from)
 {
-    to->totalFee = saturating_add(to->totalFee, from->totalFee);
-    to->totalSeconds = saturating_add(to->totalSeconds, from->totalSeconds);
-    to->netAccessCount += from->netAccessCount;
-    to->netFee = saturating_add(to->netFee, from->netFee);
-    to->netSeconds = saturating_add(to->netSeconds, from->netSeconds);
+    UsageTotals* t = &to->sums;
+    const UsageTotals* f = &from->sums;
+    t->totalFee = saturating_add(t->totalFee, f->totalFee);
+    t->totalSeconds = saturating_add(t->totalSeconds, f->totalSeconds);
+    t->netAccessCount += f->netAccessCount;
+    t->netFee = saturating_add(t->netFee, f->netFee);
+    t->netSeconds = saturating_add(t->netSeconds, f->netSeconds);
+    to->lines += from->lines;
+}
+
+void add_line(LineSums* to, LineText text, NetNames net)
+{
+    add_to_totals(text, net, &to->sums);
+    to->lines++;
+}
+
+/* The latest period's lines go to the others when a new one begins. */
+void begin_period(ReportLines* report)
+{
+    add_sums(&report->others, &report->latest);
+    report->latest = LineSums{};
+}
+
+/* The waiting group, settled: in the latest period, or the first lines of
+ * a new one. */
+void settle_waiting(ReportLines* report, const RuleStep* step)
+{
+    if (step->group == GROUP_NONE)
+        return;
+    if (step->group == GROUP_DATED && step->groupStep == WALK_NEW_PERIOD)
+        begin_period(report);
+    add_sums(step->group == GROUP_NO_PERIOD ? &report->others : &report->latest, &report->waiting);
+    report->waiting = LineSums{};
 }
 
 }  // namespace
 
 ReportLines report_lines_start(NetNames net, uint16_t startDay)
 {
-    return ReportLines{net, period_walk_start(startDay), UsageTotals{}, 0, UsageTotals{}, 0, false, 0, LongLines{}, 0, 0};
+    ReportLines report{};
+    report.net = net;
+    report.rule = year_rule_start(startDay);
+    return report;
 }
 
 void report_lines_add(ReportLines* report, LineText text)
 {
-    switch (period_walk_add(&report->walk, read_line_date(text.bytes, text.length))) {
-    case WALK_NO_PERIOD:
-        add_to_totals(text, report->net, &report->others);
-        report->otherLines++;
-        report->noPeriodLines++;
-        report->noPeriodFee = saturating_add(report->noPeriodFee, parse_fee(text));
+    RuleStep step = year_rule_add(&report->rule, read_line_date(text.bytes, text.length));
+    settle_waiting(report, &step);
+    switch (step.line) {
+    case LINE_NO_PERIOD:
+        add_line(&report->others, text, report->net);
+        /* No dated line at all before it, not even before the report's
+         * first: a line that no period holds. */
+        if (report->rule.writtenMonth == 0) {
+            report->noPeriodLines++;
+            report->noPeriodFee = saturating_add(report->noPeriodFee, parse_fee(text));
+        }
         return;
-    case WALK_NEW_PERIOD:
-        add_sums(&report->others, &report->latest);
-        report->otherLines += report->latestLines;
-        report->latest = UsageTotals{};
-        report->latestLines = 0;
+    case LINE_NEW_PERIOD:
+        begin_period(report);
         break;
-    case WALK_SAME_PERIOD:
+    case LINE_WAITS:
+    case LINE_JOINS:
+        add_line(&report->waiting, text, report->net);
+        return;
+    case LINE_SAME_PERIOD:
         break;
     }
-    add_to_totals(text, report->net, &report->latest);
-    report->latestLines++;
+    add_line(&report->latest, text, report->net);
+}
+
+void report_lines_lead(void* reportLines, int periodMonth)
+{
+    year_rule_lead(&static_cast<ReportLines*>(reportLines)->rule, periodMonth);
 }
 
 void take_report_lines(void* reportLines, const LineText* lines, size_t count)
@@ -56,39 +97,38 @@ void take_report_lines(void* reportLines, const LineText* lines, size_t count)
     size_t i = 0;
     while (i < count) {
         size_t run = 0;
-        if (report->walk.month != 0) {
-            RunRule rule{report->walk.startDay, report->walk.month, true, 0, 0, nullptr};
+        if (year_rule_runs_in_latest(&report->rule)) {
+            RunRule rule{report->rule.walk.startDay, report->rule.walk.month, true, 0, 0, nullptr};
             run = run_length(lines + i, count - i, &rule);
         }
         if (run == 0) {
             report_lines_add(report, lines[i++]);
             continue;
         }
-        RunningTotals running{report->net, &report->latest};
+        RunningTotals running{report->net, &report->latest.sums};
         add_kept_lines(&running, lines + i, run);
-        report->latestLines += run;
+        report->latest.lines += run;
         i += run;
     }
 }
 
-void report_lines_settle(const ReportLines* report, const AccountingPeriod* period, UsageTotals* totals)
+void report_lines_settle(ReportLines* report, const AccountingPeriod* period, UsageTotals* totals)
 {
-    UsageTotals all = report->others;
+    RuleStep step = year_rule_finish(&report->rule);
+    settle_waiting(report, &step);
+    LineSums all = report->others;
     add_sums(&all, &report->latest);
-    UsageTotals earlier = report->others;
-    uint64_t earlierLines = report->otherLines;
-    if (!walk_ends_in_current(&report->walk, period)) {
+    LineSums earlier = report->others;
+    if (!walk_ends_in_current(&report->rule.walk, period))
         earlier = all;
-        earlierLines += report->latestLines;
-    }
-    totals->totalFee = all.totalFee;
-    totals->totalSeconds = all.totalSeconds;
-    totals->netAccessCount = all.netAccessCount;
-    totals->netFee = all.netFee;
-    totals->netSeconds = all.netSeconds;
-    totals->earlierAccesses = earlierLines;
-    totals->earlierFee = earlier.totalFee;
-    totals->earlierSeconds = earlier.totalSeconds;
+    totals->totalFee = all.sums.totalFee;
+    totals->totalSeconds = all.sums.totalSeconds;
+    totals->netAccessCount = all.sums.netAccessCount;
+    totals->netFee = all.sums.netFee;
+    totals->netSeconds = all.sums.netSeconds;
+    totals->earlierAccesses = earlier.lines;
+    totals->earlierFee = earlier.sums.totalFee;
+    totals->earlierSeconds = earlier.sums.totalSeconds;
     totals->noPeriodAccesses = report->noPeriodLines;
     totals->noPeriodFee = report->noPeriodFee;
     totals->misfitLines = report->misfits;

@@ -18,13 +18,17 @@
 #include "totals/totals.h"
 #include "usage_totals.h"
 
+struct LineSums {
+    UsageTotals sums;   /* the fees, times and the net's figures */
+    uint64_t lines;
+};
+
 struct ReportLines {
     NetNames net;
-    PeriodWalk walk;
-    UsageTotals latest;    /* the lines of the walk's latest period */
-    uint64_t latestLines;
-    UsageTotals others;    /* every other line */
-    uint64_t otherLines;
+    YearRule rule;
+    LineSums latest;    /* the lines of the walk's latest period */
+    LineSums waiting;   /* the group that waits for the rule (year_walk.h) */
+    LineSums others;    /* every other line */
     bool countsMisfits;    /* the report's note or JSON says how many lines do not fit */
     uint64_t misfits;      /* lines that do not fit the layout, counted by the batch */
     LongLines longLines;   /* loading's notes of a batch's long lines */
@@ -44,13 +48,18 @@ void report_lines_add(ReportLines* report, LineText text);
  * batch's long lines are at hand. */
 void take_report_lines(void* reportLines, const LineText* lines, size_t count);
 
+/* The sink's lead (log_load.h): the year rule's view of the lines before
+ * the report's first (year_rule_lead). */
+void report_lines_lead(void* reportLines, int periodMonth);
+
 inline KeptLineSink report_lines_sink(ReportLines* report)
 {
-    return KeptLineSink{take_report_lines, report, &report->longLines};
+    return KeptLineSink{take_report_lines, report, &report->longLines, report_lines_lead};
 }
 
-/* The report's figures once its last line is in: every line it keeps,
- * and of those, in earlier*, the ones outside its current period. */
-void report_lines_settle(const ReportLines* report, const AccountingPeriod* period, UsageTotals* totals);
+/* The report's figures once its last line is in (the waiting group is
+ * settled first): every line it keeps, and of those, in earlier*, the ones
+ * outside its current period. */
+void report_lines_settle(ReportLines* report, const AccountingPeriod* period, UsageTotals* totals);
 
 #endif

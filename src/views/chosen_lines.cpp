@@ -45,7 +45,7 @@ bool add_run(ChosenLines* lines, int64_t yearsOn)
         lines->runs = static_cast<ChosenRun*>(grown);
         lines->capacity = capacity;
     }
-    lines->runs[lines->count++] = ChosenRun{yearsOn, LogTable{}, UsageTotals{}};
+    lines->runs[lines->count++] = ChosenRun{yearsOn, LogTable{}, UsageTotals{}, 0};
     return true;
 }
 
@@ -62,6 +62,9 @@ void chosen_lines_start(ChosenLines* lines, const ChosenPeriod* chosen, const Ac
 
 void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, const LineText* texts, size_t count)
 {
+    if (lines != nullptr && walk->month != lines->chosen->month && lines->count > lines->first &&
+        lines->runs[lines->count - 1].nextMonth == 0)
+        lines->runs[lines->count - 1].nextMonth = walk->month;
     if (!chosen_lines_wanted(lines, walk) || count == 0)
         return;
     if (lines->count == lines->first || lines->runs[lines->count - 1].yearsOn != walk->yearsOn) {
@@ -80,6 +83,27 @@ void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, const LineTex
     add_kept_lines(&running, texts, count);
 }
 
+void chosen_lines_wait(ChosenLines* lines, const YearRule* rule, LineText text)
+{
+    /* The group goes to the walk's latest period or begins one of its
+     * first line's month: stored only when either is the chosen month. */
+    int own = line_period_month(rule->waitingDate, rule->walk.startDay);
+    if (lines->outOfMemory || (rule->walk.month != lines->chosen->month && own != lines->chosen->month))
+        return;
+    if (!store_lines(&lines->waiting, &text, 1))
+        lines->outOfMemory = true;
+}
+
+void chosen_lines_settle(ChosenLines* lines, const PeriodWalk* walk, bool inPeriod)
+{
+    for (uint64_t i = 0; inPeriod && i < lines->waiting.recordCount; i++) {
+        LineText text = record_text(log_record(&lines->waiting, i));
+        chosen_lines_take(lines, walk, &text, 1);
+    }
+    log_table_release(&lines->waiting);
+    lines->waiting = LogTable{};
+}
+
 const ChosenRun* chosen_lines_run(const ChosenLines* lines, const PeriodWalk* walk, const AccountingPeriod* period)
 {
     for (uint64_t i = lines->first; i < lines->count; i++) {
@@ -93,6 +117,7 @@ void chosen_lines_release(ChosenLines* lines)
 {
     for (uint64_t i = lines->first; i < lines->count; i++)
         log_table_release(&lines->runs[i].table);
+    log_table_release(&lines->waiting);
     platform_free(lines->runs);
     *lines = ChosenLines{};
 }

@@ -5,7 +5,9 @@
  * back from there; so each run of a period keyed by the chosen month is
  * stored, in a table of its own, while it may still turn out to be the
  * one, and let go of as soon as it cannot.  The lines stored are exactly
- * those that history adds to that period.
+ * those that history adds to that period; a group of lines that waits for
+ * the year rule is stored apart until it is settled, when it may be the
+ * chosen month's.
  */
 #ifndef ZAVCALC_VIEWS_CHOSEN_LINES_H
 #define ZAVCALC_VIEWS_CHOSEN_LINES_H
@@ -25,6 +27,7 @@ struct ChosenRun {
     int64_t yearsOn;      /* as history's periods count it */
     LogTable table;       /* its lines, stored as loading stores them */
     UsageTotals totals;   /* their sums, made as they are stored */
+    int nextMonth;        /* the month of the period after it (its first line's as written); 0: none yet */
 };
 
 struct ChosenLines {
@@ -35,6 +38,7 @@ struct ChosenLines {
     uint64_t first;
     uint64_t count;
     uint64_t capacity;
+    LogTable waiting;        /* the waiting group, when it may be the chosen month's */
     bool outOfMemory;
 };
 
@@ -55,6 +59,13 @@ void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, const LineTex
 /* Once the walk has taken the last line: the chosen period's run, or null
  * when the log holds none of its lines. */
 const ChosenRun* chosen_lines_run(const ChosenLines* lines, const PeriodWalk* walk, const AccountingPeriod* period);
+
+/* One line of the group that waits for rule (year_walk.h). */
+void chosen_lines_wait(ChosenLines* lines, const YearRule* rule, LineText text);
+
+/* The waiting group, settled: into the period that walk's latest step
+ * names when inPeriod is set, else into none. */
+void chosen_lines_settle(ChosenLines* lines, const PeriodWalk* walk, bool inPeriod);
 
 void chosen_lines_release(ChosenLines* lines);
 

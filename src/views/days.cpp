@@ -45,7 +45,7 @@ CivilDate today_date(const AccountingPeriod* period)
 void days_start(DaysTally* tally, uint16_t startDay)
 {
     *tally = DaysTally{};
-    tally->walk = period_walk_start(startDay);
+    tally->rule = year_rule_start(startDay);
 }
 
 void days_add_line(DaysTally* tally, LineText text)
@@ -54,30 +54,61 @@ void days_add_line(DaysTally* tally, LineText text)
                        LineFigures{parse_fee(text), parse_duration(text)});
 }
 
+namespace {
+
+void settle_waiting(DaysTally* tally, const RuleStep* step)
+{
+    if (step->group == GROUP_NONE)
+        return;
+    if (step->group == GROUP_DATED && step->groupStep == WALK_NEW_PERIOD)
+        let_go_of_held(tally);
+    if (step->group == GROUP_DATED)
+        days_add_run(tally, tally->waitingDate, &tally->waitingFirst);
+    else
+        add_figures(&tally->others, &tally->waitingFirst);
+    add_figures(&tally->others, &tally->waitingRest);
+    tally->waitingFirst = tally->waitingRest = Figures{};
+}
+
+}  // namespace
+
 void days_add_read_line(DaysTally* tally, LineDate date, LineFigures line)
 {
-    WalkStep step = period_walk_add(&tally->walk, date);
-    if (step == WALK_NEW_PERIOD)
-        let_go_of_held(tally);
-    bool undated = line_period_month(date, tally->walk.startDay) == 0;
-    if (step == WALK_NO_PERIOD || undated || date.day > DAY_FIELD_MAX) {
-        add_read_figures(&tally->others, line);
-        return;
-    }
+    RuleStep step = year_rule_add(&tally->rule, date);
+    settle_waiting(tally, &step);
     Figures lineFigures{};
     add_read_figures(&lineFigures, line);
+    switch (step.line) {
+    case LINE_WAITS:
+        tally->waitingDate = date;
+        tally->waitingFirst = lineFigures;
+        return;
+    case LINE_JOINS:
+        add_figures(&tally->waitingRest, &lineFigures);
+        return;
+    case LINE_NEW_PERIOD:
+        let_go_of_held(tally);
+        break;
+    case LINE_NO_PERIOD:
+    case LINE_SAME_PERIOD:
+        break;
+    }
+    if (step.line == LINE_NO_PERIOD || line_period_month(date, tally->rule.walk.startDay) == 0) {
+        add_figures(&tally->others, &lineFigures);
+        return;
+    }
     days_add_run(tally, date, &lineFigures);
 }
 
 bool days_takes_run(const DaysTally* tally, LineDate date, RunRule* rule)
 {
-    *rule = RunRule{tally->walk.startDay, tally->walk.month, false, date.month, date.day, nullptr};
-    return tally->walk.month != 0 && date.day <= DAY_FIELD_MAX && line_in_run(date, rule);
+    *rule = RunRule{tally->rule.walk.startDay, tally->rule.walk.month, false, date.month, date.day, nullptr};
+    return year_rule_runs_in_latest(&tally->rule) && line_in_run(date, rule);
 }
 
 void days_add_run(DaysTally* tally, LineDate date, const Figures* run)
 {
-    int side = date.month == tally->walk.month ? START_MONTH_SIDE : NEXT_MONTH_SIDE;
+    int side = date.month == tally->rule.walk.month ? START_MONTH_SIDE : NEXT_MONTH_SIDE;
     Figures* cell = &tally->held[side][date.day];
     if (tally->heldPeriod[side][date.day] != tally->periodNumber) {
         *cell = Figures{};
@@ -87,8 +118,15 @@ void days_add_run(DaysTally* tally, LineDate date, const Figures* run)
     add_figures(&tally->heldTotal, run);
 }
 
-void days_finish(const DaysTally* tally, const AccountingPeriod* period, DaysView* view)
+void days_settle(DaysTally* tally, int nextMonth)
 {
+    RuleStep step = year_rule_finish_before(&tally->rule, nextMonth);
+    settle_waiting(tally, &step);
+}
+
+void days_finish(DaysTally* tally, const AccountingPeriod* period, DaysView* view)
+{
+    days_settle(tally, 0);
     int64_t year = current_period_year(period);
     days_finish_period(tally, year, period->startMonth,
                        period_first_day(year, period->startMonth, period->startDay), today_date(period), true, view);
@@ -106,7 +144,7 @@ void days_finish_period(const DaysTally* tally, int64_t year, int month, CivilDa
     }
     view->todayIndex = endsToday ? view->dayCount - 1 : -1;
     view->otherDates = tally->others;
-    if (tally->walk.month == 0 || tally->walk.month != month) {
+    if (tally->rule.walk.month == 0 || tally->rule.walk.month != month) {
         add_figures(&view->otherDates, &tally->heldTotal);
         return;
     }

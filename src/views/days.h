@@ -26,7 +26,10 @@ constexpr int PERIOD_DAYS_MAX = 32;  /* days of a period up to today, a leap day
 enum { START_MONTH_SIDE, NEXT_MONTH_SIDE, MONTH_SIDES };
 
 struct DaysTally {
-    PeriodWalk walk;
+    YearRule rule;
+    LineDate waitingDate;    /* the first line of the group that waits for the rule */
+    Figures waitingFirst;    /* its figures */
+    Figures waitingRest;     /* the undated lines after it */
     Figures held[MONTH_SIDES][DAY_FIELD_MAX + 1];   /* the latest period's dated lines */
     uint64_t heldPeriod[MONTH_SIDES][DAY_FIELD_MAX + 1];   /* which period each one holds */
     uint64_t periodNumber;   /* counts the periods met */
@@ -60,12 +63,18 @@ bool days_takes_run(const DaysTally* tally, LineDate date, RunRule* rule);
  * day: the same as days_add_read_line for each. */
 void days_add_run(DaysTally* tally, LineDate date, const Figures* run);
 
-/* The rows, once the report's last line is in. */
-void days_finish(const DaysTally* tally, const AccountingPeriod* period, DaysView* view);
+/* After the last line: settles the group that waits for the year rule,
+ * as if a dated line of period month nextMonth followed (0: none). */
+void days_settle(DaysTally* tally, int nextMonth);
+
+/* The rows, once the report's last line is in (settled first, as the last
+ * lines of the log). */
+void days_finish(DaysTally* tally, const AccountingPeriod* period, DaysView* view);
 
 /* The same for the period keyed by month of year, from its first day to
  * its last (today, when endsToday marks it), with lines of that period
- * alone: days_finish is this for the current period. */
+ * alone, once days_settle has settled them: days_finish is this for the
+ * current period. */
 void days_finish_period(const DaysTally* tally, int64_t year, int month, CivilDate first, CivilDate last,
                         bool endsToday, DaysView* view);
 

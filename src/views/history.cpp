@@ -25,7 +25,7 @@ bool add_period(History* history)
         history->periods = static_cast<HistoryPeriod*>(grown);
         history->capacity = capacity;
     }
-    history->periods[history->count++] = HistoryPeriod{history->walk.yearsOn, history->walk.month, Figures{}};
+    history->periods[history->count++] = HistoryPeriod{history->rule.walk.yearsOn, history->rule.walk.month, Figures{}};
     return true;
 }
 
@@ -35,15 +35,21 @@ void history_start(History* history, const AccountingPeriod* period)
 {
     *history = History{};
     history->period = period;
-    history->walk = period_walk_start(period->startDay);
+    history->rule = year_rule_start(period->startDay);
 }
 
 void history_add_line(History* history, LineText text)
 {
     LineFigures figures = history->walkOnly ? LineFigures{0, 0} : LineFigures{parse_fee(text), parse_duration(text)};
-    bool added = history_add_read_line(history, read_line_date(text.bytes, text.length), figures);
-    if (added)
-        chosen_lines_take(history->chosen, &history->walk, &text, 1);
+    RuleStep step = history_add_read_line(history, read_line_date(text.bytes, text.length), figures);
+    if (history->chosen == nullptr)
+        return;
+    if (step.group != GROUP_NONE)
+        chosen_lines_settle(history->chosen, &history->rule.walk, step.group != GROUP_NO_PERIOD);
+    if (step.line == LINE_WAITS || step.line == LINE_JOINS)
+        chosen_lines_wait(history->chosen, &history->rule, text);
+    else if (step.line != LINE_NO_PERIOD)
+        chosen_lines_take(history->chosen, &history->rule.walk, &text, 1);
 }
 
 namespace {
@@ -53,9 +59,9 @@ namespace {
  * it. */
 size_t run_in_latest_period(const History* history, const LineText* lines, size_t count)
 {
-    if (history->count == 0 || history->outOfMemory)
+    if (history->count == 0 || history->outOfMemory || !year_rule_runs_in_latest(&history->rule))
         return 0;
-    RunRule rule{history->walk.startDay, history->walk.month, true, 0, 0,
+    RunRule rule{history->rule.walk.startDay, history->rule.walk.month, true, 0, 0,
                  history->reportBegun ? nullptr : history->period};
     return run_length(lines, count, &rule);
 }
@@ -76,27 +82,71 @@ void history_add_lines(void* context, const LineText* lines, size_t count)
             Figures sums = run_figures(lines + i, run);
             add_figures(&history->periods[history->count - 1].figures, &sums);
         }
-        chosen_lines_take(history->chosen, &history->walk, lines + i, run);
+        chosen_lines_take(history->chosen, &history->rule.walk, lines + i, run);
         i += run;
     }
 }
 
-bool history_add_read_line(History* history, LineDate date, LineFigures line)
+namespace {
+
+/* The latest period's figures, with a new period first when step begins
+ * one; null when memory ran out. */
+Figures* period_figures(History* history, WalkStep step)
+{
+    if (history->outOfMemory)
+        return nullptr;
+    if (step == WALK_NEW_PERIOD && !add_period(history)) {
+        history->outOfMemory = true;
+        return nullptr;
+    }
+    return &history->periods[history->count - 1].figures;
+}
+
+void settle_waiting(History* history, const RuleStep* step)
+{
+    if (step->group == GROUP_NONE)
+        return;
+    if (step->group == GROUP_NO_PERIOD) {
+        history->waiting = Figures{};
+        return;
+    }
+    Figures* to = period_figures(history, step->group == GROUP_DATED ? step->groupStep : WALK_SAME_PERIOD);
+    if (to != nullptr)
+        add_figures(to, &history->waiting);
+    history->waiting = Figures{};
+}
+
+}  // namespace
+
+RuleStep history_add_read_line(History* history, LineDate date, LineFigures line)
 {
     if (!history->reportBegun)
         history->reportBegun = is_in_period(history->period, date.month, date.day);
 
-    WalkStep step = period_walk_add(&history->walk, date);
-    if (step == WALK_NO_PERIOD)
-        return false;
-    if (step == WALK_NEW_PERIOD && !add_period(history)) {
-        history->outOfMemory = true;
-        return false;
+    RuleStep step = year_rule_add(&history->rule, date);
+    settle_waiting(history, &step);
+    if (step.line == LINE_NO_PERIOD || history->outOfMemory) {
+        step.line = LINE_NO_PERIOD;
+        return step;
     }
-    if (history->count == 0)
-        return false;
-    add_read_figures(&history->periods[history->count - 1].figures, line);
-    return true;
+    if (step.line == LINE_WAITS || step.line == LINE_JOINS) {
+        add_read_figures(&history->waiting, line);
+        return step;
+    }
+    Figures* to = period_figures(history, step.line == LINE_NEW_PERIOD ? WALK_NEW_PERIOD : WALK_SAME_PERIOD);
+    if (to == nullptr)
+        step.line = LINE_NO_PERIOD;
+    else
+        add_read_figures(to, line);
+    return step;
+}
+
+void history_finish(History* history)
+{
+    RuleStep step = year_rule_finish(&history->rule);
+    settle_waiting(history, &step);
+    if (history->chosen != nullptr && step.group != GROUP_NONE)
+        chosen_lines_settle(history->chosen, &history->rule.walk, step.group != GROUP_NO_PERIOD);
 }
 
 void history_release(History* history)
@@ -108,7 +158,7 @@ void history_release(History* history)
 
 bool history_has_current(const History* history)
 {
-    return history->count > 0 && walk_ends_in_current(&history->walk, history->period);
+    return history->count > 0 && walk_ends_in_current(&history->rule.walk, history->period);
 }
 
 uint64_t empty_periods_between(const HistoryPeriod* earlier, const HistoryPeriod* later)
@@ -124,6 +174,6 @@ HistoryPeriod history_current_period(const History* history)
     if (history_has_current(history))
         return history->periods[history->count - 1];
     int month = history->period->startMonth;
-    int64_t yearsOn = history->walk.yearsOn + (history->walk.month > month ? 1 : 0);
+    int64_t yearsOn = history->rule.walk.yearsOn + (history->rule.walk.month > month ? 1 : 0);
     return HistoryPeriod{yearsOn, month, Figures{}};
 }

@@ -24,7 +24,8 @@ struct HistoryPeriod {
 
 struct History {
     const AccountingPeriod* period;
-    PeriodWalk walk;
+    YearRule rule;
+    Figures waiting;          /* the group that waits for the rule */
     HistoryPeriod* periods;   /* oldest first */
     uint64_t count;
     uint64_t capacity;
@@ -40,9 +41,13 @@ void history_start(History* history, const AccountingPeriod* period);
  * way of reading the log must agree with. */
 void history_add_line(History* history, LineText text);
 
-/* The same, for a line whose date and figures are already read; true when
- * the line went to the latest period. */
-bool history_add_read_line(History* history, LineDate date, LineFigures line);
+/* The same, for a line whose date and figures are already read: what the
+ * year rule did with it and the group before it (LINE_NO_PERIOD also when
+ * memory ran out). */
+RuleStep history_add_read_line(History* history, LineDate date, LineFigures line);
+
+/* After the last line: settles the group that waits for the rule. */
+void history_finish(History* history);
 
 /* history_add_line for each of count lines: the sink through which reading
  * the log feeds history.  A run of lines that stays in the latest period

@@ -89,7 +89,7 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
         write_out_of_memory();
         ok = false;
     }
-    const ChosenRun* run = ok ? chosen_lines_run(&lines, &history.walk, period) : nullptr;
+    const ChosenRun* run = ok ? chosen_lines_run(&lines, &history.rule.walk, period) : nullptr;
     ChosenRun none{};
     const LogTable* table = run != nullptr ? &run->table : &none.table;
     /* Every line of the chosen period is its own: none lies outside it,
@@ -99,6 +99,7 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
     if (ok && (options->showDays || options->showNets)) {
         ViewedLines viewed{nullptr, options->showDays ? &days : nullptr, options->showNets ? &nets : nullptr};
         feed_table(table, viewed_lines_sink(&viewed));
+        days_settle(&days, run != nullptr ? run->nextMonth : 0);
         if (nets.outOfMemory) {
             write_out_of_memory();
             ok = false;

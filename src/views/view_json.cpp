@@ -56,7 +56,7 @@ void write_period(const History* history, const HistoryPeriod* stored, bool curr
                   const ChosenPeriod* chosen)
 {
     const AccountingPeriod* period = history->period;
-    int64_t year = year_of_walk(&history->walk, period, stored->yearsOn);
+    int64_t year = year_of_walk(&history->rule.walk, period, stored->yearsOn);
     JsonPiece piece{};
     add_date(&piece, first ? "{\"start\": " : ", {\"start\": ", period_first_day(year, stored->month, period->startDay));
     add_date(&piece, ", \"end\": ", period_last_day(year, stored->month, period->startDay));

@@ -249,7 +249,7 @@ Span span_of(CivilDate first, CivilDate last)
 void print_history_row(const History* history, HistoryRow row, int64_t largest, const ChosenPeriod* chosen)
 {
     const AccountingPeriod* period = history->period;
-    int64_t year = year_of_walk(&history->walk, period, row.yearsOn);
+    int64_t year = year_of_walk(&history->rule.walk, period, row.yearsOn);
     CivilDate first = period_first_day(year, row.month, period->startDay);
     CivilDate last = period_last_day(year, row.month, period->startDay);
     /* The current period's fee a day is the report's: over its days so far. */
@@ -282,7 +282,7 @@ uint64_t chosen_in_gap(const History* history, const ChosenPeriod* chosen, int64
 {
     if (chosen == nullptr)
         return 0;
-    const PeriodWalk* walk = &history->walk;
+    const PeriodWalk* walk = &history->rule.walk;
     int64_t lastYear = year_of_walk(walk, history->period, walk->yearsOn);
     int64_t chosenYearsOn = walk->yearsOn - (lastYear - chosen->year);
     int64_t offset = (chosenYearsOn - yearsOn) * MONTHS_IN_YEAR + chosen->month - month;

@@ -58,9 +58,21 @@ void take_viewed_lines(void* context, const LineText* lines, size_t count)
         add_nets(viewed->nets, lines, count);
 }
 
+/* The year rule's view of the lines before the report's first, for the
+ * report's sums and the days alike. */
+void lead_viewed_lines(void* context, int periodMonth)
+{
+    ViewedLines* viewed = static_cast<ViewedLines*>(context);
+    if (viewed->report != nullptr)
+        report_lines_lead(viewed->report, periodMonth);
+    if (viewed->days != nullptr)
+        year_rule_lead(&viewed->days->rule, periodMonth);
+}
+
 }  // namespace
 
 KeptLineSink viewed_lines_sink(ViewedLines* viewed)
 {
-    return KeptLineSink{take_viewed_lines, viewed, viewed->report != nullptr ? &viewed->report->longLines : nullptr};
+    return KeptLineSink{take_viewed_lines, viewed, viewed->report != nullptr ? &viewed->report->longLines : nullptr,
+                        lead_viewed_lines};
 }

@@ -44,10 +44,16 @@ void take_every_line(void* context, const LineText* lines, size_t count)
     if (history->reportBegun) {
         firstKept = 0;
     } else if (every->reportLines.take != nullptr) {
-        while (at < count && !history->reportBegun)
+        int lead = 0;   /* as the dated lines before the report's first have it */
+        while (at < count && !history->reportBegun) {
+            lead = history->rule.writtenMonth;
             history_add_line(history, lines[at++]);
-        if (history->reportBegun)
+        }
+        if (history->reportBegun) {
             firstKept = at - 1;
+            if (every->reportLines.lead != nullptr)
+                every->reportLines.lead(every->reportLines.context, lead);
+        }
     }
     history_add_lines(history, lines + at, count - at);
     if (every->reportLines.take != nullptr && firstKept < count)
@@ -66,6 +72,7 @@ bool read_for_views(LogList* logs, const AccountingPeriod* period, History* hist
     every.longLines = LongLines{};
     if (!read_every_line_of(logs, KeptLineSink{take_every_line, &every, &every.longLines}))
         return false;
+    history_finish(history);
     if (history->outOfMemory) {
         write_out_of_memory();
         return false;

@@ -46,6 +46,12 @@ void take_json_lines(void* context, const LineText* lines, size_t count)
     viewed.take(viewed.context, lines, count);
 }
 
+void lead_json_lines(void* context, int periodMonth)
+{
+    KeptLineSink viewed = viewed_lines_sink(&static_cast<ViewsRun*>(context)->viewed);
+    viewed.lead(viewed.context, periodMonth);
+}
+
 /* False when the log could not be read or memory ran out (the error line
  * is written). */
 bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions* options, ViewsRun* run)
@@ -56,7 +62,8 @@ bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions*
     }
     History* history = options->showHistory ? &run->history : nullptr;
     KeptLineSink reportLines =
-        options->jsonOutput ? KeptLineSink{take_json_lines, run, &run->report.longLines} : viewed_lines_sink(&run->viewed);
+        options->jsonOutput ? KeptLineSink{take_json_lines, run, &run->report.longLines, lead_json_lines}
+                            : viewed_lines_sink(&run->viewed);
     if (!read_for_views(logs, period, history, reportLines))
         return false;
     if (run->nets.outOfMemory) {

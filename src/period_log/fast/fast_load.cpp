@@ -353,8 +353,11 @@ __attribute__((target(FAST_TARGET), flatten)) BlockOutcome take_block_avx2(LineL
 {
     size_t at = 0;
     while (!loader->periodBegun) {
-        if (loader->partLength == 0)
-            at = skip_dropped_lines_avx2(loader->period, block, size, at);
+        if (loader->partLength == 0) {
+            size_t next = skip_dropped_lines_avx2(loader->period, block, size, at);
+            note_dropped_lines(loader, block, at, next);
+            at = next;
+        }
         if (at >= size)
             return BLOCK_TAKEN;
         BlockOutcome outcome = take_one_line(loader, block, size, &at);

@@ -55,8 +55,16 @@ __attribute__((target(FAST_TARGET), always_inline)) inline __m256i lanes_in_run(
     __m256i month = _mm256_and_si256(numbers, _mm256_set1_epi64x(0xFFFF));
     __m256i day = _mm256_and_si256(_mm256_srli_epi64(numbers, 16), _mm256_set1_epi64x(0xFFFF));
 
-    /* line_period_month */
-    __m256i dated = _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpeq_epi64(month, zero), _mm256_cmpeq_epi64(day, zero)),
+    /* line_period_month: a possible date, the most days of its month at
+     * 31, less one for the months of 30 and two for February's 29 */
+    __m256i thirtyDays = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi64(month, _mm256_set1_epi64x(4)), _mm256_cmpeq_epi64(month, _mm256_set1_epi64x(6))),
+        _mm256_or_si256(_mm256_cmpeq_epi64(month, _mm256_set1_epi64x(9)), _mm256_cmpeq_epi64(month, _mm256_set1_epi64x(11))));
+    __m256i february = _mm256_cmpeq_epi64(month, _mm256_set1_epi64x(2));
+    __m256i mostDays = _mm256_add_epi64(_mm256_set1_epi64x(31),
+                                        _mm256_add_epi64(thirtyDays, _mm256_add_epi64(february, february)));
+    __m256i dated = _mm256_andnot_si256(_mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi64(month, zero), _mm256_cmpeq_epi64(day, zero)),
+                                                        _mm256_cmpgt_epi64(day, mostDays)),
                                         _mm256_cmpgt_epi64(thirteen, month));
     __m256i fromStart = _mm256_cmpgt_epi64(_mm256_add_epi64(day, one), r.startDay);   /* day >= startDay */
     __m256i before = _mm256_blendv_epi8(_mm256_sub_epi64(month, one), twelve, _mm256_cmpeq_epi64(month, one));
