@@ -99,6 +99,7 @@ bool nets_start(NetsTally* tally, NetNames net)
 {
     *tally = NetsTally{};
     tally->net = net;
+    tally->netChosen = net.name[0] != '\0' || net.asTyped[0] != '\0';
     tally->slots = static_cast<NetRow*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(NetRow)));
     tally->slotCount = FIRST_SLOTS;
     tally->outOfMemory = tally->slots == nullptr;
@@ -115,7 +116,7 @@ void nets_add_read_line(NetsTally* tally, LineText text, LineFigures line)
     if (tally->outOfMemory)
         return;
     LineText name = net_name(text);
-    bool chosen = belongs_to_net(text, tally->net);
+    bool chosen = tally->netChosen && belongs_to_net(text, tally->net);
     NetRow* row = find_slot(tally->slots, tally->slotCount, name, chosen);
     if (row->figures.accesses == 0) {
         /* Kept at most half full, so that a search ends soon. */

@@ -34,6 +34,7 @@ struct NetRow {
 
 struct NetsTally {
     NetNames net;       /* chosen with /n */
+    bool netChosen;     /* /n was given: without it no line is tested */
     NetRow* slots;      /* open addressing; a slot is free while its accesses are 0 */
     uint64_t slotCount; /* a power of two */
     uint64_t used;
