@@ -13,13 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-/* A date of the proleptic Gregorian calendar.  The year is whole: the
- * looking-back views count years back from it and never wrap. */
-struct CalendarDay {
-    int month;          /* 1 to 12 */
-    int day;            /* 1 to 31 */
-    int64_t year = 0;   /* every date source sets it */
-};
+#include "calendar_day.h"
 
 /* Prepares the run and gives the arguments as the program is to read them:
  * *argc of them, since a system whose arguments come in another form (and

@@ -353,7 +353,7 @@ TEST(PeriodViewsTest, EveryPeriodIsItsHistoryRow)
 {
     std::mt19937 random(27);
     std::string log;
-    for (CivilDate day{2023, 12, 21}; compare_dates(day, CivilDate{2026, 12, 20}) <= 0; day = next_day(day)) {
+    for (CalendarDay day{12, 21, 2023}; compare_dates(day, CalendarDay{12, 20, 2026}) <= 0; day = next_day(day)) {
         if (day.month % 5 == 3 || random() % 3 != 0)
             continue;   /* months without a line, and days */
         char date[8];

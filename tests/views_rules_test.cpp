@@ -61,19 +61,19 @@ TEST(CalendarTest, LeapYearsWeekdaysAndYearText)
         EXPECT_EQ(std::string(text, length), y.text);
     }
     struct {
-        CivilDate date;
+        CalendarDay date;
         int weekday;
     } days[] = {
-        {{2026, 12, 20}, 0}, {{2000, 1, 1}, 6}, {{0, 1, 1}, 6},   {{1970, 1, 1}, 4},
-        {{-1, 12, 31}, 5},   {{2024, 2, 29}, 4}, {{-401, 12, 31}, 5}, {{2100, 3, 1}, 1},
+        {{12, 20, 2026}, 0}, {{1, 1, 2000}, 6}, {{1, 1, 0}, 6},   {{1, 1, 1970}, 4},
+        {{12, 31, -1}, 5},   {{2, 29, 2024}, 4}, {{12, 31, -401}, 5}, {{3, 1, 2100}, 1},
     };
     for (const auto& d : days)
         EXPECT_EQ(weekday(d.date), d.weekday) << d.date.year << "/" << d.date.month << "/" << d.date.day;
     EXPECT_EQ(days_in_month(2024, 2), 29);
     EXPECT_EQ(days_in_month(2100, 2), 28);
     EXPECT_FALSE(is_real_date(2026, 2, 29));
-    EXPECT_EQ(compare_dates(next_day({2026, 12, 31}), CivilDate{2027, 1, 1}), 0);
-    EXPECT_EQ(compare_dates(previous_day({0, 1, 1}), CivilDate{-1, 12, 31}), 0);
+    EXPECT_EQ(compare_dates(next_day({12, 31, 2026}), CalendarDay{1, 1, 2027}), 0);
+    EXPECT_EQ(compare_dates(previous_day({1, 1, 0}), CalendarDay{12, 31, -1}), 0);
     EXPECT_EQ(year_step(INT64_MAX, 1), INT64_MAX);
 }
 
@@ -83,14 +83,14 @@ TEST(YearRuleTest, PeriodStartsAndEnds)
         int64_t year;
         int month;
         uint16_t startDay;
-        CivilDate first, last;
+        CalendarDay first, last;
     } cases[] = {
-        {2026, 11, 1, {2026, 11, 1}, {2026, 11, 30}},
-        {2026, 12, 15, {2026, 12, 15}, {2027, 1, 14}},
-        {2024, 1, 30, {2024, 1, 30}, {2024, 2, 29}},    /* February has no 30th: its period starts 1 March */
-        {2024, 2, 30, {2024, 3, 1}, {2024, 3, 29}},
-        {2025, 11, 31, {2025, 12, 1}, {2025, 12, 30}},
-        {-1, 12, 31, {-1, 12, 31}, {0, 1, 30}},
+        {2026, 11, 1, {11, 1, 2026}, {11, 30, 2026}},
+        {2026, 12, 15, {12, 15, 2026}, {1, 14, 2027}},
+        {2024, 1, 30, {1, 30, 2024}, {2, 29, 2024}},    /* February has no 30th: its period starts 1 March */
+        {2024, 2, 30, {3, 1, 2024}, {3, 29, 2024}},
+        {2025, 11, 31, {12, 1, 2025}, {12, 30, 2025}},
+        {-1, 12, 31, {12, 31, -1}, {1, 30, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.year) + "/" + std::to_string(c.month) + " from " + std::to_string(c.startDay));
@@ -270,7 +270,7 @@ TEST(YearRuleTest, ReportLinesOfEarlierPeriods)
     AccountingPeriod period = period_of(2026, 12, 20, 1);
     ReportLines split = report_lines_start(NetNames{"", ""}, 1);
     std::vector<std::string> texts;
-    for (CivilDate day{2024, 12, 21}; compare_dates(day, CivilDate{2026, 12, 20}) <= 0;
+    for (CalendarDay day{12, 21, 2024}; compare_dates(day, CalendarDay{12, 20, 2026}) <= 0;
          day = next_day(next_day(day))) {
         texts.push_back(log_line(mmdd(day.month, day.day), "00:10:00", "120", "NET"));
         report_lines_add(&split, text_of(texts.back()));
@@ -318,7 +318,7 @@ TEST(DaysTest, RowsAndOtherDates)
     DaysView view;
     days_finish(&tally, &period, &view);
     EXPECT_EQ(view.dayCount, 20);
-    EXPECT_EQ(compare_dates(view.first, CivilDate{2026, 12, 1}), 0);
+    EXPECT_EQ(compare_dates(view.first, CalendarDay{12, 1, 2026}), 0);
     EXPECT_EQ(view.days[0].accesses, 2u);
     EXPECT_EQ(view.days[0].fee, 12);
     EXPECT_EQ(view.days[19].fee, 32);

@@ -276,7 +276,7 @@ TEST(ViewsTextTest, RowsAtTheLimitsWithinTheLine)
     history.periods[0].figures = LIMITS;
 
     DaysView days{};
-    days.first = CivilDate{2026, 12, 1};
+    days.first = CalendarDay{12, 1, 2026};
     days.dayCount = 14;
     days.todayIndex = 13;
     days.days[0] = LIMITS;
@@ -479,7 +479,7 @@ TEST(EarlierNoteTest, WhenTheReportCountsEarlierPeriods)
     /* A log of two years, an access every other day from 21 December 2024,
      * on 20 December 2026: of its 365 accesses ten are this period's. */
     std::string twoYears;
-    for (CivilDate day{2024, 12, 21}; compare_dates(day, CivilDate{2026, 12, 20}) <= 0;
+    for (CalendarDay day{12, 21, 2024}; compare_dates(day, CalendarDay{12, 20, 2026}) <= 0;
          day = next_day(next_day(day))) {
         char date[8];
         snprintf(date, sizeof date, "%02d/%02d", day.month, day.day);

@@ -33,6 +33,7 @@
 #include <zlib.h>
 
 #include "accounting_period.h"   /* the month lengths the program itself knows */
+#include "calendar_day.h"        /* and its leap years */
 
 namespace {
 
@@ -200,11 +201,6 @@ const char HELP[] =
     "                  newest lines, FILE.1 the ones before, up to FILE.N-1 the\n"
     "                  oldest, last written an hour apart in that order\n"
     "  --gzip          FILE.2 and older compressed with gzip, named FILE.2.gz...\n";
-
-bool is_leap_year(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
 
 int days_in_month(int year, int month)
 {

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "accounting_period.h"
+#include "calendar_day.h"
 #include "char_classes.h"
 #include "log_table.h"
 
@@ -60,7 +61,7 @@ inline bool is_in_period(const AccountingPeriod* period, uint16_t month, uint16_
     uint16_t start = static_cast<uint16_t>(period->startMonth);
     uint16_t next = static_cast<uint16_t>(start + 1u);
     bool fromStart = month == start && day >= period->startDay;
-    bool untilStart = (month == next || (month == 1 && start == 12)) && day <= period->startDay;
+    bool untilStart = (month == next || month == step_month(start, 1).month) && day <= period->startDay;
     return fromStart || untilStart;
 }
 

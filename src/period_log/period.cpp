@@ -6,6 +6,7 @@
  */
 #include "period_log/period.h"
 
+#include "calendar_day.h"
 #include "platform.h"
 
 void refresh_today(AccountingPeriod* period)
@@ -32,7 +33,7 @@ uint16_t compute_period(AccountingPeriod* period)
     if (period->todayDay >= period->startDay)
         period->startMonth = period->todayMonth;
     else
-        period->startMonth = period->todayMonth == 1 ? 12 : period->todayMonth - 1;
+        period->startMonth = static_cast<int16_t>(step_month(period->todayMonth, -1).month);
     if (period->startDay == 0)
         period->startDay = 1;
 

@@ -25,7 +25,7 @@ int line_period_month(LineDate date, uint16_t startDay)
         return 0;
     if (date.day >= startDay)
         return date.month;
-    return date.month == 1 ? MONTHS_IN_YEAR : date.month - 1;
+    return step_month(date.month, -1).month;
 }
 
 PeriodWalk period_walk_start(uint16_t startDay)
@@ -50,8 +50,9 @@ WalkStep period_walk_add(PeriodWalk* walk, LineDate date)
 
 int64_t current_period_year(const AccountingPeriod* period)
 {
-    if (period->startMonth == MONTHS_IN_YEAR && period->todayMonth == 1)
-        return year_step(period->todayYear, -1);
+    MonthStep before = step_month(period->todayMonth, -1);
+    if (period->startMonth == before.month)
+        return year_step(period->todayYear, before.yearChange);
     return period->todayYear;
 }
 

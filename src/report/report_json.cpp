@@ -101,7 +101,7 @@ void put_period(JsonText* json, const AccountingPeriod* period)
     put(json, "}");
 }
 
-void put_date(JsonText* json, const char* lead, CivilDate date)
+void put_date(JsonText* json, const char* lead, CalendarDay date)
 {
     put(json, lead);
     char text[DATE_TEXT_MAX];

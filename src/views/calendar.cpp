@@ -1,21 +1,19 @@
 /*
- * The proleptic Gregorian calendar: a leap year every fourth year, but not
- * in a century unless it divides by 400, for every year the log's order
- * leads back to.
+ * The proleptic Gregorian calendar (is_leap_year, calendar_day.h) for every
+ * year the log's order leads back to, with the month lengths of
+ * DAYS_IN_MONTH and February's 29th in a leap year.
  */
 #include "views/calendar.h"
 
 #include <cinttypes>
 #include <cstdio>
 
+#include "accounting_period.h"
 #include "saturate.h"
 
 namespace {
 
 constexpr int64_t YEARS_IN_CYCLE = 400;   /* the calendar and the weekdays repeat */
-/* Days before each month in a common year, for the weekday count. */
-constexpr int DAYS_BEFORE_MONTH[MONTHS_IN_YEAR] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-constexpr int COMMON_MONTH_DAYS[MONTHS_IN_YEAR] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int WEEKDAY_OF_YEAR_ZERO = 6;   /* 1 January of year 0 was a Saturday */
 
 /* The year's place in its 400-year cycle, 0 to 399, for negative years too. */
@@ -27,16 +25,11 @@ int64_t year_in_cycle(int64_t year)
 
 }  // namespace
 
-bool is_leap_year(int64_t year)
-{
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
 int days_in_month(int64_t year, int month)
 {
     if (month == 2 && is_leap_year(year))
         return 29;
-    return COMMON_MONTH_DAYS[month - 1];
+    return DAYS_IN_MONTH[month];
 }
 
 bool is_real_date(int64_t year, int month, int day)
@@ -44,36 +37,36 @@ bool is_real_date(int64_t year, int month, int day)
     return month >= 1 && month <= MONTHS_IN_YEAR && day >= 1 && day <= days_in_month(year, month);
 }
 
-int weekday(CivilDate date)
+int weekday(CalendarDay date)
 {
     /* Days from 1 January of year 0 of the same cycle: the cycle has a
      * whole number of weeks, so the weekday is the same. */
     int64_t y = year_in_cycle(date.year);
     int64_t days = y * 365 + (y + 3) / 4 - (y + 99) / 100 + (y + 399) / 400;
-    days += DAYS_BEFORE_MONTH[date.month - 1] + (date.month > 2 && is_leap_year(y) ? 1 : 0);
+    for (int month = 1; month < date.month; month++)
+        days += days_in_month(y, month);
     days += date.day - 1;
     return static_cast<int>((days + WEEKDAY_OF_YEAR_ZERO) % DAYS_IN_WEEK);
 }
 
-CivilDate next_day(CivilDate date)
+CalendarDay next_day(CalendarDay date)
 {
     if (date.day < days_in_month(date.year, date.month))
-        return CivilDate{date.year, date.month, date.day + 1};
-    if (date.month < MONTHS_IN_YEAR)
-        return CivilDate{date.year, date.month + 1, 1};
-    return CivilDate{year_step(date.year, 1), 1, 1};
+        return CalendarDay{date.month, date.day + 1, date.year};
+    MonthStep next = step_month(date.month, 1);
+    return CalendarDay{next.month, 1, year_step(date.year, next.yearChange)};
 }
 
-CivilDate previous_day(CivilDate date)
+CalendarDay previous_day(CalendarDay date)
 {
     if (date.day > 1)
-        return CivilDate{date.year, date.month, date.day - 1};
-    if (date.month > 1)
-        return CivilDate{date.year, date.month - 1, days_in_month(date.year, date.month - 1)};
-    return CivilDate{year_step(date.year, -1), MONTHS_IN_YEAR, 31};
+        return CalendarDay{date.month, date.day - 1, date.year};
+    MonthStep before = step_month(date.month, -1);
+    int64_t year = year_step(date.year, before.yearChange);
+    return CalendarDay{before.month, days_in_month(year, before.month), year};
 }
 
-int compare_dates(CivilDate a, CivilDate b)
+int compare_dates(CalendarDay a, CalendarDay b)
 {
     if (a.year != b.year)
         return a.year < b.year ? -1 : 1;
@@ -84,10 +77,10 @@ int compare_dates(CivilDate a, CivilDate b)
     return 0;
 }
 
-int days_through(CivilDate first, CivilDate last)
+int days_through(CalendarDay first, CalendarDay last)
 {
     int days = 1;
-    for (CivilDate at = first; compare_dates(at, last) < 0 && days < SPAN_DAYS_MAX; at = next_day(at))
+    for (CalendarDay at = first; compare_dates(at, last) < 0 && days < SPAN_DAYS_MAX; at = next_day(at))
         days++;
     return days;
 }
@@ -101,7 +94,7 @@ size_t write_year(int64_t year, char* out)
     return static_cast<size_t>(length);
 }
 
-size_t write_date(CivilDate date, char separator, char* out)
+size_t write_date(CalendarDay date, char separator, char* out)
 {
     char year[YEAR_TEXT_MAX];
     write_year(date.year, year);

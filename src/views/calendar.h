@@ -10,18 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
-struct CivilDate {
-    int64_t year;
-    int month;   /* 1 to 12 */
-    int day;     /* 1 to the month's length */
-};
+#include "calendar_day.h"
 
-constexpr int MONTHS_IN_YEAR = 12;
 constexpr int DAYS_IN_WEEK = 7;
 /* Room for a year as written: a sign and 19 digits, and the terminator. */
 constexpr size_t YEAR_TEXT_MAX = 21;
-
-bool is_leap_year(int64_t year);
 
 /* The days of month in year, February's 29 in a leap year included. */
 int days_in_month(int64_t year, int month);
@@ -30,18 +23,18 @@ int days_in_month(int64_t year, int month);
 bool is_real_date(int64_t year, int month, int day);
 
 /* 0 for Sunday up to 6 for Saturday. */
-int weekday(CivilDate date);
+int weekday(CalendarDay date);
 
-CivilDate next_day(CivilDate date);
-CivilDate previous_day(CivilDate date);
+CalendarDay next_day(CalendarDay date);
+CalendarDay previous_day(CalendarDay date);
 
 /* -1, 0 or 1 as a lies before, on or after b. */
-int compare_dates(CivilDate a, CivilDate b);
+int compare_dates(CalendarDay a, CalendarDay b);
 
 /* The days from first to last, both counted: 1 when last is not after
  * first, and at most SPAN_DAYS_MAX, which no period comes near. */
 constexpr int SPAN_DAYS_MAX = 400;
-int days_through(CivilDate first, CivilDate last);
+int days_through(CalendarDay first, CalendarDay last);
 
 /* The year with at least four digits, a year before 1 with a minus sign
  * ("-0001"); gives the length written into out (YEAR_TEXT_MAX bytes). */
@@ -52,7 +45,7 @@ constexpr size_t DATE_TEXT_MAX = YEAR_TEXT_MAX + 6;
 
 /* "2026-11-01", or "2026/11/01" with separator '/': the year as
  * write_year gives it; gives the length written into out. */
-size_t write_date(CivilDate date, char separator, char* out);
+size_t write_date(CalendarDay date, char separator, char* out);
 
 /* year + step, held at the ends of the 64-bit range. */
 int64_t year_step(int64_t year, int64_t step);

@@ -21,8 +21,8 @@ constexpr int64_t CHOSEN_YEAR_MAX = 9999;
 struct ChosenPeriod {
     int64_t year;     /* the year and month it is keyed by */
     int month;
-    CivilDate first;  /* its first day */
-    CivilDate last;   /* its last day; today for the current one */
+    CalendarDay first;  /* its first day */
+    CalendarDay last;   /* its last day; today for the current one */
     int days;         /* first to last, both counted, by the calendar of their years */
     bool current;
 };

@@ -7,11 +7,6 @@
 
 namespace {
 
-int month_after(int month)
-{
-    return month == MONTHS_IN_YEAR ? 1 : month + 1;
-}
-
 /* Folds the held lines into the other dates. */
 void let_go_of_held(DaysTally* tally)
 {
@@ -22,24 +17,24 @@ void let_go_of_held(DaysTally* tally)
 
 /* The date that a held cell names in the period keyed by month of year,
  * or false. */
-bool cell_date(int64_t year, int month, int side, int day, CivilDate* date)
+bool cell_date(int64_t year, int month, int side, int day, CalendarDay* date)
 {
     if (side == NEXT_MONTH_SIDE) {
-        if (month == MONTHS_IN_YEAR)
-            year = year_step(year, 1);
-        month = month_after(month);
+        MonthStep next = step_month(month, 1);
+        year = year_step(year, next.yearChange);
+        month = next.month;
     }
     if (!is_real_date(year, month, day))
         return false;
-    *date = CivilDate{year, month, day};
+    *date = CalendarDay{month, day, year};
     return true;
 }
 
 }  // namespace
 
-CivilDate today_date(const AccountingPeriod* period)
+CalendarDay today_date(const AccountingPeriod* period)
 {
-    return CivilDate{period->todayYear, period->todayMonth, period->todayDay};
+    return CalendarDay{period->todayMonth, period->todayDay, period->todayYear};
 }
 
 void days_start(DaysTally* tally, uint16_t startDay)
@@ -132,12 +127,12 @@ void days_finish(DaysTally* tally, const AccountingPeriod* period, DaysView* vie
                        period_first_day(year, period->startMonth, period->startDay), today_date(period), true, view);
 }
 
-void days_finish_period(const DaysTally* tally, int64_t year, int month, CivilDate first, CivilDate last,
+void days_finish_period(const DaysTally* tally, int64_t year, int month, CalendarDay first, CalendarDay last,
                         bool endsToday, DaysView* view)
 {
     *view = DaysView{};
     view->first = first;
-    CivilDate day = view->first;
+    CalendarDay day = view->first;
     while (view->dayCount < PERIOD_DAYS_MAX && compare_dates(day, last) <= 0) {
         view->dayCount++;
         day = next_day(day);
@@ -153,10 +148,10 @@ void days_finish_period(const DaysTally* tally, int64_t year, int month, CivilDa
             if (tally->heldPeriod[side][d] != tally->periodNumber)
                 continue;
             const Figures* cell = &tally->held[side][d];
-            CivilDate date;
+            CalendarDay date;
             int index = -1;
             if (cell_date(year, month, side, d, &date)) {
-                CivilDate at = view->first;
+                CalendarDay at = view->first;
                 for (int i = 0; i < view->dayCount; i++, at = next_day(at)) {
                     if (compare_dates(at, date) == 0)
                         index = i;

@@ -38,7 +38,7 @@ struct DaysTally {
 };
 
 struct DaysView {
-    CivilDate first;   /* the period's first day */
+    CalendarDay first;   /* the period's first day */
     int dayCount;      /* days from the first day to today, both counted */
     int todayIndex;    /* dayCount - 1; -1 for a period that ended before today */
     Figures days[PERIOD_DAYS_MAX];
@@ -75,10 +75,10 @@ void days_finish(DaysTally* tally, const AccountingPeriod* period, DaysView* vie
  * its last (today, when endsToday marks it), with lines of that period
  * alone, once days_settle has settled them: days_finish is this for the
  * current period. */
-void days_finish_period(const DaysTally* tally, int64_t year, int month, CivilDate first, CivilDate last,
+void days_finish_period(const DaysTally* tally, int64_t year, int month, CalendarDay first, CalendarDay last,
                         bool endsToday, DaysView* view);
 
 /* Today's date, with its year. */
-CivilDate today_date(const AccountingPeriod* period);
+CalendarDay today_date(const AccountingPeriod* period);
 
 #endif

@@ -3,18 +3,16 @@
  */
 #include "views/period_span.h"
 
-CivilDate period_first_day(int64_t year, int month, uint16_t startDay)
+CalendarDay period_first_day(int64_t year, int month, uint16_t startDay)
 {
     if (startDay <= days_in_month(year, month))
-        return CivilDate{year, month, startDay};
-    if (month < MONTHS_IN_YEAR)
-        return CivilDate{year, month + 1, 1};
-    return CivilDate{year_step(year, 1), 1, 1};
+        return CalendarDay{month, startDay, year};
+    MonthStep next = step_month(month, 1);
+    return CalendarDay{next.month, 1, year_step(year, next.yearChange)};
 }
 
-CivilDate period_last_day(int64_t year, int month, uint16_t startDay)
+CalendarDay period_last_day(int64_t year, int month, uint16_t startDay)
 {
-    CivilDate next = month < MONTHS_IN_YEAR ? period_first_day(year, month + 1, startDay)
-                                            : period_first_day(year_step(year, 1), 1, startDay);
-    return previous_day(next);
+    MonthStep next = step_month(month, 1);
+    return previous_day(period_first_day(year_step(year, next.yearChange), next.month, startDay));
 }

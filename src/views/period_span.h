@@ -12,7 +12,7 @@
 /* The first and last day of the period that starts in month of year: a
  * start day that the month does not have moves the start to the 1st of
  * the month after; the end is the day before the next period starts. */
-CivilDate period_first_day(int64_t year, int month, uint16_t startDay);
-CivilDate period_last_day(int64_t year, int month, uint16_t startDay);
+CalendarDay period_first_day(int64_t year, int month, uint16_t startDay);
+CalendarDay period_last_day(int64_t year, int month, uint16_t startDay);
 
 #endif

@@ -33,7 +33,7 @@ __attribute__((format(printf, 2, 3))) void add(JsonPiece* piece, const char* for
                            : sizeof piece->bytes - piece->used - 1;
 }
 
-void add_date(JsonPiece* piece, const char* lead, CivilDate date)
+void add_date(JsonPiece* piece, const char* lead, CalendarDay date)
 {
     char text[DATE_TEXT_MAX];
     write_date(date, '-', text);
@@ -102,7 +102,7 @@ void print_days_json(const DaysView* view)
 {
     const char lead[] = ", \"days\": {\"dates\": [";
     platform_write_utf8(lead, sizeof lead - 1);
-    CivilDate day = view->first;
+    CalendarDay day = view->first;
     for (int i = 0; i < view->dayCount; i++, day = next_day(day)) {
         JsonPiece piece{};
         add_date(&piece, i == 0 ? "{\"date\": " : ", {\"date\": ", day);

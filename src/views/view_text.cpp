@@ -217,7 +217,7 @@ void print_scale(int64_t largest, unsigned width)
 }
 
 /* "2026-11-01" or, with sep '/', "2026/11/01". */
-Field date_field(CivilDate date, char separator)
+Field date_field(CalendarDay date, char separator)
 {
     Field field;
     write_date(date, separator, field.text);
@@ -239,7 +239,7 @@ struct Span {
     char text[2 * TEXT_FIELD_MAX];
 };
 
-Span span_of(CivilDate first, CivilDate last)
+Span span_of(CalendarDay first, CalendarDay last)
 {
     Span span;
     snprintf(span.text, sizeof span.text, "%s-%02d/%02d", date_field(first, '/').text, last.month, last.day);
@@ -250,8 +250,8 @@ void print_history_row(const History* history, HistoryRow row, int64_t largest, 
 {
     const AccountingPeriod* period = history->period;
     int64_t year = year_of_walk(&history->rule.walk, period, row.yearsOn);
-    CivilDate first = period_first_day(year, row.month, period->startDay);
-    CivilDate last = period_last_day(year, row.month, period->startDay);
+    CalendarDay first = period_first_day(year, row.month, period->startDay);
+    CalendarDay last = period_last_day(year, row.month, period->startDay);
     /* The current period's fee a day is the report's: over its days so far. */
     int days = days_through(first, row.current ? today_date(period) : last);
     double perDay = static_cast<double>(row.figures->fee) / days;
@@ -426,7 +426,7 @@ void print_days(const DaysView* view, const ChosenPeriod* chosen)
     print_view_title(TEXT_DAYS_TITLE, FORMAT_DAYS_TITLE_CHOSEN, chosen);
     write_text(TEXT_SEPARATOR);
     write_text(TEXT_DAYS_HEADING);
-    CivilDate day = view->first;
+    CalendarDay day = view->first;
     for (int i = 0; i < view->dayCount; i++, day = next_day(day)) {
         char year[YEAR_TEXT_MAX];
         write_year(day.year, year);

@@ -29,6 +29,7 @@
 #include <immintrin.h>
 
 #include "accounting_period.h"
+#include "calendar_day.h"
 #include "fast/fast_target.h"
 #include "period_log/line_loader.h"
 
@@ -49,7 +50,7 @@ inline uint32_t digit_pair(unsigned value)
 inline QuickPeriod quick_period(const AccountingPeriod* period)
 {
     unsigned start = static_cast<uint16_t>(period->startMonth);
-    return QuickPeriod{digit_pair(start), digit_pair(start + 1), digit_pair(start == 12 ? 1 : start + 1),
+    return QuickPeriod{digit_pair(start), digit_pair(start + 1), digit_pair(static_cast<unsigned>(step_month(static_cast<int>(start), 1).month)),
                        period->startDay};
 }
 

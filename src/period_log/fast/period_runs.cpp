@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <immintrin.h>
 
+#include "calendar_day.h"
 #include "fast/fast_target.h"
 
 namespace {
@@ -108,7 +109,7 @@ __attribute__((target(FAST_TARGET))) size_t run_length_avx2(const LineText* line
     int64_t start = rule->outsideOf != nullptr ? static_cast<uint16_t>(rule->outsideOf->startMonth) : 0;
     r.reportStart = _mm256_set1_epi64x(start);
     r.reportNext = _mm256_set1_epi64x(start + 1);
-    r.reportOtherNext = _mm256_set1_epi64x(start == 12 ? 1 : start + 1);
+    r.reportOtherNext = _mm256_set1_epi64x(step_month(static_cast<int>(start), 1).month);
     r.reportDay = _mm256_set1_epi64x(rule->outsideOf != nullptr ? rule->outsideOf->startDay : 0);
 
     size_t n = 0;

@@ -1,0 +1,45 @@
+/*
+ * A day of the calendar, and the calendar's rules that the date's sources,
+ * the report's period, the year walk and the looking-back views share: the
+ * months of a year, where December and January meet, and which years are
+ * leap years (the proleptic Gregorian rule, for every year).
+ */
+#ifndef ZAVCALC_CALENDAR_DAY_H
+#define ZAVCALC_CALENDAR_DAY_H
+
+#include <cstdint>
+
+/* A date of the proleptic Gregorian calendar.  The year is whole: the
+ * looking-back views count years back from it and never wrap. */
+struct CalendarDay {
+    int month;          /* 1 to 12 */
+    int day;            /* 1 to the month's length */
+    int64_t year = 0;   /* every date source sets it */
+};
+
+constexpr int MONTHS_IN_YEAR = 12;
+
+/* The month after a month (step 1) or before it (step -1), and how the
+ * year changes on the way: the one place where December and January meet. */
+struct MonthStep {
+    int month;        /* 1 to 12 */
+    int yearChange;   /* 1 from December to January, -1 back, else 0 */
+};
+
+constexpr MonthStep step_month(int month, int step)
+{
+    int to = month + step;
+    if (to > MONTHS_IN_YEAR)
+        return MonthStep{to - MONTHS_IN_YEAR, 1};
+    if (to < 1)
+        return MonthStep{to + MONTHS_IN_YEAR, -1};
+    return MonthStep{to, 0};
+}
+
+/* Every fourth year, but not a century unless it divides by 400. */
+constexpr bool is_leap_year(int64_t year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+#endif
