@@ -67,9 +67,38 @@ TEST(CheckTest, ListsEachMisfitWithItsNumberAndReason)
     EXPECT_EQ(run_with_log(log, {"/a", "/l", "/w", "/nNET", "/y100", "/o", "--check"}).output, cp932(expected));
 }
 
+/* A line that the year rule takes as out of order between its dated
+ * neighbours: listed where it stands, before the undated lines after it;
+ * a line that does not fit the layout keeps its own reason. */
+TEST(CheckTest, ListsTheLinesTheYearRuleTakesAsOutOfOrder)
+{
+    const std::string order = "前後の行と日付の順が合いません（日付なしの扱い）";
+    std::string log = log_line("12/01", "00:01:00", "10", "N") + log_line("12/02", "00:01:00", "10", "N") +
+                      log_line("03/15", "00:01:00", "10", "N") + "\n" + log_line("12/00", "00:01:00", "10", "N") +
+                      log_line("12/03", "00:01:00", "10", "N") + log_line("12/04", "00:01:00", "10", "N") +
+                      log_line("07/04", "00:01:00", "   ", "N") + log_line("12/05", "00:01:00", "10", "N") +
+                      log_line("12/06", "00:01:00", "10", "N");
+    std::string expected = TITLE + row("         3", order) + row("         4", "空の行です") +
+                           row("         5", "存在しない日付です（12月0日）") + row("         8", "料金の位置に数字がありません") +
+                           total("4", "10") + count("空の行", "1") + "・" + count("ない日付", "1") + "・" +
+                           count("料金なし", "1") + "・" + count("順序違い", "1") + "\n";
+    InProcessRun run = run_with_log(log, {"--check"});
+    EXPECT_EQ(run.output, cp932(expected));
+    EXPECT_EQ(run.status, 1);
+
+    /* The first and the last dated line keep their dates; lines in order
+     * across a year's end are in order. */
+    std::string years = log_line("05/01", "00:01:00", "10", "N") + log_line("11/30", "00:01:00", "10", "N") +
+                        log_line("12/31", "00:01:00", "10", "N") + log_line("01/01", "00:01:00", "10", "N") +
+                        log_line("02/29", "00:01:00", "10", "N") + log_line("08/08", "00:01:00", "10", "N");
+    InProcessRun clean = run_with_log(years, {"--check"});
+    EXPECT_EQ(clean.output, cp932(TITLE + "  \x1b[32m合わない行はありません\x1b[0m（全 \x1b[35m6\x1b[0m 行）\n"));
+    EXPECT_EQ(clean.status, 0);
+}
+
 TEST(CheckTest, CleanLogAndEmptyLogEndWithStatus0)
 {
-    std::string clean = GOOD + log_line("02/29", "10:00:00", "1", "N") + GOOD.substr(0, GOOD.size() - 1) + " spaces in name\r\n";
+    std::string clean = GOOD + log_line("12/29", "10:00:00", "1", "N") + GOOD.substr(0, GOOD.size() - 1) + " spaces in name\r\n";
     InProcessRun run = run_with_log(clean, {"--check"});
     EXPECT_EQ(run.output, cp932(TITLE + "  \x1b[32m合わない行はありません\x1b[0m（全 \x1b[35m3\x1b[0m 行）\n"));
     EXPECT_EQ(run.status, 0);
@@ -136,6 +165,12 @@ TEST(CheckNoteTest, ReportSaysHowManyOfItsLinesCheckLists)
         EXPECT_NE(json.find("\"accesses\": 8,"), std::string::npos) << switches.size() << json;
         EXPECT_NE(json.find("\"misfitLines\": 2"), std::string::npos) << switches.size() << json;
     }
+
+    /* A line out of order among the report's lines counts too. */
+    std::string outOfOrder = six + log_line("03/15", "00:01:00", "10", "N") + log_line("12/07", "00:01:00", "10", "N");
+    std::string note1 = "\x1b[33m※形式か順序の合わない 1 行も含んでいます（一覧は --check）\x1b[0m\n";
+    std::string ordered = run_with_log(outOfOrder, {}).output;
+    EXPECT_EQ(ordered.substr(ordered.size() - cp932(note1).size()), cp932(note1));
 
     /* After the note on earlier periods (two March lines: one alone
      * between two Decembers would be out of order). */

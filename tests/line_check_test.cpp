@@ -39,6 +39,7 @@ TEST(LineCheckTest, EachMisfitGetsItsReason)
         {"month 13", with(GOOD, 3, "13"), LINE_NO_SUCH_DAY},
         {"month 0", with(GOOD, 3, "00"), LINE_NO_SUCH_DAY},
         {"day 0", with(GOOD, 6, "00"), LINE_NO_SUCH_DAY},
+        {"day 0 of a month of 30 days", with(GOOD, 3, "04/00"), LINE_NO_SUCH_DAY},
         {"April 31", with(GOOD, 3, "04/31"), LINE_NO_SUCH_DAY},
         {"February 30", with(GOOD, 3, "02/30"), LINE_NO_SUCH_DAY},
         {"a month that runs into the day", with(GOOD, 3, "1211"), LINE_NO_SUCH_DAY},
@@ -59,8 +60,10 @@ TEST(LineCheckTest, EachMisfitGetsItsReason)
         {"a space at the name's column", with(GOOD, 41, "  chat"), LINE_NO_NET_NAME},
         {"the first fault in the order of columns", with(GOOD.substr(0, 30), 6, "99"), LINE_NO_SUCH_DAY},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(fault_of(c.line), c.fault) << c.what;
+        EXPECT_FALSE(fits_plainly(LineText{c.line.data(), c.line.size()}, false)) << c.what;   /* nor its quick test */
+    }
     EXPECT_EQ(fault_of(GOOD, true), LINE_TOO_LONG);
     EXPECT_EQ(fault_of(with(GOOD, 3, "13"), true), LINE_NO_SUCH_DAY);
 }

@@ -17,7 +17,9 @@
  *
  * Columns that no reader looks at are never judged, so a net name with a
  * space in it, or the separators between the time's fields, fit whatever
- * they hold.  A line gets the first of these, in the order of its columns.
+ * they hold.  A line gets the first of these, in the order of its columns;
+ * a line that fits them all may still be one that the year rule takes as
+ * out of order, which its neighbours decide.
  */
 #ifndef ZAVCALC_TOTALS_LINE_CHECK_H
 #define ZAVCALC_TOTALS_LINE_CHECK_H
@@ -28,6 +30,7 @@
 
 #include "period_log/log_line.h"
 #include "period_log/log_load.h"
+#include "period_log/year_walk.h"
 
 enum LineFault {
     LINE_FITS,
@@ -38,7 +41,8 @@ enum LineFault {
     LINE_NO_FEE,
     LINE_NO_NET_NAME,
     LINE_TOO_LONG,
-    LINE_FAULT_KINDS,   /* the number of the above */
+    LINE_OUT_OF_ORDER,   /* fits, but the year rule takes it as out of order: not line_fault's */
+    LINE_FAULT_KINDS,    /* the number of the above */
 };
 
 /* Whether some year has a day of that Month and Day. */
@@ -114,7 +118,7 @@ inline bool fits_plainly(LineText text, bool longer)
                  (((fee | space_bytes(feeWord)) & feeLead) == feeLead) & (b[COLUMN_NET_NAME] != ' ');
     unsigned month = (b[3] - '0') * 10u + (b[4] - '0');
     unsigned day = (b[6] - '0') * 10u + (b[7] - '0');
-    bool everyYearHas = day - 1u < DAYS_EVERY_MONTH_HAS || (day <= DAYS_EVERY_OTHER_MONTH_HAS && month != 2);
+    bool everyYearHas = day - 1u < DAYS_EVERY_MONTH_HAS || (day - 1u < DAYS_EVERY_OTHER_MONTH_HAS && month != 2);
     return plain & (month - 1u < 12u) & everyYearHas;
 }
 
@@ -124,14 +128,28 @@ struct LongLineCursor {
     size_t next;   /* the next note not yet reached */
 };
 
-/* Whether line index of the batch was cut; asked in rising order. */
+/* Whether line index of the batch was cut; asked in rising order, not
+ * necessarily of every line. */
 inline bool is_long_line(LongLineCursor* cursor, size_t index)
 {
     const LongLines* notes = cursor->longLines;
-    if (cursor->next >= notes->count || notes->at[cursor->next] != index)
-        return false;
-    cursor->next++;
-    return true;
+    while (cursor->next < notes->count && notes->at[cursor->next] < index)
+        cursor->next++;
+    return cursor->next < notes->count && notes->at[cursor->next] == index;
+}
+
+/* line_fault's answer, by the quick test where it vouches. */
+inline bool line_fits(LineText text, bool longer)
+{
+    return fits_plainly(text, longer) || line_fault(text, longer) == LINE_FITS;
+}
+
+/* Whether the year rule's step took the first line of the group that
+ * waited as out of order (year_walk.h): as undated, in the walk's latest
+ * period or, before its first, in none. */
+inline bool takes_out_of_order(const RuleStep* step)
+{
+    return step->group == GROUP_UNDATED || step->group == GROUP_NO_PERIOD;
 }
 
 /* How many of a batch's lines do not fit. */

@@ -57,10 +57,12 @@ ReportLines report_lines_start(NetNames net, uint16_t startDay)
     return report;
 }
 
-void report_lines_add(ReportLines* report, LineText text)
+void report_lines_add(ReportLines* report, LineText text, bool longer)
 {
     RuleStep step = year_rule_add(&report->rule, read_line_date(text.bytes, text.length));
     settle_waiting(report, &step);
+    if (report->countsMisfits && takes_out_of_order(&step) && report->waitingFits)
+        report->misfits++;
     switch (step.line) {
     case LINE_NO_PERIOD:
         add_line(&report->others, text, report->net);
@@ -75,6 +77,8 @@ void report_lines_add(ReportLines* report, LineText text)
         begin_period(report);
         break;
     case LINE_WAITS:
+        report->waitingFits = report->countsMisfits && line_fits(text, longer);
+        [[fallthrough]];
     case LINE_JOINS:
         add_line(&report->waiting, text, report->net);
         return;
@@ -94,6 +98,7 @@ void take_report_lines(void* reportLines, const LineText* lines, size_t count)
     ReportLines* report = static_cast<ReportLines*>(reportLines);
     if (report->countsMisfits)
         report->misfits += count_misfits(lines, count, &report->longLines);
+    LongLineCursor cursor{&report->longLines, 0};
     size_t i = 0;
     while (i < count) {
         size_t run = 0;
@@ -102,7 +107,8 @@ void take_report_lines(void* reportLines, const LineText* lines, size_t count)
             run = run_length(lines + i, count - i, &rule);
         }
         if (run == 0) {
-            report_lines_add(report, lines[i++]);
+            report_lines_add(report, lines[i], is_long_line(&cursor, i));
+            i++;
             continue;
         }
         RunningTotals running{report->net, &report->latest.sums};

@@ -30,7 +30,9 @@ struct ReportLines {
     LineSums waiting;   /* the group that waits for the rule (year_walk.h) */
     LineSums others;    /* every other line */
     bool countsMisfits;    /* the report's note or JSON says how many lines do not fit */
-    uint64_t misfits;      /* lines that do not fit the layout, counted by the batch */
+    uint64_t misfits;      /* lines that do not fit the layout, counted by the batch, and
+                            * lines that fit it but the year rule takes as out of order */
+    bool waitingFits;      /* the waiting group's first line fits the layout */
     LongLines longLines;   /* loading's notes of a batch's long lines */
     uint64_t noPeriodLines;   /* of the others, the lines before the first dated one */
     int64_t noPeriodFee;
@@ -39,8 +41,8 @@ struct ReportLines {
 ReportLines report_lines_start(NetNames net, uint16_t startDay);
 
 /* One line that the report keeps, in file order: the step that the batch
- * sink must agree with. */
-void report_lines_add(ReportLines* report, LineText text);
+ * sink must agree with.  longer: the line was cut to its first 78 bytes. */
+void report_lines_add(ReportLines* report, LineText text, bool longer = false);
 
 /* report_lines_add for each of count lines; a run of lines that stays in
  * the latest period is summed at once (run_length, add_kept_lines).  The

@@ -1,7 +1,8 @@
 /*
- * --check: every line of the log judged as loading hands it on, and each
- * one that does not fit written at once with its number and reason, so that
- * nothing is stored and a log of any size can be checked.  The last line
+ * --check: every line of the log judged as loading hands it on, by the
+ * layout and by the year rule, and each one that does not fit written with
+ * its number and reason as soon as it is known, so that nothing is stored
+ * and a log of any size can be checked.  The last line
  * says how many of each reason were found, in as many lines as the screen's
  * 78 columns need.
  */
@@ -14,6 +15,8 @@
 #include "check_texts.h"
 #include "output.h"
 #include "period_log/log_load.h"
+#include "period_log/period_runs.h"
+#include "period_log/year_walk.h"
 #include "totals/line_check.h"
 
 namespace {
@@ -25,11 +28,26 @@ const char* const KINDS[] = TEXT_CHECK_KINDS;
 static_assert(sizeof REASONS / sizeof REASONS[0] == LINE_FAULT_KINDS, "a reason for each fault");
 static_assert(sizeof KINDS / sizeof KINDS[0] == LINE_FAULT_KINDS, "a count's name for each fault");
 
+/* A row held back while a group of lines waits for the year rule: the
+ * group's first line, when the rule takes it as out of order, is listed
+ * before the undated lines after it. */
+struct HeldRow {
+    uint64_t number;
+    LineFault fault;
+    LineDate date;
+};
+constexpr size_t HELD_ROWS = 256;   /* a longer group lists its rows before its first line's */
+
 struct LogCheck {
     bool titled;
     uint64_t lines;   /* read so far */
     uint64_t counts[LINE_FAULT_KINDS];
     LongLines longLines;
+    YearRule rule;
+    bool waitingFits;         /* the waiting group's first line fits the layout */
+    uint64_t waitingNumber;
+    size_t heldCount;
+    HeldRow held[HELD_ROWS];
 };
 
 /* Once the log is open and read from. */
@@ -40,32 +58,86 @@ void print_title(LogCheck* check)
     check->titled = true;
 }
 
-void print_misfit(uint64_t number, LineFault fault, LineText text)
+void list_line(LogCheck* check, uint64_t number, LineFault fault, LineDate date)
 {
+    check->counts[fault]++;
     if (fault != LINE_NO_SUCH_DAY) {
         write_format(FORMAT_CHECK_ROW, number, REASONS[fault]);
         return;
     }
     char reason[FORMAT_LINE_MAX];
-    snprintf(reason, sizeof reason, FORMAT_CHECK_NO_SUCH_DAY, static_cast<unsigned>(read_digit_run(text, COLUMN_MONTH)),
-             static_cast<unsigned>(read_digit_run(text, COLUMN_DAY)));
+    snprintf(reason, sizeof reason, FORMAT_CHECK_NO_SUCH_DAY, static_cast<unsigned>(date.month),
+             static_cast<unsigned>(date.day));
     write_format(FORMAT_CHECK_ROW, number, reason);
 }
 
+void list_held(LogCheck* check)
+{
+    for (size_t i = 0; i < check->heldCount; i++)
+        list_line(check, check->held[i].number, check->held[i].fault, check->held[i].date);
+    check->heldCount = 0;
+}
+
+/* The waiting group settled by the rule: its first line, when taken as out
+ * of order, listed before the rows held after it. */
+void settle_group(LogCheck* check, const RuleStep* step)
+{
+    if (step->group == GROUP_NONE)
+        return;
+    if (takes_out_of_order(step) && check->waitingFits)
+        list_line(check, check->waitingNumber, LINE_OUT_OF_ORDER, LineDate{0, 0});
+    list_held(check);
+}
+
+/* One line by the year rule and the layout. */
+void check_line(LogCheck* check, LineText text, bool longer, uint64_t number)
+{
+    LineFault fault = fits_plainly(text, longer) ? LINE_FITS : line_fault(text, longer);
+    LineDate date = read_line_date(text.bytes, text.length);
+    RuleStep step = year_rule_add(&check->rule, date);
+    settle_group(check, &step);
+    if (step.line == LINE_WAITS) {
+        check->waitingFits = fault == LINE_FITS;
+        check->waitingNumber = number;
+    }
+    if (fault == LINE_FITS)
+        return;
+    if (step.line != LINE_JOINS || !check->waitingFits) {
+        list_line(check, number, fault, date);
+        return;
+    }
+    if (check->heldCount == HELD_ROWS)
+        list_held(check);
+    check->held[check->heldCount++] = HeldRow{number, fault, date};
+}
+
+/* The lines of a batch: where the rule takes a run of them into its latest
+ * period at once (no group waits), only the layout is judged. */
 void take_checked_lines(void* context, const LineText* lines, size_t count)
 {
     LogCheck* check = static_cast<LogCheck*>(context);
     print_title(check);
     LongLineCursor cursor{&check->longLines, 0};
-    for (size_t i = 0; i < count; i++) {
-        bool longer = is_long_line(&cursor, i);
-        if (fits_plainly(lines[i], longer))
+    size_t i = 0;
+    while (i < count) {
+        size_t run = 0;
+        if (year_rule_runs_in_latest(&check->rule)) {
+            RunRule rule{check->rule.walk.startDay, check->rule.walk.month, true, 0, 0, nullptr};
+            run = run_length(lines + i, count - i, &rule);
+        }
+        if (run == 0) {
+            check_line(check, lines[i], is_long_line(&cursor, i), check->lines + i + 1);
+            i++;
             continue;
-        LineFault fault = line_fault(lines[i], longer);
-        if (fault == LINE_FITS)
-            continue;
-        print_misfit(check->lines + i + 1, fault, lines[i]);
-        check->counts[fault]++;
+        }
+        for (size_t end = i + run; i < end; i++) {
+            bool longer = is_long_line(&cursor, i);
+            if (fits_plainly(lines[i], longer))
+                continue;
+            LineFault fault = line_fault(lines[i], longer);
+            if (fault != LINE_FITS)
+                list_line(check, check->lines + i + 1, fault, read_line_date(lines[i].bytes, lines[i].length));
+        }
     }
     check->lines += count;
 }
@@ -127,12 +199,14 @@ void print_counts(const LogCheck* check, uint64_t found)
 
 CheckOutcome run_check(LogList* logs, const AccountingPeriod* period)
 {
-    (void)period;
-    static LogCheck check;   /* the long lines' notes are too large for a small thread's stack */
+    static LogCheck check;   /* the notes and held rows are too large for a small thread's stack */
     check = LogCheck{};
+    check.rule = year_rule_start(period->startDay);
     if (!read_every_line_of(logs, KeptLineSink{take_checked_lines, &check, &check.longLines}))
         return CHECK_FAILED;
     print_title(&check);
+    RuleStep last = year_rule_finish(&check.rule);
+    settle_group(&check, &last);
     uint64_t found = 0;
     for (uint64_t count : check.counts)
         found += count;
