@@ -4,18 +4,28 @@
  * it counts that --check lists. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "capture_platform.h"
+#include "fast/processor_check.h"
+#include "period_log/year_walk.h"
 #include "test_support.h"
+#include "totals/line_check.h"
 
 namespace {
 
 const CalendarDay TODAY{12, 14, 2026};
 const std::string TITLE = "    \x1b[7;37m ロ グ の 点 検 （形式と日付の順） \x1b[0m\n";
 const std::string GOOD = log_line("12/11", "00:25:25", "90", "NIJI chat");
+/* The reasons of --check, as it writes them, for each line fault. */
+#define TEXT_REASONS_UTF8 \
+    {"", "空の行です", "月・日の位置に数字がありません", "", "接続時間が時・分・秒の位置に合っていません", \
+     "料金の位置に数字がありません", "ネット名がありません", "78バイトより長い行です（残りは読みません）", \
+     "前後の行と日付の順が合いません（日付なしの扱い）"}
 
 InProcessRun run_with_log(const std::string& log, std::vector<std::string> arguments, OutputSetting form = {})
 {
@@ -180,6 +190,142 @@ TEST(CheckNoteTest, ReportSaysHowManyOfItsLinesCheckLists)
     std::string notes = "\x1b[33m※前の期間の 4 回・90 円も含んでいます（期間ごとは --history）\x1b[0m\n"
                         "\x1b[33m※形式か順序の合わない 1 行も含んでいます（一覧は --check）\x1b[0m\n";
     EXPECT_EQ(both.substr(both.size() - cp932(notes).size()), cp932(notes));
+}
+
+}  // namespace
+
+namespace {
+
+/* The lines of a log as loading hands them on: carriage returns dropped, the
+ * first 78 bytes kept, and whether there were more. */
+struct ModelLine {
+    std::string text;
+    bool longer;
+};
+
+std::vector<ModelLine> model_lines(const std::string& log)
+{
+    std::vector<ModelLine> lines;
+    std::string text;
+    size_t length = 0;
+    auto end_line = [&]() {
+        lines.push_back(ModelLine{text.substr(0, std::min(text.size(), text.find('\0'))), length > LOG_TEXT_MAX});
+        text.clear();
+        length = 0;
+    };
+    for (char c : log) {
+        if (c == '\n') {
+            end_line();
+        } else if (c != '\r') {
+            if (text.size() < LOG_TEXT_MAX)
+                text += c;
+            length++;
+        }
+    }
+    if (length > 0)
+        end_line();
+    return lines;
+}
+
+LineDate date_of(const std::string& text)
+{
+    return read_line_date(text.data(), text.size());
+}
+
+/* What --check lists by the plain rules, line by line over the whole log in
+ * memory: line_fault, then for a line that fits, line_out_of_order between
+ * its dated neighbours as written. */
+std::vector<std::pair<uint64_t, std::string>> model_listing(const std::string& log, uint16_t startDay)
+{
+    const char* reasons[] = TEXT_REASONS_UTF8;
+    std::vector<ModelLine> lines = model_lines(log);
+    std::vector<size_t> dated;
+    for (size_t i = 0; i < lines.size(); i++)
+        if (line_period_month(date_of(lines[i].text), startDay) != 0)
+            dated.push_back(i);
+    std::vector<std::pair<uint64_t, std::string>> listing;
+    size_t nextDated = 0;
+    for (size_t i = 0; i < lines.size(); i++) {
+        LineText text{lines[i].text.data(), lines[i].text.size()};
+        LineFault fault = line_fault(text, lines[i].longer);
+        while (nextDated < dated.size() && dated[nextDated] < i)
+            nextDated++;
+        if (fault == LINE_FITS && nextDated < dated.size() && dated[nextDated] == i && nextDated > 0 &&
+            nextDated + 1 < dated.size() &&
+            line_out_of_order(date_of(lines[dated[nextDated - 1]].text), date_of(lines[i].text),
+                              date_of(lines[dated[nextDated + 1]].text), startDay))
+            fault = LINE_OUT_OF_ORDER;
+        if (fault == LINE_NO_SUCH_DAY) {
+            LineDate date = date_of(lines[i].text);
+            listing.emplace_back(i + 1, "存在しない日付です（" + std::to_string(date.month) + "月" +
+                                            std::to_string(date.day) + "日）");
+        } else if (fault != LINE_FITS) {
+            listing.emplace_back(i + 1, reasons[fault]);
+        }
+    }
+    return listing;
+}
+
+std::vector<std::pair<uint64_t, std::string>> listed(const std::string& output)
+{
+    std::vector<std::pair<uint64_t, std::string>> rows;
+    std::regex row("^ +([0-9]+) 行目　(.*)$");
+    size_t at = 0;
+    while (at < output.size()) {
+        size_t end = output.find('\n', at);
+        std::string line = output.substr(at, end - at);
+        std::smatch match;
+        if (std::regex_match(line, match, row))
+            rows.emplace_back(std::stoull(match[1]), match[2]);
+        at = end == std::string::npos ? output.size() : end + 1;
+    }
+    return rows;
+}
+
+/* Random logs of every kind of line, in time order with odd lines among
+ * them: --check lists what the plain rules find, with the fast loops and
+ * without. */
+TEST(CheckModelTest, ListsWhatThePlainRulesFind)
+{
+    std::mt19937 random(2029);
+    uint64_t outOfOrder = 0;   /* the model finds some, so the rule is held to it */
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 60; round++) {
+        std::string log;
+        int month = 1 + pick(12);
+        int lines = round % 10 == 0 ? 3000 : pick(300);
+        for (int i = 0; i < lines; i++) {
+            int roll = pick(100);
+            if (roll < 8)
+                month = month % 12 + 1;
+            char date[8];
+            snprintf(date, sizeof date, "%02d/%02d", roll == 8 ? 1 + pick(12) : roll == 9 ? 13 : month,
+                     roll == 10 ? 0 : roll == 11 ? 31 : 1 + pick(28));
+            std::string line = log_line(date, "00:01:00", std::to_string(pick(500)), roll == 12 ? "" : "NET", "");
+            if (roll == 13)
+                line = "";
+            if (roll == 14)
+                line = line.substr(1);
+            if (roll == 15)
+                line += std::string(static_cast<size_t>(pick(200)), 'x');
+            if (roll == 16)
+                line.replace(31, 4, "    ");
+            log += line + (pick(5) ? "\n" : "\r\n");
+        }
+        uint16_t startDay = static_cast<uint16_t>(1 + pick(28));
+        std::vector<std::string> switches{"--check", "/d" + std::to_string(startDay)};
+        auto expected = model_listing(log, startDay);
+        for (const auto& entry : expected)
+            outOfOrder += entry.second == "前後の行と日付の順が合いません（日付なしの扱い）";
+        for (bool plain : {false, true}) {
+            avoid_fast_loops(plain);
+            InProcessRun run = run_with_log(log, switches, {"UTF-8", true});
+            avoid_fast_loops(false);
+            ASSERT_EQ(listed(run.output), expected) << "round " << round << (plain ? " plain" : " fast");
+            ASSERT_EQ(run.status, expected.empty() ? 0 : 1) << "round " << round;
+        }
+    }
+    EXPECT_GT(outOfOrder, 100u);
 }
 
 }  // namespace

@@ -23,18 +23,13 @@ bool time_field_fits(LineText text, size_t column)
 
 }  // namespace
 
-bool day_exists(LineDate date)
-{
-    return is_possible_date(date);   /* the year rule's own test */
-}
-
 LineFault line_fault(LineText text, bool longer)
 {
     if (text.length == 0)
         return LINE_EMPTY;
     if (!digit_at(text, COLUMN_MONTH) || !digit_at(text, COLUMN_DAY))
         return LINE_NO_DATE;
-    if (!day_exists(LineDate{read_digit_run(text, COLUMN_MONTH), read_digit_run(text, COLUMN_DAY)}))
+    if (!is_possible_date(LineDate{read_digit_run(text, COLUMN_MONTH), read_digit_run(text, COLUMN_DAY)}))
         return LINE_NO_SUCH_DAY;
     if (!time_field_fits(text, COLUMN_HOURS) || !time_field_fits(text, COLUMN_MINUTES) ||
         !time_field_fits(text, COLUMN_SECONDS))

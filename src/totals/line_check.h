@@ -6,8 +6,8 @@
  *
  *   empty        no byte at all (carriage returns are no part of a line);
  *   no date      no digit at the Month's column or at the Day's;
- *   no such day  a Month and Day that no year has (02/29 is one a leap
- *                year has);
+ *   no such day  a Month and Day that no year has (is_possible_date: 02/29
+ *                is one a leap year has);
  *   time         one of the connection time's two-column fields that its
  *                reader does not take whole (white space, one sign, at
  *                least one digit, and nothing else in its columns);
@@ -44,9 +44,6 @@ enum LineFault {
     LINE_OUT_OF_ORDER,   /* fits, but the year rule takes it as out of order: not line_fault's */
     LINE_FAULT_KINDS,    /* the number of the above */
 };
-
-/* Whether some year has a day of that Month and Day. */
-bool day_exists(LineDate date);
 
 /* The first way in which the line does not fit, or LINE_FITS.  longer: it
  * had more than 78 bytes before loading cut it. */
