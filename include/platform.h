@@ -1,8 +1,9 @@
 /*
  * Everything the program needs from the system: today's date, the
  * environment, standard output, standard error, standard input, ending the
- * run, the log files (plain or gzip) and the memory of the table of log
- * lines.  CMake chooses the POSIX or the Windows implementation; the
+ * run, the log files (plain or gzip) and the program's memory (the table
+ * of log lines, history's periods, the nets' table and shares, a /n value
+ * being converted).  CMake chooses the POSIX or the Windows implementation; the
  * tests link one of their own for the date, the standard streams and that
  * memory, so that they can fix the date, capture the output and have
  * memory run out.

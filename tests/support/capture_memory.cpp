@@ -1,6 +1,6 @@
 /*
- * The memory of the table of log lines for in-process tests: the heap, and
- * blocks of any size from it, until a test makes it run out.
+ * The program's memory for in-process tests: the heap, and blocks of any
+ * size from it, until a test makes it run out.
  */
 #include "capture_memory.h"
 
