@@ -344,8 +344,8 @@ TEST(PeriodViewsTest, StartDaysFebruaryLacks)
     }
 }
 
-/* On a random log of three years with gaps, an undated line now and then
- * and two start days, every period's --period figures are its row of
+/* On a random log of three years with gaps, an undated line and a line of
+ * a random date now and then, and two start days, every period's --period figures are its row of
  * --history, and zeros where history has no row: the chosen lines are
  * exactly those history adds to that period, also where runs of the same
  * month in other years come before and after it. */
@@ -361,6 +361,11 @@ TEST(PeriodViewsTest, EveryPeriodIsItsHistoryRow)
         log += log_line(date, "00:10:00", std::to_string(random() % 300), random() % 2 ? "NIJI" : "SAKURA");
         if (random() % 40 == 0)
             log += log_line("00/00", "00:01:00", "1", "X");
+        if (random() % 60 == 0) {   /* a clock gone wrong, or a date no year has */
+            snprintf(date, sizeof date, "%02d/%02d", static_cast<int>(random() % 12 + 1),
+                     static_cast<int>(random() % 31 + 1));
+            log += log_line(date, "00:02:00", "3", "ODD");
+        }
     }
     std::regex row("\\{\"start\": \"([0-9-]+)\", \"end\": \"[0-9-]+\", \"accesses\": ([0-9]+), \"fee\": ([0-9]+), "
                    "\"seconds\": ([0-9]+)");

@@ -1,10 +1,11 @@
 /*
  * A run of --period: the report, and the views asked for, of one period.
  * The log is read once, storing no line but the chosen month's: history
- * takes every line and hands those it adds to a period of the chosen month
- * on to the chosen lines (chosen_lines.h).  Once the last line is in, the
- * chosen period's lines are the report's lines: summed, and fed to the
- * days and the nets, as the report's own lines are.
+ * takes every line (or, unless it is shown, every line from the first one
+ * that can be the chosen month's) and hands those it adds to a period of
+ * the chosen month on to the chosen lines (chosen_lines.h).  Once the last
+ * line is in, the chosen period's lines are the report's lines: summed,
+ * and fed to the days and the nets, as the report's own lines are.
  */
 #include "period_log/line_loader.h"
 #include "report/report.h"
@@ -67,6 +68,37 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
         print_nets(parts->nets->slots, netCount, &netsTotal, options, parts->totals, chosen);
 }
 
+/* The kept lines' lead (log_load.h): the year rule's view of the lines
+ * dropped before them. */
+void lead_history(void* context, int periodMonth)
+{
+    year_rule_lead(&static_cast<History*>(context)->rule, periodMonth);
+}
+
+/* History takes every line when it is shown.  Otherwise only the lines
+ * from the first one that can be of a period keyed by the chosen month
+ * matter: the chosen period's year is told by the year ends after it
+ * alone, and the year rule is told of the dropped lines' last dated one.
+ * Every line of such a period passes the report's test for a period of
+ * that start month, so loading drops the lines before the first of them
+ * as the report drops its own, at the same speed. */
+bool read_chosen(LogList* logs, const AccountingPeriod* period, const ChosenPeriod* chosen, History* history,
+                 bool everyLine)
+{
+    if (everyLine)
+        return read_for_views(logs, period, history, KeptLineSink{nullptr, nullptr});
+    AccountingPeriod keyed = *period;
+    keyed.startMonth = static_cast<int16_t>(chosen->month);
+    if (!read_kept_lines_of(logs, &keyed, KeptLineSink{history_add_lines, history, nullptr, lead_history}))
+        return false;
+    history_finish(history);
+    if (history->outOfMemory) {
+        write_out_of_memory();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions* options,
@@ -84,7 +116,7 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
     bool ok = !options->showNets || nets_start(&nets, chosen_net(options));
     if (!ok)
         write_out_of_memory();
-    ok = ok && read_for_views(logs, period, &history, KeptLineSink{nullptr, nullptr});
+    ok = ok && read_chosen(logs, period, chosen, &history, options->showHistory != 0);
     if (ok && lines.outOfMemory) {
         write_out_of_memory();
         ok = false;
