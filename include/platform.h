@@ -147,6 +147,11 @@ LogFault platform_finish_log(int log);
 /* What the system tells of the open log; false when it tells nothing. */
 bool platform_log_facts(int log, LogFacts* facts);
 
+/* What the system tells of the log at path, without reading it (a FIFO's
+ * writer is not to see a reader come and go); false where it cannot be
+ * opened or is a folder. */
+bool platform_log_facts_at(const char* path, LogFacts* facts);
+
 void platform_close_log(int log);
 
 /* Each log that a log argument names, handed to take in order (false from

@@ -211,32 +211,9 @@ TEST(HostileInputTest, ReadErrorAfterOpening)
 #endif
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZAVCALC_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZAVCALC_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 /* Address space the memory tests leave the program: less than a million
  * stored lines need. */
 constexpr size_t MEMORY_LIMIT = size_t{48} << 20;
-
-/* Why no limit can be put on the program's memory here, or null. */
-const char* no_memory_limit_because()
-{
-#ifdef _WIN32
-    return "no limit on a program's memory here";
-#elif defined(ZAVCALC_ADDRESS_SANITIZER)
-    return "the address sanitizer needs more address space than the limit leaves";
-#else
-    /* qemu-user ignores a program's own limit on its address space, which
-     * would fall on the emulator too. */
-    return program_runs_emulated() ? "an emulator between the test and the program takes no limit on memory"
-                                   : nullptr;
-#endif
-}
 
 /* A log whose lines need more memory than the program may have: the table
  * cannot grow, and the run ends with its error line and status 1. */

@@ -7,7 +7,12 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+#include <zlib.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "test_support.h"
 
@@ -285,5 +290,103 @@ TEST(SeveralLogsTest, ErrorsNameTheLog)
         }
     }
 }
+
+/* ---- hostile logs ---- */
+
+/* A gzip member of size zero bytes, deflated a megabyte at a time: about a
+ * thousandth of its size. */
+std::string gzip_of_zeros(size_t size)
+{
+    z_stream z{};
+    const int gzipWindowBits = 15 + 16;
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzipWindowBits, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    const std::string zeros(size_t{1} << 20, '\0');
+    std::string out;
+    char piece[1 << 16];
+    for (size_t done = 0; done < size; done += zeros.size()) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        z.avail_in = static_cast<uInt>(zeros.size());
+        int flush = done + zeros.size() >= size ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(piece);
+            z.avail_out = sizeof piece;
+            deflate(&z, flush);
+            out.append(piece, sizeof piece - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+TEST(SeveralLogsTest, HostileLogsEndInBoundedMemory)
+{
+    std::vector<std::string> lines = four_years();
+    Folder f;
+    f.put("a.log", joined(lines, 0, 600), 20);
+    /* 256 MiB of zeros in a quarter of a megabyte: one line, cut to 78 bytes */
+    f.put("bomb.gz", gzip_of_zeros(size_t{256} << 20), 10);
+    f.put("a-and-zeros.log", joined(lines, 0, 600) + std::string(78, '\0'));
+    ProgramSetup setup;
+    setup.workingDirectory = f.path;
+    setup.arguments = {"/l", "--", "bomb.gz", "a.log"};
+    if (no_memory_limit_because() == nullptr)
+        setup.addressSpaceLimit = size_t{64} << 20;   /* far less than the bomb inflates to */
+    setup.timeoutSeconds = 120;
+    ProgramRun bombed = run_program(setup);
+    EXPECT_EQ(bombed.status, 0);
+    EXPECT_EQ(bombed.output, f.run({"/l", "a-and-zeros.log"}).output);
+}
+
+#ifndef _WIN32
+TEST(SeveralLogsTest, TenThousandLogsReadAsOne)
+{
+    /* Each file a line of its own, written a second apart in name order. */
+    std::vector<std::string> lines = four_years();
+    Folder f;
+    std::vector<std::string> arguments = {"--nets", "--"};
+    std::string all;
+    const int count = 10000;
+    for (int i = 0; i < count; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "z%05d", i);
+        const std::string& line = lines[static_cast<size_t>(i) % lines.size()];
+        write_file(f.path + "/" + name, line);
+        fs::last_write_time(fs::u8path(f.path + "/" + name),
+                            fs::file_time_type::clock::now() - std::chrono::seconds(count - i));
+        arguments.push_back(name);
+        all += line;
+    }
+    f.put("all.log", all);
+    ProgramRun r = f.run(arguments);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, f.run({"--nets", "all.log"}).output);
+}
+
+TEST(SeveralLogsTest, AFifoIsOpenedOnceAndReadToItsEnd)
+{
+    std::vector<std::string> lines = four_years();
+    Folder f;
+    f.put("older.log", joined(lines, 0, 600), 100000);
+    f.put("whole.log", joined(lines, 0, lines.size()));
+    for (std::vector<std::string> logs : {std::vector<std::string>{"fifo"},
+                                          std::vector<std::string>{"older.log", "fifo"}}) {
+        std::string fifo = f.path + "/fifo";
+        remove(fifo.c_str());
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::string bytes = logs.size() == 1 ? joined(lines, 0, lines.size()) : joined(lines, 600, lines.size());
+        /* the writer, which a second open by the reader would leave with a broken pipe */
+        std::thread writer([&] {
+            FILE* out = fopen(fifo.c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            fwrite(bytes.data(), 1, bytes.size(), out);
+            fclose(out);
+        });
+        ProgramRun r = f.run(with({"/a"}, logs));
+        writer.join();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output, f.run({"/a", "whole.log"}).output);
+    }
+}
+#endif
 
 }  // namespace

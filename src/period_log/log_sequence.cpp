@@ -132,10 +132,15 @@ int open_entry(const Entry* entry)
 bool learn_facts(Entry* entries, size_t count)
 {
     for (size_t i = 0; i < count; i++) {
-        int log = open_entry(&entries[i]);
-        bool known = log >= 0 && platform_log_facts(log, &entries[i].facts);
-        if (log >= 0)
-            platform_close_log(log);
+        bool known = false;
+        if (entries[i].standardInput) {
+            int log = open_entry(&entries[i]);
+            known = log >= 0 && platform_log_facts(log, &entries[i].facts);
+            if (log >= 0)
+                platform_close_log(log);
+        } else {
+            known = platform_log_facts_at(entries[i].name, &entries[i].facts);
+        }
         if (!known) {
             write_log_missing(entries[i].name);
             return false;
@@ -548,7 +553,7 @@ bool read_log_of(const Entry* entry, size_t readIndex)
         write_log_fault(platform_log_fault(reading.log), entry->name);
     } else if (sequence.headCount == 0 && (reading.ended || scan.ended)) {
         ok = finish_log(&reading);   /* no line: passed over */
-    } else if (sequence.before.present && !sequence.before.entry->standardInput &&
+    } else if (sequence.headCount > 0 && sequence.before.present && !sequence.before.entry->standardInput &&
                same_line(sequence.head[0], sequence.before.first)) {
         ok = read_as_copy(&reading, readIndex);
     } else {
@@ -557,7 +562,8 @@ bool read_log_of(const Entry* entry, size_t readIndex)
                                                  : 0;
         row->countedOnce = overlap;
         uint64_t from = overlap > 0 ? sequence.head[overlap - 1].end : 0;
-        LineMark first = sequence.head[0];
+        /* A first line longer than the ring is like no other log's. */
+        LineMark first = sequence.headCount > 0 ? sequence.head[0] : LineMark{0, UINT64_MAX, 0};
         ok = feed_rest(&reading, 0, from);
         if (!ok)
             write_log_fault(platform_log_fault(reading.log), entry->name);

@@ -78,15 +78,33 @@ void system_close_file(int file)
     close(file);
 }
 
+namespace {
+
+void facts_of(const struct stat& info, LogFacts* facts)
+{
+    facts->volume = static_cast<uint64_t>(info.st_dev);
+    facts->fileIndex = static_cast<uint64_t>(info.st_ino);
+    facts->modifiedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+    facts->modifiedNanoseconds = static_cast<uint32_t>(info.st_mtim.tv_nsec);
+}
+
+}  // namespace
+
 bool system_file_facts(int file, LogFacts* facts)
 {
     struct stat info;
     if (fstat(file, &info) != 0)
         return false;
-    facts->volume = static_cast<uint64_t>(info.st_dev);
-    facts->fileIndex = static_cast<uint64_t>(info.st_ino);
-    facts->modifiedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
-    facts->modifiedNanoseconds = static_cast<uint32_t>(info.st_mtim.tv_nsec);
+    facts_of(info, facts);
+    return true;
+}
+
+bool platform_log_facts_at(const char* path, LogFacts* facts)
+{
+    struct stat info;
+    if (stat(path, &info) != 0 || S_ISDIR(info.st_mode) || access(path, R_OK) != 0)
+        return false;
+    facts_of(info, facts);
     return true;
 }
 

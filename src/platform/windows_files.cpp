@@ -127,6 +127,16 @@ bool system_file_facts(int file, LogFacts* facts)
     return true;
 }
 
+bool platform_log_facts_at(const char* path, LogFacts* facts)
+{
+    int file = system_open_file(path);
+    if (file < 0)
+        return false;
+    bool known = system_file_facts(file, facts);
+    system_close_file(file);
+    return known;
+}
+
 namespace {
 
 /* The matches of one wildcard, gathered to be handed out in name order. */

@@ -59,6 +59,29 @@ std::string gzip_member(const std::string& bytes)
     return out;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZAVCALC_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZAVCALC_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+/* Why no limit can be put on the program's memory here, or null. */
+const char* no_memory_limit_because()
+{
+#ifdef _WIN32
+    return "no limit on a program's memory here";
+#elif defined(ZAVCALC_ADDRESS_SANITIZER)
+    return "the address sanitizer needs more address space than the limit leaves";
+#else
+    /* qemu-user ignores a program's own limit on its address space, which
+     * would fall on the emulator too. */
+    return program_runs_emulated() ? "an emulator between the test and the program takes no limit on memory"
+                                   : nullptr;
+#endif
+}
+
 namespace {
 
 /* The emulator and its arguments, from the build (none on most builds). */

@@ -90,6 +90,9 @@ ProgramRun run_program(const ProgramSetup& setup);
  * runs the build's programs when they are for another processor. */
 std::vector<std::string> program_command();
 
+/* Why no limit can be put on the program's memory here, or null. */
+const char* no_memory_limit_because();
+
 /* Whether an emulator stands between the tests and the program they start
  * (it may pass the environment on rebuilt, in its own order). */
 bool program_runs_emulated();
