@@ -75,20 +75,35 @@ struct Folder {
 struct Read {
     std::string name;
     size_t lines;
-    std::string what;   /* "", or the text of what was left out */
+    size_t countedOnce;
+    std::string leftOut;   /* "", "sameFile" or "copy", as JSON names it */
 };
 std::string logs_read(const std::vector<Read>& reads)
 {
     std::string text = "  読んだログ（読んだ順）：\n";
-    for (const Read& r : reads)
-        text += "    " + r.name + "  \x1b[35m" + std::to_string(r.lines) + "\x1b[0m 行" + r.what + "\n";
+    for (const Read& r : reads) {
+        text += "    " + r.name + "  \x1b[35m" + std::to_string(r.lines) + "\x1b[0m 行";
+        if (r.leftOut == "sameFile")
+            text += "（前に読んだログと同じファイルなので、数えませんでした）";
+        else if (r.leftOut == "copy")
+            text += "（隣のログの写しなので、数えませんでした）";
+        else if (r.countedOnce > 0)
+            text += "（初めの " + std::to_string(r.countedOnce) + " 行は前のログの終わりと同じで、一度だけ数えました）";
+        text += "\n";
+    }
     return cp932(text);
 }
-const std::string SAME_FILE = "（前に読んだログと同じファイルなので、数えませんでした）";
-const std::string COPY = "（隣のログの写しなので、数えませんでした）";
-std::string counted_once(size_t lines)
+/* --json's member of the same. */
+std::string logs_json(const std::vector<Read>& reads)
 {
-    return "（初めの " + std::to_string(lines) + " 行は前のログの終わりと同じで、一度だけ数えました）";
+    std::string json = ", \"logs\": [";
+    for (size_t i = 0; i < reads.size(); i++) {
+        const Read& r = reads[i];
+        json += (i > 0 ? ", " : "") + std::string("{\"name\": \"") + r.name + "\", \"lines\": " +
+                std::to_string(r.lines) + ", \"countedOnce\": " + std::to_string(r.countedOnce) +
+                ", \"leftOut\": " + (r.leftOut.empty() ? "null" : "\"" + r.leftOut + "\"") + "}";
+    }
+    return json + "]";
 }
 
 const std::vector<std::vector<std::string>> VIEWS = {
@@ -133,20 +148,20 @@ TEST(SeveralLogsTest, RotatedCompressedAndPipedGiveTheOneLogsBytes)
         std::string input;
         std::vector<Read> read;
     };
-    const std::vector<Read> rotated = {{"ZAV.LOG.3.gz", q, ""}, {"ZAV.LOG.2.gz", q, ""}, {"ZAV.LOG.1", q, ""},
-                                       {"ZAV.LOG", lines.size() - 3 * q, ""}};
+    const std::vector<Read> rotated = {{"ZAV.LOG.3.gz", q, 0, ""}, {"ZAV.LOG.2.gz", q, 0, ""}, {"ZAV.LOG.1", q, 0, ""},
+                                       {"ZAV.LOG", lines.size() - 3 * q, 0, ""}};
     const std::vector<Shape> shapes = {
         {"glob order", {"ZAV.LOG", "ZAV.LOG.1", "ZAV.LOG.2.gz", "ZAV.LOG.3.gz"}, "", rotated},
         {"shuffled", {"ZAV.LOG.1", "ZAV.LOG.3.gz", "ZAV.LOG", "ZAV.LOG.2.gz"}, "", rotated},
         {"dated by name, equal times",
          {"zav-2023.log.gz", "zav-2024.log", "zav-2025.log.gz", "zav-2026.log"},
          "",
-         {{"zav-2023.log.gz", q, ""}, {"zav-2024.log", q, ""}, {"zav-2025.log.gz", q, ""},
-          {"zav-2026.log", lines.size() - 3 * q, ""}}},
+         {{"zav-2023.log.gz", q, 0, ""}, {"zav-2024.log", q, 0, ""}, {"zav-2025.log.gz", q, 0, ""},
+          {"zav-2026.log", lines.size() - 3 * q, 0, ""}}},
         {"the older ones piped", {"ZAV.LOG", "-", "ZAV.LOG.1"}, parts[0] + parts[1],
-         {{"-", 2 * q, ""}, {"ZAV.LOG.1", q, ""}, {"ZAV.LOG", lines.size() - 3 * q, ""}}},
+         {{"-", 2 * q, 0, ""}, {"ZAV.LOG.1", q, 0, ""}, {"ZAV.LOG", lines.size() - 3 * q, 0, ""}}},
         {"compressed ones piped", {"-", "ZAV.LOG.1", "ZAV.LOG"}, gzip_member(parts[0]) + gzip_member(parts[1]),
-         {{"-", 2 * q, ""}, {"ZAV.LOG.1", q, ""}, {"ZAV.LOG", lines.size() - 3 * q, ""}}},
+         {{"-", 2 * q, 0, ""}, {"ZAV.LOG.1", q, 0, ""}, {"ZAV.LOG", lines.size() - 3 * q, 0, ""}}},
     };
     for (const std::vector<std::string>& switches : VIEWS) {
         ProgramRun one = f.run(with(switches, {"whole.log"}));
@@ -215,35 +230,41 @@ TEST(SeveralLogsTest, EachLogCountsOnce)
         std::vector<Read> read;
     };
     const std::vector<Case> cases = {
-        {"the same file twice", {"whole.log", "whole.log"}, {{"whole.log", n, ""}, {"whole.log", n, SAME_FILE}}},
-        {"a hard link", {"hard.log", "whole.log"}, {{"hard.log", n, ""}, {"whole.log", n, SAME_FILE}}},
+        {"the same file twice", {"whole.log", "whole.log"}, {{"whole.log", n, 0, ""}, {"whole.log", n, 0, "sameFile"}}},
+        {"a hard link", {"hard.log", "whole.log"}, {{"hard.log", n, 0, ""}, {"whole.log", n, 0, "sameFile"}}},
         {"a copy of a log that has grown since", {"whole.log", "grown-before.log"},
-         {{"grown-before.log", 700, COPY}, {"whole.log", n, ""}}},
+         {{"grown-before.log", 700, 0, "copy"}, {"whole.log", n, 0, ""}}},
         {"the beginning of the log before", {"whole.log", "cut-after.log"},
-         {{"whole.log", n, ""}, {"cut-after.log", 700, COPY}}},
+         {{"whole.log", n, 0, ""}, {"cut-after.log", 700, 0, "copy"}}},
         {"an overlap of one line", {"rest.log", "rotated-1.log"},
-         {{"rotated-1.log", 601, ""}, {"rest.log", n - 600, counted_once(1)}}},
+         {{"rotated-1.log", 601, 0, ""}, {"rest.log", n - 600, 1, ""}}},
         {"an overlap of forty lines", {"rest.log", "rotated-40.log"},
-         {{"rotated-40.log", 640, ""}, {"rest.log", n - 600, counted_once(40)}}},
+         {{"rotated-40.log", 640, 0, ""}, {"rest.log", n - 600, 40, ""}}},
         {"a log without lines is passed over", {"rest.log", "no-line.log", "rotated-40.log"},
-         {{"rotated-40.log", 640, ""}, {"no-line.log", 0, ""}, {"rest.log", n - 600, counted_once(40)}}},
-        {"a Ctrl-Z ends its log", {"rest.log", "ctrl-z.log"}, {{"ctrl-z.log", 600, ""}, {"rest.log", n - 600, ""}}},
+         {{"rotated-40.log", 640, 0, ""}, {"no-line.log", 0, 0, ""}, {"rest.log", n - 600, 40, ""}}},
+        {"a Ctrl-Z ends its log", {"rest.log", "ctrl-z.log"}, {{"ctrl-z.log", 600, 0, ""}, {"rest.log", n - 600, 0, ""}}},
         {"a last line without its line feed", {"rest.log", "last-without-feed.log"},
-         {{"last-without-feed.log", 600, ""}, {"rest.log", n - 600, ""}}},
+         {{"last-without-feed.log", 600, 0, ""}, {"rest.log", n - 600, 0, ""}}},
     };
     ProgramRun one = f.run({"--history", "whole.log"});
     ASSERT_EQ(one.status, 0);
+    /* The object ends with "}" and a line feed; the logs' member stands before them. */
+    std::string oneJson = f.run({"--json", "/l", "whole.log"}).output;
+    ASSERT_GT(oneJson.size(), 2u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramRun several = f.run(with({"--history"}, c.logs));
         EXPECT_EQ(several.status, 0);
         EXPECT_EQ(several.output, one.output + logs_read(c.read));
+        /* the lines counted by their line feeds there, as the loader hands them on here */
+        EXPECT_EQ(f.run(with({"--json", "/l"}, c.logs)).output,
+                  oneJson.substr(0, oneJson.size() - 2) + logs_json(c.read) + "}\n");
     }
 #ifndef _WIN32
     /* a symbolic link is the file it names */
     fs::create_symlink("whole.log", fs::u8path(f.path + "/link.log"));
     EXPECT_EQ(f.run({"--history", "--", "link.log", "whole.log"}).output,
-              one.output + logs_read({{"link.log", n, ""}, {"whole.log", n, SAME_FILE}}));
+              one.output + logs_read({{"link.log", n, 0, ""}, {"whole.log", n, 0, "sameFile"}}));
 #endif
 }
 

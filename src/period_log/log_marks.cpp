@@ -61,8 +61,8 @@ bool line_scan_finish(LineScan* scan, LineMark* mark)
 }
 
 /* The line feeds among the bytes, eight at a time: a byte of the word
- * that is a line feed becomes zero, and each zero byte leaves its high bit
- * in the mask.  Agrees with std::count(bytes, bytes + size, '\n'). */
+ * that is a line feed becomes zero, each zero byte leaves its high bit in
+ * the mask, and a multiplication adds them up (at most eight: no carry).  Agrees with std::count(bytes, bytes + size, '\n'). */
 uint64_t line_feeds_in(const char* bytes, size_t size)
 {
     constexpr uint64_t ONES = 0x0101010101010101ull;
@@ -76,7 +76,8 @@ uint64_t line_feeds_in(const char* bytes, size_t size)
         uint64_t x = word ^ (ONES * '\n');
         /* exactly the zero bytes, with no carry between bytes */
         uint64_t zeros = ~(((x & LOWS) + LOWS) | x) & HIGHS;
-        count += static_cast<uint64_t>(__builtin_popcountll(zeros));
+        /* a one in each line feed's byte, summed into the top byte */
+        count += ((zeros >> 7) * ONES) >> 56;
     }
     for (; at < size; at++)
         count += bytes[at] == '\n';

@@ -82,13 +82,19 @@ struct Reading {
     bool ended;            /* its end, or a Ctrl-Z, is reached */
     bool loaderStopped;    /* the loader met the Ctrl-Z: nothing more of it is fed */
     bool fedAny;
-    uint64_t lineFeeds;    /* before any Ctrl-Z, where lines are counted */
+    uint64_t lineFeeds;    /* before any Ctrl-Z, where lines are counted by their line feeds */
+    uint64_t handed;       /* lines the loader handed on while it was fed, where they are counted so */
     LogRead* row;
 };
 
 struct Sequence {
     LineLoader* loader;
     LogList* logs;
+    /* Where the loader hands on every line, the lines are counted as it
+     * does, for nothing; else by their line feeds. */
+    bool countedBySink;
+    KeptLineSink passOn;   /* the sink the loader was readied with */
+    Reading* feeding;      /* the log whose lines the loader hands on; null: none's */
     bool lineFeedOwed;   /* the loader holds a last line without its line feed */
     Before before;
     LineMark head[OVERLAP_WINDOW + 1];
@@ -156,11 +162,14 @@ bool feed(Reading* reading, const char* bytes, size_t size)
     if (size == 0 || reading->loaderStopped)
         return true;
     if (sequence.lineFeedOwed) {
+        /* the line it ends is the log's before */
         sequence.lineFeedOwed = false;
+        sequence.feeding = nullptr;
         if (feed_block(sequence.loader, line_feed_block, 1) == BLOCK_NO_MEMORY)
             return false;
     }
     reading->fedAny = true;
+    sequence.feeding = reading;
     BlockOutcome outcome = feed_block(sequence.loader, bytes, size);
     if (outcome == BLOCK_ENDS_FILE) {
         /* A Ctrl-Z: what follows is not the log's, and is not read. */
@@ -187,7 +196,7 @@ enum ReadStep { STEP_READ, STEP_END, STEP_FAILED };
 /* Counts the line feeds of a block up to a Ctrl-Z, where lines are counted. */
 void count_line_feeds(Reading* reading, const char* bytes, size_t size)
 {
-    if (!sequence.logs->countLines)
+    if (!sequence.logs->countLines || sequence.countedBySink)
         return;
     const char* mark = static_cast<const char*>(memchr(bytes, END_OF_FILE_MARK, size));
     reading->lineFeeds += line_feeds_in(bytes, mark != nullptr ? static_cast<size_t>(mark - bytes) : size);
@@ -477,12 +486,16 @@ void become_before(Reading* reading, const LineMark& first, size_t readIndex)
 
 /* The end of a log whose lines were fed: the marks of its end, its line
  * count, and the line feed its last line is owed if it has none. */
-bool end_fed_log(Reading* reading, const LineMark& first, size_t readIndex)
+bool end_fed_log(Reading* reading, const LineMark& first, size_t readIndex, uint64_t linesNotFed)
 {
     if (!finish_log(reading))
         return false;
     bool lastWithoutLineFeed = mark_tail(reading);
-    reading->row->lines = reading->lineFeeds + (lastWithoutLineFeed ? 1 : 0);
+    /* The loader holds a last line without its line feed until it is ended. */
+    if (sequence.countedBySink)
+        reading->row->lines = linesNotFed + reading->handed + (reading->fedAny && lastWithoutLineFeed ? 1 : 0);
+    else
+        reading->row->lines = reading->lineFeeds + (lastWithoutLineFeed ? 1 : 0);
     /* The loader holds that line, before a Ctrl-Z or not, where it was fed. */
     if (reading->fedAny && lastWithoutLineFeed)
         sequence.lineFeedOwed = true;
@@ -530,7 +543,7 @@ bool read_as_copy(Reading* reading, size_t readIndex)
         write_log_fault(platform_log_fault(reading->log), reading->entry->name);
         return false;
     }
-    return end_fed_log(reading, first, readIndex);
+    return end_fed_log(reading, first, readIndex, walk.lines);
 }
 
 /* Reads one log into the loader; false after its error line. */
@@ -568,10 +581,21 @@ bool read_log_of(const Entry* entry, size_t readIndex)
         if (!ok)
             write_log_fault(platform_log_fault(reading.log), entry->name);
         else
-            ok = end_fed_log(&reading, first, readIndex);
+            ok = end_fed_log(&reading, first, readIndex, overlap);
     }
     platform_close_log(reading.log);
     return ok;
+}
+
+/* Counts the lines the loader hands on for the log being fed, then hands
+ * them on. */
+void count_and_pass(void* context, const LineText* lines, size_t count)
+{
+    (void)context;
+    if (sequence.feeding != nullptr)
+        sequence.feeding->handed += count;
+    if (sequence.passOn.take != nullptr)
+        sequence.passOn.take(sequence.passOn.context, lines, count);
 }
 
 }  // namespace
@@ -599,6 +623,11 @@ bool read_several_logs(LineLoader* loader, const char* const* names, size_t coun
         std::stable_sort(entries, entries + count, written_before);
     sequence.loader = loader;
     sequence.logs = logs;
+    sequence.feeding = nullptr;
+    sequence.countedBySink = logs->countLines && loader->period == nullptr;
+    sequence.passOn = loader->sink;
+    if (sequence.countedBySink)
+        loader->sink = KeptLineSink{count_and_pass, nullptr, loader->sink.longLines};
     sequence.lineFeedOwed = false;
     sequence.before.present = false;
     for (size_t i = 0; ok && i < count; i++) {
