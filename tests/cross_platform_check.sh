@@ -69,6 +69,9 @@ cases=(
   "12/14|-||/?"
   "12/14|-||--version"
   "12/14|plain.log||/a -- plain.log"
+  "01/05|plain.log||--period -1 /a /y1500 /nSAKURA /l --history --days --nets"
+  "01/05|odd.log||--period=2026/12 --json /a /l --history"
+  "12/14|plain.log||--period 2027/01"
 )
 failed=0
 n=0
