@@ -11,26 +11,6 @@
 
 #include "saturate.h"
 
-TimeFieldRead read_time_field(LineText text, size_t column)
-{
-    size_t end = column + TIME_FIELD_WIDTH;
-    if (end > text.length)
-        end = text.length;
-    size_t i = column;
-    while (i < end && is_white_space(static_cast<unsigned char>(text.bytes[i])))
-        i++;
-    bool negative = false;
-    if (i < end && (text.bytes[i] == '+' || text.bytes[i] == '-')) {
-        negative = text.bytes[i] == '-';
-        i++;
-    }
-    size_t digits = i;
-    int32_t value = 0;
-    for (; i < end && is_digit(static_cast<unsigned char>(text.bytes[i])); i++)
-        value = value * 10 + (text.bytes[i] - '0');   /* two digits at most */
-    return TimeFieldRead{negative ? -value : value, i > digits, i >= end};
-}
-
 size_t fee_digits_column(LineText text)
 {
     size_t i = COLUMN_FEE;

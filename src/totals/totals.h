@@ -7,6 +7,7 @@
 #ifndef ZAVCALC_TOTALS_H
 #define ZAVCALC_TOTALS_H
 
+#include "char_classes.h"
 #include "period_log/log_line.h"
 #include "period_log/log_load.h"
 #include "run_options.h"
@@ -25,13 +26,32 @@ int64_t parse_fee(LineText text);
 int32_t parse_duration(LineText text);
 
 /* One two-character field of the connection time as it is read: white
- * space, one sign, digits, within the field's columns of the text. */
+ * space, one sign, digits, within the field's columns of the text.  Inline,
+ * as the summing of every line that the fast loops leave reads it. */
 struct TimeFieldRead {
     int32_t value;
     bool hasDigit;
     bool whole;   /* nothing of the field's columns in the text is left unread */
 };
-TimeFieldRead read_time_field(LineText text, size_t column);
+inline TimeFieldRead read_time_field(LineText text, size_t column)
+{
+    size_t end = column + TIME_FIELD_WIDTH;
+    if (end > text.length)
+        end = text.length;
+    size_t i = column;
+    while (i < end && is_white_space(static_cast<unsigned char>(text.bytes[i])))
+        i++;
+    bool negative = false;
+    if (i < end && (text.bytes[i] == '+' || text.bytes[i] == '-')) {
+        negative = text.bytes[i] == '-';
+        i++;
+    }
+    size_t digits = i;
+    int32_t value = 0;
+    for (; i < end && is_digit(static_cast<unsigned char>(text.bytes[i])); i++)
+        value = value * 10 + (text.bytes[i] - '0');   /* two digits at most */
+    return TimeFieldRead{negative ? -value : value, i > digits, i >= end};
+}
 
 /* A line's fee and connection time, as parse_fee and parse_duration read
  * them. */
