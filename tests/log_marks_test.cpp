@@ -71,7 +71,12 @@ TEST(LogMarksTest, OverlapAgreesWithThePlainSearch)
         std::vector<LineMark> tail = lines(next() % 12), head = lines(next() % 12);
         if (round % 3 == 0 && !tail.empty()) {
             size_t k = next() % tail.size() + 1;   /* a real overlap */
-            head.insert(head.begin(), tail.end() - static_cast<long>(k), tail.end());
+            std::vector<LineMark> begun;
+            for (size_t i = tail.size() - k; i < tail.size(); i++)
+                begun.push_back(tail[i]);
+            for (const LineMark& m : head)
+                begun.push_back(m);
+            head.swap(begun);
         }
         EXPECT_EQ(overlap_length(tail.data(), tail.size(), head.data(), head.size()), plain_overlap(tail, head));
     }

@@ -410,4 +410,42 @@ TEST(SeveralLogsTest, AFifoIsOpenedOnceAndReadToItsEnd)
 }
 #endif
 
+#ifdef _WIN32
+TEST(SeveralLogsTest, WindowsExpandsWildcards)
+{
+    std::vector<std::string> lines = four_years();
+    const size_t third = lines.size() / 3;
+    Folder f;
+    f.put("whole.log", joined(lines, 0, lines.size()));
+    f.put("ZAV.LOG.2.gz", gzip_member(joined(lines, 0, third)), 30);
+    f.put("ZAV.LOG.1", joined(lines, third, 2 * third), 20);
+    f.put("ZAV.LOG", joined(lines, 2 * third, lines.size()), 10);
+    /* a name that code page 932 cannot hold among the matches */
+    f.put("ZAV\u00e9.LOG", joined(lines, 0, 2 * third), 40);
+    std::string whole = f.run({"/a", "/l", "whole.log"}).output;
+    const std::string missing = "error:ログファイルが存在しません。\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {"in the folder", {"/a", "/l", "--", "ZAV*.LOG"}, whole},
+        {"from the root", {"/a", "/l", "--", f.path + "\\ZAV.LOG*"}, whole},
+        {"a question mark", {"/a", "/l", "--", "ZAV.LOG.?", "ZAV.LOG.2.g?", "ZAV.LOG"}, whole},
+        {"one match is one log", {"/a", "/l", "whole.lo?"}, whole},
+        {"no match, alone", {"/a", "NOPE*.LOG"}, cp932(missing)},
+        {"no match among others", {"/a", "--", "ZAV.LOG", "NOPE*.LOG"}, cp932(missing + "NOPE*.LOG\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramSetup setup;
+        setup.workingDirectory = f.path;
+        setup.arguments = c.arguments;
+        setup.utf8Text = true;
+        EXPECT_EQ(run_program(setup).output, c.output);
+    }
+}
+#endif
+
 }  // namespace

@@ -56,7 +56,7 @@ start() {   # locale-settings program-arguments...
   cat >"$work/run.sh" <<EOF
 for i in \$(seq 40); do echo filler; done
 mapfile -t arguments <"$work/arguments"
-env -i PATH=/usr/bin:/bin TERM=screen ${wine_settings:-} $settings ZAVCALC_TEST_TODAY=12/14 ZAVADUV="$work/log/" $runner "$program" "\${arguments[@]}"
+env -i PATH=/usr/bin:/bin TERM=screen ${wine_settings:-} $settings ZAVCALC_TEST_TODAY=12/14 ${log_folder-ZAVADUV="$work/log/"} $runner "$program" "\${arguments[@]}" ${input_file:+<"$input_file"}
 echo "status \$?"
 sleep 86400   # the pane stays until its server is ended
 EOF
@@ -172,6 +172,20 @@ fi
 tmux -L "$socket" send-keys -t 0 Enter
 wait_for "status 0"
 echo "/l /w: the list, then the report, each with its prompt before RETURN"
+
+# The log on standard input: the key is read from the terminal, so /w
+# waits for RETURN although standard input has ended.
+log_folder="" input_file="$work/log/ZAV.LOG" start "LANG=C.UTF-8" /w -- -
+wait_for "[RETURN]キーを押して下さい。"
+expect_on_screen "Comment:" "the report of the log on standard input"
+sleep 0.5
+screen
+if grep -qF "status" "$work/screen.txt"; then
+  echo "/w with the log on standard input: the program ended before RETURN"; cat "$work/screen.txt"; exit 1
+fi
+tmux -L "$socket" send-keys -t 0 Enter
+wait_for "status 0"
+echo "/w with the log on standard input: RETURN read from the terminal"
 
 # A net name typed in UTF-8 finds the net written in code page 932.
 start "LANG=C.UTF-8" /nさくら /o ZAV.LOG

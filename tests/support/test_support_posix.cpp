@@ -134,6 +134,9 @@ ProgramRun run_program(const ProgramSetup& setup)
 
     pid_t child = fork();
     if (child == 0) {
+        /* No controlling terminal: a key the program would read from it,
+         * where standard input is a log, finds none, as in a script. */
+        setsid();
         if (setup.closeInput) {
             close(STDIN_FILENO);
         } else {

@@ -238,7 +238,9 @@ ProgramRun run_program(const ProgramSetup& setup)
     PROCESS_INFORMATION child{};
     std::wstring directory = setup.workingDirectory.empty() ? std::wstring() : system_path(setup.workingDirectory);
     BOOL started = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
-                                  CREATE_UNICODE_ENVIRONMENT, &block[0],
+                                  /* no console: a key the program would read from it, where
+                                   * standard input is a log, finds none, as in a script */
+                                  CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, &block[0],
                                   directory.empty() ? nullptr : directory.c_str(), &start, &child);
     if (input != nullptr && input != INVALID_HANDLE_VALUE)
         CloseHandle(input);
