@@ -15,8 +15,9 @@ struct UsageTotals {
     uint64_t netAccessCount;
     int64_t netFee;            /* yen */
     int64_t netSeconds;
-    /* Of the figures above, those of lines that the year rule puts in
-     * periods before the current one, or in none: the report says so. */
+    /* Of the lines the report keeps, those that the year rule puts in
+     * periods before the current one, or in none: counted above only with
+     * --every-year, and the report says so either way. */
     uint64_t earlierAccesses = 0;
     int64_t earlierFee = 0;        /* yen */
     int64_t earlierSeconds = 0;
@@ -25,6 +26,8 @@ struct UsageTotals {
     uint64_t noPeriodAccesses = 0;
     int64_t noPeriodFee = 0;       /* yen */
     uint64_t misfitLines = 0;   /* of the lines counted, those that --check lists */
+    uint64_t accesses = 0;      /* the lines counted: the last of those the report keeps */
+    bool countsEarlier = false; /* --every-year: the figures above count the earlier lines too */
 };
 
 /* A second count split for display; hours are not reduced modulo 24. */

@@ -186,10 +186,15 @@ TEST(CheckNoteTest, ReportSaysHowManyOfItsLinesCheckLists)
      * between two Decembers would be out of order). */
     std::string earlier = log_line("12/20", "00:05:00", "30", "NIJI") + "\n" + log_line("03/10", "00:30:00", "60", "NIJI") +
                           log_line("03/11", "00:00:00", "0", "NIJI") + six;
-    std::string both = run_with_log(earlier, {}).output;
+    std::string both = run_with_log(earlier, {"--every-year"}).output;
     std::string notes = "\x1b[33m※前の期間の 4 回・90 円も含んでいます（期間ごとは --history）\x1b[0m\n"
                         "\x1b[33m※形式か順序の合わない 1 行も含んでいます（一覧は --check）\x1b[0m\n";
     EXPECT_EQ(both.substr(both.size() - cp932(notes).size()), cp932(notes));
+    /* Counting the current period alone, the empty line of an earlier one
+     * is left out with it. */
+    std::string current = run_with_log(earlier, {}).output;
+    std::string leftOut = comment + "\x1b[33m※前の期間の 4 回・90 円は数えていません（--every-year・--history）\x1b[0m\n";
+    EXPECT_EQ(current.substr(current.size() - cp932(leftOut).size()), cp932(leftOut));
 }
 
 }  // namespace

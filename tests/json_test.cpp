@@ -346,7 +346,7 @@ TEST(JsonViewsTest, ArraysWithTheTextsFigures)
     ASSERT_EQ(f.count("!"), 0u) << f["!"];
     const Fields expected = {
         {"{}", "period,accesses,fee,seconds,projectedFee,earlierPeriods,history,days,nets"},
-        {"accesses", "5"}, {"fee", "100211"}, {"seconds", "6330"},
+        {"accesses", "2"}, {"fee", "100001"}, {"seconds", "630"},
         {"earlierPeriods.accesses", "3"}, {"earlierPeriods.fee", "210"}, {"earlierPeriods.seconds", "5700"},
         {"history.periods[]", "4"},
         {"history.periods.0.start", "\"2025-12-01\""}, {"history.periods.0.end", "\"2025-12-31\""},
@@ -357,12 +357,12 @@ TEST(JsonViewsTest, ArraysWithTheTextsFigures)
         {"history.periods.3.accesses", "2"}, {"history.periods.3.fee", "100001"},
         {"history.periods.3.seconds", "630"}, {"history.periods.3.current", "true"},
         {"history.periods.3.projectedFee", "221430.78"}, {"history.periods.0.projectedFee", ""},
-        {"history.reportAlsoCounts.accesses", "3"}, {"history.reportAlsoCounts.fee", "210"},
+        {"history.reportAlsoCounts.accesses", "0"},   /* the report counts the current period alone */
         {"days.dates[]", "14"}, {"days.dates.0.date", "\"2026-12-01\""}, {"days.dates.0.fee", "100000"},
         {"days.dates.13.date", "\"2026-12-14\""}, {"days.dates.13.seconds", "30"},
-        {"days.dates.5.accesses", "0"}, {"days.otherDates.fee", "210"}, {"days.otherDates.accesses", "3"},
-        {"nets[]", "2"}, {"nets.0.name", "\"SAKURA-NET\""}, {"nets.0.fee", "100120"}, {"nets.0.share", "99.9"},
-        {"nets.1.name", "\"NIJI\""}, {"nets.1.accesses", "3"}, {"nets.1.share", "0.1"},
+        {"days.dates.5.accesses", "0"}, {"days.otherDates.fee", "0"}, {"days.otherDates.accesses", "0"},
+        {"nets[]", "2"}, {"nets.0.name", "\"SAKURA-NET\""}, {"nets.0.fee", "100000"}, {"nets.0.share", "100.0"},
+        {"nets.1.name", "\"NIJI\""}, {"nets.1.accesses", "1"}, {"nets.1.share", "0.0"},
     };
     for (const auto& field : expected)
         EXPECT_EQ(f[field.first], field.second) << field.first;

@@ -49,6 +49,8 @@ std::string joined(const std::vector<std::string>& lines, size_t from, size_t to
 
 struct Folder {
     std::string path = temporary_directory();
+    /* one moment for every age, so that equal ages are equal times */
+    fs::file_time_type now = fs::file_time_type::clock::now();
 
     /* Writes a log, last written hoursAgo hours ago. */
     void put(const std::string& name, const std::string& bytes, int hoursAgo = 0)
@@ -58,8 +60,7 @@ struct Folder {
     }
     void age(const std::string& name, int hoursAgo)
     {
-        fs::last_write_time(fs::u8path(path + "/" + name),
-                            fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+        fs::last_write_time(fs::u8path(path + "/" + name), now - std::chrono::hours(hoursAgo));
     }
     ProgramRun run(std::vector<std::string> arguments, const std::string& input = "") const
     {

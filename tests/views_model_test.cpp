@@ -279,6 +279,7 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         ASSERT_TRUE(nets_start(&nets, NetNames{"SAK ", ""}));
         ASSERT_TRUE(nets_start(&expectedNets, NetNames{"SAK ", ""}));
         ReportLines report = report_lines_start(NetNames{"SAK", ""}, startDay);
+        report.everyYear = true;   /* the sums of every line, as add_to_totals makes them */
         ReportLines expectedReport = report;
         UsageTotals expectedTotals{};
         for (const LineText& text : texts) {

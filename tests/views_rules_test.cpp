@@ -277,11 +277,18 @@ TEST(YearRuleTest, ReportLinesOfEarlierPeriods)
     }
     ASSERT_EQ(texts.size(), 365u);
     UsageTotals totals{};
+    ReportLines everyYear = split;
     report_lines_settle(&split, &period, &totals);
     EXPECT_EQ(totals.earlierAccesses, 355u);
     EXPECT_EQ(totals.earlierFee, 42600);
     EXPECT_EQ(totals.earlierSeconds, 355 * 600);
+    EXPECT_EQ(totals.accesses, 10u);
+    EXPECT_EQ(totals.totalFee, 10 * 120);
+    everyYear.everyYear = true;
+    report_lines_settle(&everyYear, &period, &totals);
+    EXPECT_EQ(totals.accesses, 365u);
     EXPECT_EQ(totals.totalFee, 365 * 120);
+    EXPECT_EQ(totals.earlierAccesses, 355u);
 
     /* Undated lines alone, before the first dated one, are others too. */
     ReportLines undated = report_lines_start(NetNames{"", ""}, 1);
@@ -311,19 +318,26 @@ TEST(DaysTest, RowsAndOtherDates)
         log_line("12/20", "00:01:00", "32", "N"),
         log_line("12/25", "00:01:00", "64", "N"),   /* after today */
     };
+    /* The other dates are the current period's lines that are none of its
+     * days; with --every-year the earlier periods' lines too. */
+    for (bool everyYear : {false, true}) {
+        DaysTally tally;
+        days_start(&tally, 1);
+        tally.everyYear = everyYear;
+        for (const std::string& line : lines)
+            days_add_line(&tally, text_of(line));
+        DaysView view;
+        days_finish(&tally, &period, &view);
+        EXPECT_EQ(view.dayCount, 20);
+        EXPECT_EQ(compare_dates(view.first, CalendarDay{12, 1, 2026}), 0);
+        EXPECT_EQ(view.days[0].accesses, 2u);
+        EXPECT_EQ(view.days[0].fee, 12);
+        EXPECT_EQ(view.days[19].fee, 32);
+        EXPECT_EQ(view.otherDates.accesses, everyYear ? 6u : 3u);
+        EXPECT_EQ(view.otherDates.fee, everyYear ? 1 + 2 + 16 + 64 : 16 + 64);
+    }
     DaysTally tally;
-    days_start(&tally, 1);
-    for (const std::string& line : lines)
-        days_add_line(&tally, text_of(line));
     DaysView view;
-    days_finish(&tally, &period, &view);
-    EXPECT_EQ(view.dayCount, 20);
-    EXPECT_EQ(compare_dates(view.first, CalendarDay{12, 1, 2026}), 0);
-    EXPECT_EQ(view.days[0].accesses, 2u);
-    EXPECT_EQ(view.days[0].fee, 12);
-    EXPECT_EQ(view.days[19].fee, 32);
-    EXPECT_EQ(view.otherDates.accesses, 6u);
-    EXPECT_EQ(view.otherDates.fee, 1 + 2 + 16 + 64);
 
     /* A period that began in the previous month, across the year's end and
      * a leap day: 28 February to 10 March 2024 has 12 days. */

@@ -56,7 +56,9 @@ std::string history_row(const char* marks, const char* span, const char* accesse
            sgr("32", bar);
 }
 
-std::string history_text()
+/* History of LOG; its note with --every-year, where the report counts
+ * the earlier lines too. */
+std::string history_text(bool everyYear = false)
 {
     const char* none = "          ";
     return BORDER + "    \x1b[7;37m 利 用 履 歴 （期間ごと） \x1b[0m\n" + SEPARATOR +
@@ -74,11 +76,15 @@ std::string history_text()
            " 予想" + sgr("32", "221431") + "円\n" + SEPARATOR + "    合計             " + sgr("35", "     5") +
            sgr("36", "   100211") + sgr("33", "   1:45:30") + "\n" + BORDER +
            "  始：ログの最初の期間  今：今の期間（予想はレポートと同じ計算）\n" + "  グラフ：" +
-           sgr("32", "##########") + "（10 個）で " + sgr("36", "100001") + " 円\n" + "  ※レポートはほかに " +
-           sgr("35", "3") + " 回・" + sgr("36", "210") + " 円を数えています（前の期間の行）\n";
+           sgr("32", "##########") + "（10 個）で " + sgr("36", "100001") + " 円\n" +
+           (everyYear ? "  ※レポートはほかに " + sgr("35", "3") + " 回・" + sgr("36", "210") +
+                            " 円を数えています（前の期間の行）\n"
+                      : "");
 }
 
-std::string days_text()
+/* The days and the nets of the current period: of LOG, its last two lines;
+ * with --every-year, the three earlier lines the report keeps too. */
+std::string days_text(bool everyYear = false)
 {
     const char* weekdays[] = {"火", "水", "木", "金", "土", "日", "月"};
     std::string rows;
@@ -93,12 +99,25 @@ std::string days_text()
         rows += (day == 14 ? "今日" : "    ") + std::string(date) + figures;
     }
     return BORDER + "     日 ご と の 利 用 （今期間） \n" + SEPARATOR + "    日付              回数     金額  接続時間 グラフ\n" +
-           rows + "    その他の日付         3      210   1:35:00\n" + SEPARATOR +
-           "    合計                 5   100211   1:45:30\n" + BORDER + "  グラフ：####################（20 個）で 100000 円\n";
+           rows +
+           (everyYear ? "    その他の日付         3      210   1:35:00\n" + SEPARATOR +
+                            "    合計                 5   100211   1:45:30\n"
+                      : "    その他の日付         0        0   0:00:00\n" + SEPARATOR +
+                            "    合計                 2   100001   0:10:30\n") +
+           BORDER + "  グラフ：####################（20 個）で 100000 円\n";
 }
 
-std::string nets_text()
+std::string nets_text(bool everyYear = false)
 {
+    if (!everyYear) {
+        return BORDER + "     ネ ッ ト ご と の 利 用 （今期間） \n" + SEPARATOR +
+               "  ネット名                   回数      金額    接続時間   割合 グラフ\n" +
+               "* SAKURA-NET                    1    100000     0:10:00 100.0% ############\n" +
+               "  NIJI                          1         1     0:00:30   0.0% #\n" + SEPARATOR +
+               "  合計                          2    100001     0:10:30 100.0%\n" + BORDER +
+               "  *「SAKURA」で始まるネットの合計： 1 回・100000 円・0:10:00\n" +
+               "  グラフ：############（12 個）で 100000 円\n";
+    }
     return BORDER + "     ネ ッ ト ご と の 利 用 （今期間） \n" + SEPARATOR +
            "  ネット名                   回数      金額    接続時間   割合 グラフ\n" +
            "* SAKURA-NET                    2    100120     1:10:00  99.9% ############\n" +
@@ -114,6 +133,9 @@ TEST(ViewsTextTest, EachViewAgainstItsText)
     OutputSetting noColor{nullptr, true};
     EXPECT_EQ(run_views(LOG, {"--days"}, noColor).output, cp932(days_text()));
     EXPECT_EQ(run_views(LOG, {"--nets", "/nSAKURA"}, noColor).output, cp932(nets_text()));
+    EXPECT_EQ(run_views(LOG, {"--history", "--every-year"}).output, cp932(history_text(true)));
+    EXPECT_EQ(run_views(LOG, {"--days", "--every-year"}, noColor).output, cp932(days_text(true)));
+    EXPECT_EQ(run_views(LOG, {"--nets", "--every-year", "/nSAKURA"}, noColor).output, cp932(nets_text(true)));
 }
 
 /* Given together the views follow one another in their own order, with no
@@ -231,7 +253,8 @@ TEST(ViewsTextTest, WideFiguresStayWithinTheLine)
      * be out of order. */
     std::string earlier = log_line("12/05", "00:10:00", "999999999999999", "NIJI") + log_line("06/01", "00:10:00", "0", "N") +
                           log_line("06/02", "00:10:00", "0", "N") + log_line("12/01", "00:10:00", "1", "N");
-    std::string note = without_renditions(run_views(earlier, {"--history"}, {}, "", CalendarDay{12, 14, 2026}).output);
+    std::string note =
+        without_renditions(run_views(earlier, {"--history", "--every-year"}, {}, "", CalendarDay{12, 14, 2026}).output);
     EXPECT_NE(note.find(cp932("  ※レポートはほかに 3 回・999999999999999 円を数えています（前の期間の行）\n")),
               std::string::npos)
         << note;
@@ -420,6 +443,8 @@ TEST(ViewsTextTest, ChosenNetLineIsTheReportsNetBlock)
 }
 
 const std::string EARLIER_NOTE = "\x1b[33m※前の期間の 3 回・210 円も含んでいます（期間ごとは --history）\x1b[0m\n";
+const std::string LEFT_OUT_NOTE =
+    "\x1b[33m※前の期間の 3 回・210 円は数えていません（--every-year・--history）\x1b[0m\n";
 const std::string PROMPT = "\x1b[7;5;32m>>>>>>>>>>>>>>[RETURN]キーを押して下さい。<<<<<<<<<<<<<\x1b[0m\n";
 
 /* Memory running out at each allocation of a run in turn: the /n value's
@@ -439,7 +464,8 @@ TEST(ViewsMemoryTest, RunningOutAtEachAllocationEndsTheRun)
     std::string path = write_temporary_file("ZAV.LOG", log);
     OutputSetting typedInUtf8;
     typedInUtf8.localeCharset = "UTF-8";
-    const std::vector<std::string> arguments = {"--history", "--nets", "/nさくら", path};
+    /* --every-year: the nets of every period, as many names as lines */
+    const std::vector<std::string> arguments = {"--history", "--nets", "--every-year", "/nさくら", path};
     const long ALLOCATIONS = 1 + 2 + 3 + 1;   /* the name; 64, 128 periods; 256, 512, 1024 slots; shares */
     for (long allocations = 0; allocations < ALLOCATIONS; allocations++) {
         SCOPED_TRACE(allocations);
@@ -462,19 +488,32 @@ TEST(ViewsMemoryTest, RunningOutAtEachAllocationEndsTheRun)
  * were. */
 TEST(EarlierNoteTest, WhenTheReportCountsEarlierPeriods)
 {
-    InProcessRun plain = run_views(LOG, {"/a"});
+    /* The report counts the current period: the note says what it leaves
+     * out; with --every-year, what it counts besides. */
+    for (bool everyYear : {false, true}) {
+        SCOPED_TRACE(everyYear ? "--every-year" : "the current period");
+        const std::string note = everyYear ? EARLIER_NOTE : LEFT_OUT_NOTE;
+        std::vector<std::string> more = everyYear ? std::vector<std::string>{"--every-year"} : std::vector<std::string>{};
+        auto with = [&more](std::vector<std::string> switches) {
+            switches.insert(switches.end(), more.begin(), more.end());
+            return switches;
+        };
+        InProcessRun plain = run_views(LOG, with({"/a"}));
+        std::string comment = cp932("★★★★\n");
+        ASSERT_GE(plain.output.size(), comment.size() + cp932(note).size());
+        EXPECT_EQ(plain.output.substr(plain.output.size() - cp932(note).size()), cp932(note));
+        EXPECT_NE(plain.output.find(cp932(everyYear ? "\x1b[35m5    \x1b[0m回" : "\x1b[35m2    \x1b[0m回")),
+                  std::string::npos);
+
+        InProcessRun waiting = run_views(LOG, with({"/w", "/l"}), {}, "\n\n");
+        std::string tail = cp932("★★★★\n" + note + PROMPT);
+        EXPECT_EQ(waiting.output.substr(waiting.output.size() - tail.size()), tail);
+
+        InProcessRun terminal = run_views(LOG, with({"/a"}), {"UTF-8", true});
+        EXPECT_EQ(terminal.output.substr(terminal.output.size() - without_renditions(note).size()),
+                  without_renditions(note));
+    }
     std::string comment = cp932("★★★★\n");
-    ASSERT_GE(plain.output.size(), comment.size() + cp932(EARLIER_NOTE).size());
-    EXPECT_EQ(plain.output.substr(plain.output.size() - cp932(EARLIER_NOTE).size()), cp932(EARLIER_NOTE));
-    EXPECT_NE(plain.output.find(cp932("\x1b[35m5    \x1b[0m回")), std::string::npos);
-
-    InProcessRun waiting = run_views(LOG, {"/w", "/l"}, {}, "\n\n");
-    std::string tail = cp932("★★★★\n" + EARLIER_NOTE + PROMPT);
-    EXPECT_EQ(waiting.output.substr(waiting.output.size() - tail.size()), tail);
-
-    InProcessRun terminal = run_views(LOG, {"/a"}, {"UTF-8", true});
-    EXPECT_EQ(terminal.output.substr(terminal.output.size() - without_renditions(EARLIER_NOTE).size()),
-              without_renditions(EARLIER_NOTE));
 
     /* A log of two years, an access every other day from 21 December 2024,
      * on 20 December 2026: of its 365 accesses ten are this period's. */
@@ -486,9 +525,14 @@ TEST(EarlierNoteTest, WhenTheReportCountsEarlierPeriods)
         twoYears += log_line(date, "00:10:00", "120", "NET");
     }
     std::string twoYearReport = run_views(twoYears, {}, {}, "", CalendarDay{12, 20, 2026}).output;
-    EXPECT_NE(twoYearReport.find(cp932("\x1b[35m365  \x1b[0m回")), std::string::npos);
-    EXPECT_NE(twoYearReport.find(cp932("\x1b[36m43800\x1b[0m￥")), std::string::npos);
-    EXPECT_NE(twoYearReport.find(cp932("※前の期間の 355 回・42600 円も含んでいます")), std::string::npos);
+    EXPECT_NE(twoYearReport.find(cp932("\x1b[35m10   \x1b[0m回")), std::string::npos);
+    EXPECT_NE(twoYearReport.find(cp932("\x1b[36m1200 \x1b[0m￥")), std::string::npos);
+    EXPECT_NE(twoYearReport.find(cp932("※前の期間の 355 回・42600 円は数えていません（--every-year・--history）")),
+              std::string::npos);
+    std::string everyYearReport = run_views(twoYears, {"--every-year"}, {}, "", CalendarDay{12, 20, 2026}).output;
+    EXPECT_NE(everyYearReport.find(cp932("\x1b[35m365  \x1b[0m回")), std::string::npos);
+    EXPECT_NE(everyYearReport.find(cp932("\x1b[36m43800\x1b[0m￥")), std::string::npos);
+    EXPECT_NE(everyYearReport.find(cp932("※前の期間の 355 回・42600 円も含んでいます")), std::string::npos);
 
     /* Lines before the first dated one, which no period holds, named as
      * such in the report's note and history's, apart from those of earlier
@@ -499,6 +543,7 @@ TEST(EarlierNoteTest, WhenTheReportCountsEarlierPeriods)
     const std::string CURRENT = log_line("12/01", "00:01:00", "7", "N");
     const std::string EARLIER = log_line("12/05", "00:01:00", "30", "N") + log_line("06/01", "00:01:00", "0", "N") +
                                 log_line("06/02", "00:01:00", "0", "N");
+    /* (With --every-year: what the report counts besides its period.) */
     struct NoteCase {
         std::string log;
         const char* reportNote;
@@ -515,11 +560,21 @@ TEST(EarlierNoteTest, WhenTheReportCountsEarlierPeriods)
     };
     for (const NoteCase& c : notes) {
         SCOPED_TRACE(c.reportNote);
-        std::string report = run_views(c.log, {"/a"}).output;
+        std::string report = run_views(c.log, {"/a", "--every-year"}).output;
         EXPECT_EQ(report.substr(report.find(comment) + comment.size(), cp932(c.reportNote).size()), cp932(c.reportNote));
-        std::string history = without_renditions(run_views(c.log, {"--history"}).output);
+        std::string history = without_renditions(run_views(c.log, {"--history", "--every-year"}).output);
         EXPECT_NE(history.find(cp932(c.historyNote)), std::string::npos) << history;
+        /* Without it, history's current row is the report, and no note
+         * stands under the table. */
+        std::string plainHistory = without_renditions(run_views(c.log, {"--history"}).output);
+        EXPECT_EQ(plainHistory.find(cp932("※")), std::string::npos) << plainHistory;
     }
+    /* The report's notes of what it leaves out. */
+    std::string leftOut = run_views(UNDATED + EARLIER + CURRENT, {"/a"}).output;
+    EXPECT_NE(leftOut.find(cp932("\x1b[33m※前の期間の 3 回・30 円は数えていません（--every-year・--history）\x1b[0m\n"
+                                 "\x1b[33m※最初の日付より前の行の 1 回・0 円は数えていません\x1b[0m\n")),
+              std::string::npos);
+    EXPECT_NE(leftOut.find(cp932("\x1b[35m1    \x1b[0m回")), std::string::npos);
 
     /* A log of the current period only, and one of a year that the report
      * does not reach back into: no note, the report as before. */
@@ -528,6 +583,77 @@ TEST(EarlierNoteTest, WhenTheReportCountsEarlierPeriods)
         std::string report = run_views(log, {"/a"}).output;
         EXPECT_EQ(report.find(cp932("※")), std::string::npos);
         EXPECT_EQ(report.substr(report.size() - comment.size()), comment);
+    }
+}
+
+std::string mmdd_of(int month, int day)
+{
+    char date[8];
+    snprintf(date, sizeof date, "%02d/%02d", month, day);
+    return date;
+}
+
+/* Where every line the report keeps lies in the current period, counting
+ * that period alone changes no byte: a log of the period only, and one of
+ * eleven months whose earlier lines the report does not keep, against
+ * --every-year, which counts every line kept, for every output. */
+TEST(EarlierNoteTest, ALogOfThisPeriodReadsAsBefore)
+{
+    std::string thisPeriod, elevenMonths;
+    for (int day = 1; day <= 14; day++)
+        thisPeriod += log_line(mmdd_of(12, day), "00:10:00", std::to_string(10 * day), day % 3 ? "NIJI" : "SAKURA-NET");
+    for (int month = 1; month <= 11; month++)
+        for (int day : {3, 17})
+            elevenMonths += log_line(mmdd_of(month, day), "00:20:00", "70", month % 2 ? "NIJI" : "KITANET");
+    elevenMonths += thisPeriod;
+    const std::vector<std::vector<std::string>> switchSets = {
+        {"/a", "/y300", "/nSAKURA", "/l"}, {"/o", "/nNIJI"}, {"--json", "/l", "/a", "/y100", "/nSAK"}, {"--history"},
+        {"--days"}, {"--nets", "/nSAK"}, {"--json", "--history", "--days", "--nets", "/l"}, {"/d15", "/a", "/w"},
+    };
+    for (const std::string& log : {thisPeriod, elevenMonths}) {
+        for (const std::vector<std::string>& switches : switchSets) {
+            SCOPED_TRACE(switches[0] + (log == thisPeriod ? " this period" : " eleven months"));
+            std::vector<std::string> everyYear = switches;
+            everyYear.push_back("--every-year");
+            InProcessRun counted = run_views(log, switches, {}, "\n\n");
+            EXPECT_EQ(counted.output, run_views(log, everyYear, {}, "\n\n").output);
+            EXPECT_EQ(counted.output.find(cp932("※")), std::string::npos);
+        }
+    }
+}
+
+/* Hostile logs: a line of January among September's, and a block of two
+ * lines dated by a wrong clock.  The report counts what the year rule puts
+ * in the current period, which is history's current row, and the note says
+ * what it leaves out. */
+TEST(EarlierNoteTest, OutOfOrderLinesCountAsHistoryShowsThem)
+{
+    auto line = [](const char* date, const char* fee) { return log_line(date, "00:01:00", fee, "N"); };
+    const std::string before = line("09/05", "100") + line("12/10", "100") + line("12/11", "100");
+    const std::string september = line("09/01", "10") + line("09/02", "10") + line("01/05", "10");
+    const std::string block = line("03/01", "10") + line("03/02", "10");
+    const std::string after = line("09/10", "10") + line("09/15", "10");
+    struct Case {
+        const char* name;
+        std::string log;
+        const char* counted;   /* the box's access count */
+        const char* note;
+        const char* historyRow;
+    } cases[] = {
+        {"January among September's", before + september + after, "\x1b[35m5    \x1b[0m回",
+         "※前の期間の 3 回・300 円は数えていません（--every-year・--history）",
+         "今2026/09/01-09/30      5       50"},
+        {"and a block by a wrong clock", before + september + block + after, "\x1b[35m2    \x1b[0m回",
+         "※前の期間の 8 回・350 円は数えていません（--every-year・--history）",
+         "今2026/09/01-09/30      2       20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string report = run_views(c.log, {"/a"}, {}, "", CalendarDay{9, 20, 2026}).output;
+        EXPECT_NE(report.find(cp932(c.counted)), std::string::npos);
+        EXPECT_NE(report.find(cp932(c.note)), std::string::npos);
+        std::string history = without_renditions(run_views(c.log, {"--history"}, {}, "", CalendarDay{9, 20, 2026}).output);
+        EXPECT_NE(history.find(cp932(c.historyRow)), std::string::npos) << history;
     }
 }
 
@@ -587,13 +713,17 @@ std::string rows_of(DaysTally* days, NetsTally* nets, const AccountingPeriod* pe
 /* The days, the nets and the report's lines outside its period, fed in
  * one of the ways of reading for the text views: with history in the same
  * pass, or alone. */
-std::string rows_read_for_views(const std::string& path, const AccountingPeriod* period, bool withHistory)
+std::string rows_read_for_views(const std::string& path, const AccountingPeriod* period, bool withHistory,
+                                bool everyYear)
 {
     ReportLines report = report_lines_start(NetNames{"A", ""}, period->startDay);
+    report.everyYear = everyYear;
     DaysTally days;
     days_start(&days, period->startDay);
+    days.everyYear = everyYear;
     NetsTally nets;
     nets_start(&nets, NetNames{"A", ""});
+    nets_count_period(&nets, period->startDay, period->startMonth, everyYear);
     ViewedLines viewed{&report, &days, &nets};
     History history;
     history_start(&history, period);
@@ -615,9 +745,9 @@ bool same(const Figures& figures, uint64_t accesses, int64_t fee, int64_t second
     return figures.accesses == accesses && figures.fee == fee && figures.seconds == seconds;
 }
 
-/* The sums the views share with the report: history's current row and the
- * report's lines outside its period; the days and the other dates; the
- * nets, whose shares add up to 100.0. */
+/* The sums the views share with the report: history's current row (and,
+ * with --every-year, the report's lines outside its period); the days and
+ * the other dates; the nets, whose shares add up to 100.0. */
 TEST(ViewsInvariantTest, RandomLogs)
 {
     std::mt19937 random(20261220);
@@ -631,26 +761,32 @@ TEST(ViewsInvariantTest, RandomLogs)
         read_today(&period);
         period.startDay = static_cast<uint16_t>(pick(random) % 29);
         period.dayCount = compute_period(&period);
-
+      for (bool everyYear : {false, true}) {
         LogTable table{};
         UsageTotals totals{};
         ReportLines lines = report_lines_start(NetNames{"A", ""}, period.startDay);
+        lines.everyYear = everyYear;
         DaysTally days;
         days_start(&days, period.startDay);
+        days.everyYear = everyYear;
         NetsTally nets;
         ASSERT_TRUE(nets_start(&nets, NetNames{"A", ""}));
+        nets_count_period(&nets, period.startDay, period.startMonth, everyYear);
         ViewedLines viewed{&lines, &days, &nets};
         ASSERT_TRUE(load_log(path.c_str(), &period, &table, viewed_lines_sink(&viewed)));
         report_lines_settle(&lines, &period, &totals);
         History history;
         history_start(&history, &period);
         ASSERT_TRUE(read_history(path.c_str(), &history));
-        SCOPED_TRACE("round " + std::to_string(round));
+        SCOPED_TRACE("round " + std::to_string(round) + (everyYear ? " --every-year" : ""));
 
-        Figures report{table.recordCount, totals.totalFee, totals.totalSeconds};
+        Figures report{totals.accesses, totals.totalFee, totals.totalSeconds};
         Figures current = history_current_period(&history).figures;
         const Figures also{totals.earlierAccesses, totals.earlierFee, totals.earlierSeconds};
-        add_figures(&current, &also);
+        if (everyYear) {
+            EXPECT_EQ(report.accesses, table.recordCount);
+            add_figures(&current, &also);
+        }
         EXPECT_TRUE(same(current, report.accesses, report.fee, report.seconds));
 
         DaysView daysView;
@@ -671,11 +807,12 @@ TEST(ViewsInvariantTest, RandomLogs)
         EXPECT_EQ(shares, report.fee > 0 ? SHARE_UNITS : 0);
 
         /* The text views read the log once, unstored: the same rows. */
-        EXPECT_EQ(rows_read_for_views(path, &period, true), loaded);
-        EXPECT_EQ(rows_read_for_views(path, &period, false), loaded);
+        EXPECT_EQ(rows_read_for_views(path, &period, true, everyYear), loaded);
+        EXPECT_EQ(rows_read_for_views(path, &period, false, everyYear), loaded);
         history_release(&history);
         nets_release(&nets);
         log_table_release(&table);
+      }
     }
 }
 

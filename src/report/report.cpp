@@ -46,10 +46,10 @@ void print_title(const AccountingPeriod* period, const ChosenPeriod* chosen)
     write_text(TEXT_SEPARATOR);
 }
 
-void print_totals(const LogTable* table, const UsageTotals* totals)
+void print_totals(const UsageTotals* totals)
 {
     HmsTime time = split_seconds(totals->totalSeconds);
-    write_format(FORMAT_ACCESS_AND_PROJECTION, table->recordCount,
+    write_format(FORMAT_ACCESS_AND_PROJECTION, totals->accesses,
                  static_cast<double>(totals->projectedFee));
     write_format(FORMAT_TOTAL_FEE_AND_TIME, totals->totalFee, time.hours, time.minutes,
                  time.seconds);
@@ -65,10 +65,9 @@ void print_limit(const RunOptions* options, const UsageTotals* totals)
     }
 }
 
-void print_daily_average(const AccountingPeriod* period, const LogTable* table,
-                         const UsageTotals* totals, const ChosenPeriod* chosen)
+void print_daily_average(const AccountingPeriod* period, const UsageTotals* totals, const ChosenPeriod* chosen)
 {
-    DailyAverage average = daily_average(period, table->recordCount, totals, chosen);
+    DailyAverage average = daily_average(period, totals->accesses, totals, chosen);
     write_text(TEXT_SEPARATOR);
     write_text(TEXT_DAILY_HEADING);
     write_format(FORMAT_DAILY_AVERAGE, average.accesses, static_cast<double>(average.fee));
@@ -83,16 +82,19 @@ void print_net(const RunOptions* options, const UsageTotals* totals)
     write_format(FORMAT_NET_TIME, time.hours, time.minutes, time.seconds);
 }
 
-/* Said only when the report counts lines that the year rule puts in
- * earlier periods, or in none: its figures stay as they are. */
-void print_earlier_note(const UsageTotals* totals)
+/* Said only when the report keeps lines that the year rule puts in
+ * earlier periods, or in none: that it leaves them out, or with
+ * --every-year that it counts them too. */
+void print_earlier_note(const RunOptions* options, const UsageTotals* totals)
 {
     /* The lines in no period are named as such, apart from the rest. */
     uint64_t inPeriods = totals->earlierAccesses - totals->noPeriodAccesses;
     if (inPeriods > 0)
-        write_format(FORMAT_EARLIER_NOTE, inPeriods, saturating_sub(totals->earlierFee, totals->noPeriodFee));
+        write_format(options->everyYear ? FORMAT_EARLIER_NOTE : FORMAT_EARLIER_LEFT_OUT_NOTE, inPeriods,
+                     saturating_sub(totals->earlierFee, totals->noPeriodFee));
     if (totals->noPeriodAccesses > 0)
-        write_format(FORMAT_NO_PERIOD_NOTE, totals->noPeriodAccesses, totals->noPeriodFee);
+        write_format(options->everyYear ? FORMAT_NO_PERIOD_NOTE : FORMAT_NO_PERIOD_LEFT_OUT_NOTE,
+                     totals->noPeriodAccesses, totals->noPeriodFee);
 }
 
 /* Said only when the lines counted include lines that do not fit the
@@ -172,23 +174,23 @@ void print_report(const AccountingPeriod* period, const RunOptions* options, con
     if (!options->netOnly) {
         write_text(TEXT_CLEAR_SCREEN);
         if (options->showLastTen) {
-            print_last_ten(table);
+            print_last_ten(table, totals->accesses);
             wait_for_return();
             write_text(TEXT_CLEAR_SCREEN);
         }
         print_title(period, chosen);
-        print_totals(table, totals);
+        print_totals(totals);
         if (options->useLimit)
             print_limit(options, totals);
         if (options->showDailyAverage)
-            print_daily_average(period, table, totals, chosen);
+            print_daily_average(period, totals, chosen);
     }
     if (options->showNet)
         print_net(options, totals);
     write_text(TEXT_BOTTOM_BORDER);
     if (!options->netOnly) {
         print_comment_line(totals);
-        print_earlier_note(totals);
+        print_earlier_note(options, totals);
         print_misfit_note(totals);
     }
     if (options->waitAtEnd)

@@ -91,8 +91,15 @@ inline uint64_t first_of_last_ten(const LogTable* table)
     return table->recordCount > LAST_TEN ? table->recordCount - LAST_TEN : 0;
 }
 
-/* The header, the last ten stored lines as they were read, an empty line. */
-void print_last_ten(const LogTable* table);
+/* How many lines the last-ten list shows of counted lines. */
+inline uint64_t last_ten_count(uint64_t counted)
+{
+    return counted < LAST_TEN ? counted : LAST_TEN;
+}
+
+/* The header, the last ten of the lines counted (the last counted of
+ * those stored) as they were read, an empty line. */
+void print_last_ten(const LogTable* table, uint64_t counted);
 
 /* What the figures for scripts take of the report's lines besides their
  * sums: how many there are, and the last ten as they were read.  Kept as

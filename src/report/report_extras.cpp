@@ -38,9 +38,9 @@ void write_log_line(const char* text)
 
 }  // namespace
 
-void print_last_ten(const LogTable* table)
+void print_last_ten(const LogTable* table, uint64_t counted)
 {
-    uint64_t first = first_of_last_ten(table);
+    uint64_t first = table->recordCount - last_ten_count(counted);
     write_text(TEXT_LAST_TEN_HEADER);
     for (uint64_t i = first; i < table->recordCount; i++)
         write_log_line(log_record(table, i)->text);

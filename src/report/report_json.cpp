@@ -121,9 +121,9 @@ void put_chosen_period(JsonText* json, const AccountingPeriod* period, const Cho
     put(json, "}");
 }
 
-void put_totals(JsonText* json, const LastLines* lines, const UsageTotals* totals)
+void put_totals(JsonText* json, const UsageTotals* totals)
 {
-    put_count(json, ", \"accesses\": ", lines->count);
+    put_count(json, ", \"accesses\": ", totals->accesses);
     put_integer(json, ", \"fee\": ", totals->totalFee);
     put_integer(json, ", \"seconds\": ", totals->totalSeconds);
     put_real(json, ", \"projectedFee\": ", totals->projectedFee);
@@ -138,10 +138,10 @@ void put_limit(JsonText* json, const RunOptions* options, const UsageTotals* tot
     put(json, "}");
 }
 
-void put_daily_average(JsonText* json, const AccountingPeriod* period, const LastLines* lines,
-                       const UsageTotals* totals, const ChosenPeriod* chosen)
+void put_daily_average(JsonText* json, const AccountingPeriod* period, const UsageTotals* totals,
+                       const ChosenPeriod* chosen)
 {
-    DailyAverage average = daily_average(period, lines->count, totals, chosen);
+    DailyAverage average = daily_average(period, totals->accesses, totals, chosen);
     put_real(json, ", \"dailyAverage\": {\"accesses\": ", average.accesses);
     put_real(json, ", \"fee\": ", average.fee);
     put(json, "}");
@@ -156,10 +156,12 @@ void put_net(JsonText* json, const RunOptions* options, const UsageTotals* total
     put(json, "}");
 }
 
-/* The last ten lines, oldest first, each without its line feed. */
-void put_last_ten(JsonText* json, const LastLines* lines)
+/* The last ten lines counted, oldest first, each without its line feed:
+ * the lines counted are the last of those kept. */
+void put_last_ten(JsonText* json, const LastLines* lines, const UsageTotals* totals)
 {
-    uint64_t first = lines->count > LAST_TEN ? lines->count - LAST_TEN : 0;
+    uint64_t shown = last_ten_count(totals->accesses);
+    uint64_t first = lines->count - shown;
     put(json, ", \"lastTen\": [");
     for (uint64_t i = first; i < lines->count; i++) {
         LineText text = record_text(&lines->ring[i % LAST_TEN]);
@@ -253,15 +255,15 @@ void print_json_open(const AccountingPeriod* period, const RunOptions* options, 
         put_chosen_period(json, period, chosen);
     else
         put_period(json, period);
-    put_totals(json, lines, totals);
+    put_totals(json, totals);
     if (options->useLimit)
         put_limit(json, options, totals);
     if (options->showDailyAverage)
-        put_daily_average(json, period, lines, totals, chosen);
+        put_daily_average(json, period, totals, chosen);
     if (options->showNet)
         put_net(json, options, totals);
     if (options->showLastTen)
-        put_last_ten(json, lines);
+        put_last_ten(json, lines, totals);
     if (totals->earlierAccesses > 0)
         put_earlier_periods(json, totals);
     if (totals->misfitLines > 0)

@@ -20,12 +20,16 @@ void add_sums(LineSums* to, const LineSums* from)
     t->netFee = saturating_add(t->netFee, f->netFee);
     t->netSeconds = saturating_add(t->netSeconds, f->netSeconds);
     to->lines += from->lines;
+    to->misfits += from->misfits;
 }
 
-void add_line(LineSums* to, LineText text, NetNames net)
+/* A line into to, and a misfit when it does not fit the layout. */
+void add_line(ReportLines* report, LineSums* to, LineText text, bool longer)
 {
-    add_to_totals(text, net, &to->sums);
+    add_to_totals(text, report->net, &to->sums);
     to->lines++;
+    if (report->countsMisfits && !line_fits(text, longer))
+        to->misfits++;
 }
 
 /* The latest period's lines go to the others when a new one begins. */
@@ -36,14 +40,18 @@ void begin_period(ReportLines* report)
 }
 
 /* The waiting group, settled: in the latest period, or the first lines of
- * a new one. */
+ * a new one, or in none.  Its first line, taken as out of order, is one
+ * that --check lists, unless it is one already for its layout. */
 void settle_waiting(ReportLines* report, const RuleStep* step)
 {
     if (step->group == GROUP_NONE)
         return;
     if (step->group == GROUP_DATED && step->groupStep == WALK_NEW_PERIOD)
         begin_period(report);
-    add_sums(step->group == GROUP_NO_PERIOD ? &report->others : &report->latest, &report->waiting);
+    LineSums* to = step->group == GROUP_NO_PERIOD ? &report->others : &report->latest;
+    add_sums(to, &report->waiting);
+    if (report->countsMisfits && takes_out_of_order(step) && report->waitingFits)
+        to->misfits++;
     report->waiting = LineSums{};
 }
 
@@ -61,11 +69,9 @@ void report_lines_add(ReportLines* report, LineText text, bool longer)
 {
     RuleStep step = year_rule_add(&report->rule, read_line_date(text.bytes, text.length));
     settle_waiting(report, &step);
-    if (report->countsMisfits && takes_out_of_order(&step) && report->waitingFits)
-        report->misfits++;
     switch (step.line) {
     case LINE_NO_PERIOD:
-        add_line(&report->others, text, report->net);
+        add_line(report, &report->others, text, longer);
         /* No dated line at all before it, not even before the report's
          * first: a line that no period holds. */
         if (report->rule.writtenMonth == 0) {
@@ -80,12 +86,12 @@ void report_lines_add(ReportLines* report, LineText text, bool longer)
         report->waitingFits = report->countsMisfits && line_fits(text, longer);
         [[fallthrough]];
     case LINE_JOINS:
-        add_line(&report->waiting, text, report->net);
+        add_line(report, &report->waiting, text, longer);
         return;
     case LINE_SAME_PERIOD:
         break;
     }
-    add_line(&report->latest, text, report->net);
+    add_line(report, &report->latest, text, longer);
 }
 
 void report_lines_lead(void* reportLines, int periodMonth)
@@ -96,8 +102,6 @@ void report_lines_lead(void* reportLines, int periodMonth)
 void take_report_lines(void* reportLines, const LineText* lines, size_t count)
 {
     ReportLines* report = static_cast<ReportLines*>(reportLines);
-    if (report->countsMisfits)
-        report->misfits += count_misfits(lines, count, &report->longLines);
     LongLineCursor cursor{&report->longLines, 0};
     size_t i = 0;
     while (i < count) {
@@ -114,7 +118,11 @@ void take_report_lines(void* reportLines, const LineText* lines, size_t count)
         RunningTotals running{report->net, &report->latest.sums};
         add_kept_lines(&running, lines + i, run);
         report->latest.lines += run;
-        i += run;
+        for (size_t end = i + run; i < end; i++) {
+            bool longer = is_long_line(&cursor, i);
+            if (report->countsMisfits && !line_fits(lines[i], longer))
+                report->latest.misfits++;
+        }
     }
 }
 
@@ -122,20 +130,26 @@ void report_lines_settle(ReportLines* report, const AccountingPeriod* period, Us
 {
     RuleStep step = year_rule_finish(&report->rule);
     settle_waiting(report, &step);
-    LineSums all = report->others;
-    add_sums(&all, &report->latest);
     LineSums earlier = report->others;
-    if (!walk_ends_in_current(&report->rule.walk, period))
-        earlier = all;
-    totals->totalFee = all.sums.totalFee;
-    totals->totalSeconds = all.sums.totalSeconds;
-    totals->netAccessCount = all.sums.netAccessCount;
-    totals->netFee = all.sums.netFee;
-    totals->netSeconds = all.sums.netSeconds;
+    LineSums current = report->latest;
+    if (!walk_ends_in_current(&report->rule.walk, period)) {
+        add_sums(&earlier, &current);
+        current = LineSums{};
+    }
+    LineSums counted = current;
+    if (report->everyYear)
+        add_sums(&counted, &earlier);
+    totals->accesses = counted.lines;
+    totals->countsEarlier = report->everyYear;
+    totals->totalFee = counted.sums.totalFee;
+    totals->totalSeconds = counted.sums.totalSeconds;
+    totals->netAccessCount = counted.sums.netAccessCount;
+    totals->netFee = counted.sums.netFee;
+    totals->netSeconds = counted.sums.netSeconds;
     totals->earlierAccesses = earlier.lines;
     totals->earlierFee = earlier.sums.totalFee;
     totals->earlierSeconds = earlier.sums.totalSeconds;
     totals->noPeriodAccesses = report->noPeriodLines;
     totals->noPeriodFee = report->noPeriodFee;
-    totals->misfitLines = report->misfits;
+    totals->misfitLines = counted.misfits;
 }

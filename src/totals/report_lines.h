@@ -21,6 +21,7 @@
 struct LineSums {
     UsageTotals sums;   /* the fees, times and the net's figures */
     uint64_t lines;
+    uint64_t misfits;   /* of them, those that do not fit the layout (when counted) */
 };
 
 struct ReportLines {
@@ -30,9 +31,8 @@ struct ReportLines {
     LineSums waiting;   /* the group that waits for the rule (year_walk.h) */
     LineSums others;    /* every other line */
     bool countsMisfits;    /* the report's note or JSON says how many lines do not fit */
-    uint64_t misfits;      /* lines that do not fit the layout, counted by the batch, and
-                            * lines that fit it but the year rule takes as out of order */
     bool waitingFits;      /* the waiting group's first line fits the layout */
+    bool everyYear;        /* --every-year: every line kept counts, not the current period's alone */
     LongLines longLines;   /* loading's notes of a batch's long lines */
     uint64_t noPeriodLines;   /* of the others, the lines before the first dated one */
     int64_t noPeriodFee;
@@ -60,8 +60,9 @@ inline KeptLineSink report_lines_sink(ReportLines* report)
 }
 
 /* The report's figures once its last line is in (the waiting group is
- * settled first): every line it keeps, and of those, in earlier*, the ones
- * outside its current period. */
+ * settled first): the lines of its current period, which are the last it
+ * keeps (with everyYear, every line it keeps); and in earlier* those it
+ * keeps outside the current period. */
 void report_lines_settle(ReportLines* report, const AccountingPeriod* period, UsageTotals* totals);
 
 #endif

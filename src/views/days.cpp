@@ -7,11 +7,13 @@
 
 namespace {
 
-/* Folds the held lines into the other dates. */
+/* Folds the latest period's lines into the earlier ones. */
 void let_go_of_held(DaysTally* tally)
 {
-    add_figures(&tally->others, &tally->heldTotal);
+    add_figures(&tally->earlier, &tally->heldTotal);
+    add_figures(&tally->earlier, &tally->others);
     tally->heldTotal = Figures{};
+    tally->others = Figures{};
     tally->periodNumber++;   /* one a line at most: cannot reach its end */
 }
 
@@ -57,11 +59,13 @@ void settle_waiting(DaysTally* tally, const RuleStep* step)
         return;
     if (step->group == GROUP_DATED && step->groupStep == WALK_NEW_PERIOD)
         let_go_of_held(tally);
+    /* Before the first period: lines of none. */
+    Figures* undated = step->group == GROUP_NO_PERIOD ? &tally->earlier : &tally->others;
     if (step->group == GROUP_DATED)
         days_add_run(tally, tally->waitingDate, &tally->waitingFirst);
     else
-        add_figures(&tally->others, &tally->waitingFirst);
-    add_figures(&tally->others, &tally->waitingRest);
+        add_figures(undated, &tally->waitingFirst);
+    add_figures(undated, &tally->waitingRest);
     tally->waitingFirst = tally->waitingRest = Figures{};
 }
 
@@ -88,7 +92,11 @@ void days_add_read_line(DaysTally* tally, LineDate date, LineFigures line)
     case LINE_SAME_PERIOD:
         break;
     }
-    if (step.line == LINE_NO_PERIOD || line_period_month(date, tally->rule.walk.startDay) == 0) {
+    if (step.line == LINE_NO_PERIOD) {
+        add_figures(&tally->earlier, &lineFigures);
+        return;
+    }
+    if (line_period_month(date, tally->rule.walk.startDay) == 0) {
         add_figures(&tally->others, &lineFigures);
         return;
     }
@@ -138,11 +146,18 @@ void days_finish_period(const DaysTally* tally, int64_t year, int month, Calenda
         day = next_day(day);
     }
     view->todayIndex = endsToday ? view->dayCount - 1 : -1;
-    view->otherDates = tally->others;
-    if (tally->rule.walk.month == 0 || tally->rule.walk.month != month) {
-        add_figures(&view->otherDates, &tally->heldTotal);
+    /* The lines of other periods are the other dates' only with
+     * --every-year; the latest period's when it is not this one. */
+    bool ofThisPeriod = tally->rule.walk.month != 0 && tally->rule.walk.month == month;
+    view->otherDates = tally->everyYear ? tally->earlier : Figures{};
+    if (!ofThisPeriod) {
+        if (tally->everyYear) {
+            add_figures(&view->otherDates, &tally->others);
+            add_figures(&view->otherDates, &tally->heldTotal);
+        }
         return;
     }
+    add_figures(&view->otherDates, &tally->others);
     for (int side = 0; side < MONTH_SIDES; side++) {
         for (int d = 1; d <= DAY_FIELD_MAX; d++) {
             if (tally->heldPeriod[side][d] != tally->periodNumber)

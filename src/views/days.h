@@ -34,7 +34,9 @@ struct DaysTally {
     uint64_t heldPeriod[MONTH_SIDES][DAY_FIELD_MAX + 1];   /* which period each one holds */
     uint64_t periodNumber;   /* counts the periods met */
     Figures heldTotal;       /* all that held has of the latest period */
-    Figures others;          /* lines that are certainly no day of the current period */
+    Figures others;          /* lines of the latest period that are no day of it */
+    Figures earlier;         /* lines of earlier periods, or of none */
+    bool everyYear;          /* --every-year: the earlier lines are among the other dates too */
 };
 
 struct DaysView {

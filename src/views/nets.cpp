@@ -48,22 +48,114 @@ NetRow* find_slot(NetRow* slots, uint64_t slotCount, LineText name, bool chosen)
 }
 
 /* Twice the slots, every name moved over; false when memory ran out. */
-bool grow(NetsTally* tally)
+bool grow(NetTable* table)
 {
-    uint64_t count = tally->slotCount * 2;
+    uint64_t count = table->slotCount * 2;
     /* The slots held so far fit in memory, so twice as many fit size_t. */
     NetRow* slots = static_cast<NetRow*>(platform_allocate_zeroed(static_cast<size_t>(count), sizeof(NetRow)));
     if (slots == nullptr)
         return false;
-    for (uint64_t i = 0; i < tally->slotCount; i++) {
-        const NetRow* row = &tally->slots[i];
+    for (uint64_t i = 0; i < table->slotCount; i++) {
+        const NetRow* row = &table->slots[i];
         if (row->figures.accesses != 0)
             *find_slot(slots, count, LineText{row->name, row->length}, row->chosen) = *row;
     }
-    platform_free(tally->slots);
-    tally->slots = slots;
-    tally->slotCount = count;
+    platform_free(table->slots);
+    table->slots = slots;
+    table->slotCount = count;
     return true;
+}
+
+/* The row of the name in table, made when it is new; its figures reset
+ * when they are of another period than period.  Null when memory ran
+ * out. */
+NetRow* row_of(NetTable* table, LineText name, bool chosen, uint64_t period)
+{
+    NetRow* row = find_slot(table->slots, table->slotCount, name, chosen);
+    if (row->figures.accesses == 0) {
+        /* Kept at most half full, so that a search ends soon. */
+        if ((table->used + 1) * 2 > table->slotCount) {
+            if (!grow(table))
+                return nullptr;
+            row = find_slot(table->slots, table->slotCount, name, chosen);
+        }
+        memcpy(row->name, name.bytes, name.length);
+        row->chosen = chosen;
+        row->length = static_cast<uint8_t>(name.length);   /* at most NET_FIELD_MAX */
+        row->period = period;
+        table->used++;
+    } else if (row->period != period) {
+        /* A stale row: its slot stays taken, so that no search stops at
+         * it, and its figures begin again. */
+        row->figures = Figures{};
+        row->period = period;
+    }
+    return row;
+}
+
+/* The rows of the tally as a table, and back. */
+NetTable rows_of(const NetsTally* tally)
+{
+    return NetTable{tally->slots, tally->slotCount, tally->used};
+}
+
+void set_rows(NetsTally* tally, const NetTable* table)
+{
+    tally->slots = table->slots;
+    tally->slotCount = table->slotCount;
+    tally->used = table->used;
+}
+
+/* Adds figures to the row of the name in the tally's latest period. */
+void add_to_row(NetsTally* tally, NetTable* table, LineText name, bool chosen, const Figures* figures)
+{
+    NetRow* row = row_of(table, name, chosen, table == &tally->waiting ? 0 : tally->period);
+    if (row == nullptr)
+        tally->outOfMemory = true;
+    else
+        add_figures(&row->figures, figures);
+}
+
+constexpr uint64_t WAITING_SLOTS = 16;   /* a group is a line or a few, as a rule */
+
+/* The waiting group's rows into the latest period's, or into none. */
+void settle_waiting(NetsTally* tally, GroupOutcome group, WalkStep step)
+{
+    NetTable* waiting = &tally->waiting;
+    if (group == GROUP_NONE || waiting->used == 0)
+        return;
+    bool counted = group != GROUP_NO_PERIOD || tally->everyLine;
+    if (!tally->everyLine && group == GROUP_DATED && step == WALK_NEW_PERIOD)
+        tally->period++;
+    NetTable rows = rows_of(tally);
+    for (uint64_t i = 0; counted && i < waiting->slotCount; i++) {
+        const NetRow* row = &waiting->slots[i];
+        if (row->figures.accesses != 0)
+            add_to_row(tally, &rows, LineText{row->name, row->length}, row->chosen, &row->figures);
+    }
+    set_rows(tally, &rows);
+    if (waiting->slotCount > WAITING_SLOTS) {
+        platform_free(waiting->slots);
+        *waiting = NetTable{};
+    } else {
+        memset(waiting->slots, 0, static_cast<size_t>(waiting->slotCount) * sizeof(NetRow));
+        waiting->used = 0;
+    }
+}
+
+/* A line of the waiting group into its own table. */
+void add_waiting(NetsTally* tally, LineText name, bool chosen, const Figures* figures)
+{
+    NetTable* waiting = &tally->waiting;
+    if (waiting->slots == nullptr) {
+        waiting->slots = static_cast<NetRow*>(platform_allocate_zeroed(WAITING_SLOTS, sizeof(NetRow)));
+        waiting->slotCount = WAITING_SLOTS;
+        if (waiting->slots == nullptr) {
+            tally->outOfMemory = true;
+            return;
+        }
+    }
+    add_to_row(tally, waiting, name, chosen, figures);
 }
 
 bool comes_first(const NetRow& a, const NetRow& b)
@@ -102,8 +194,17 @@ bool nets_start(NetsTally* tally, NetNames net)
     tally->netChosen = net.name[0] != '\0' || net.asTyped[0] != '\0';
     tally->slots = static_cast<NetRow*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(NetRow)));
     tally->slotCount = FIRST_SLOTS;
+    tally->rule = year_rule_start(1);
+    tally->everyLine = true;
     tally->outOfMemory = tally->slots == nullptr;
     return !tally->outOfMemory;
+}
+
+void nets_count_period(NetsTally* tally, uint16_t startDay, int targetMonth, bool everyYear)
+{
+    tally->rule = year_rule_start(startDay);
+    tally->targetMonth = targetMonth;
+    tally->everyLine = everyYear;
 }
 
 void nets_add_line(NetsTally* tally, LineText text)
@@ -111,28 +212,50 @@ void nets_add_line(NetsTally* tally, LineText text)
     nets_add_read_line(tally, text, LineFigures{parse_fee(text), parse_duration(text)});
 }
 
+void nets_add_in_latest(NetsTally* tally, LineText text, LineFigures line)
+{
+    if (tally->outOfMemory)
+        return;
+    Figures figures{};
+    add_read_figures(&figures, line);
+    NetTable rows = rows_of(tally);
+    add_to_row(tally, &rows, net_name(text), tally->netChosen && belongs_to_net(text, tally->net), &figures);
+    set_rows(tally, &rows);
+}
+
 void nets_add_read_line(NetsTally* tally, LineText text, LineFigures line)
 {
     if (tally->outOfMemory)
         return;
-    LineText name = net_name(text);
-    bool chosen = tally->netChosen && belongs_to_net(text, tally->net);
-    NetRow* row = find_slot(tally->slots, tally->slotCount, name, chosen);
-    if (row->figures.accesses == 0) {
-        /* Kept at most half full, so that a search ends soon. */
-        if ((tally->used + 1) * 2 > tally->slotCount) {
-            if (!grow(tally)) {
-                tally->outOfMemory = true;
-                return;
-            }
-            row = find_slot(tally->slots, tally->slotCount, name, chosen);
-        }
-        memcpy(row->name, name.bytes, name.length);
-        row->chosen = chosen;
-        row->length = static_cast<uint8_t>(name.length);   /* at most NET_FIELD_MAX */
-        tally->used++;
+    if (tally->everyLine && !tally->rule.waiting && tally->waiting.used == 0) {
+        nets_add_in_latest(tally, text, line);
+        return;
     }
-    add_read_figures(&row->figures, line);
+    RuleStep step = year_rule_add(&tally->rule, read_line_date(text.bytes, text.length));
+    settle_waiting(tally, step.group, step.groupStep);
+    if (step.line == LINE_WAITS || step.line == LINE_JOINS) {
+        Figures figures{};
+        add_read_figures(&figures, line);
+        add_waiting(tally, net_name(text), tally->netChosen && belongs_to_net(text, tally->net), &figures);
+        return;
+    }
+    if (step.line == LINE_NO_PERIOD && !tally->everyLine)
+        return;   /* before the first period: in none */
+    if (step.line == LINE_NEW_PERIOD && !tally->everyLine)
+        tally->period++;
+    nets_add_in_latest(tally, text, line);
+}
+
+bool nets_takes_run(const NetsTally* tally, RunRule* rule)
+{
+    *rule = RunRule{tally->rule.walk.startDay, tally->rule.walk.month, true, 0, 0, nullptr};
+    return !tally->everyLine && year_rule_runs_in_latest(&tally->rule);
+}
+
+void nets_settle(NetsTally* tally, int nextMonth)
+{
+    RuleStep step = year_rule_finish_before(&tally->rule, nextMonth);
+    settle_waiting(tally, step.group, step.groupStep);
 }
 
 SharesOutcome set_shares(NetRow* rows, uint64_t count, int64_t total)
@@ -164,10 +287,13 @@ SharesOutcome set_shares(NetRow* rows, uint64_t count, int64_t total)
 
 uint64_t nets_finish(NetsTally* tally, Figures* total)
 {
+    nets_settle(tally, 0);
+    /* The rows of the latest period count when it is the one that counts. */
+    bool counts = tally->everyLine || (tally->rule.walk.month != 0 && tally->rule.walk.month == tally->targetMonth);
     *total = Figures{};
     uint64_t count = 0;
-    for (uint64_t i = 0; i < tally->slotCount; i++) {
-        if (tally->slots[i].figures.accesses != 0) {
+    for (uint64_t i = 0; counts && i < tally->slotCount; i++) {
+        if (tally->slots[i].figures.accesses != 0 && tally->slots[i].period == tally->period) {
             add_figures(total, &tally->slots[i].figures);
             tally->slots[count++] = tally->slots[i];
         }
@@ -180,6 +306,7 @@ uint64_t nets_finish(NetsTally* tally, Figures* total)
 
 void nets_release(NetsTally* tally)
 {
+    platform_free(tally->waiting.slots);
     platform_free(tally->slots);
     *tally = NetsTally{};
 }

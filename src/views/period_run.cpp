@@ -112,6 +112,7 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
     history.walkOnly = !options->showHistory;
     DaysTally days;
     days_start(&days, period->startDay);
+    days.everyYear = true;   /* every line it is given is the chosen period's */
     NetsTally nets{};
     bool ok = !options->showNets || nets_start(&nets, chosen_net(options));
     if (!ok)
@@ -128,6 +129,7 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
      * so the totals are the plain sums, made as its lines were stored,
      * and no note is owed. */
     UsageTotals totals = run != nullptr ? run->totals : none.totals;
+    totals.accesses = table->recordCount;
     if (ok && (options->showDays || options->showNets)) {
         ViewedLines viewed{nullptr, options->showDays ? &days : nullptr, options->showNets ? &nets : nullptr};
         feed_table(table, viewed_lines_sink(&viewed));

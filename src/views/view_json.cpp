@@ -87,9 +87,12 @@ void print_history_json(const History* history, const UsageTotals* report, const
         write_period(history, &current, true, history->count == 0, chosen);
     }
     JsonPiece piece{};
-    /* With --period the report counts the chosen period's lines alone. */
+    /* With --period the report counts the chosen period's lines alone;
+     * without --every-year the current period's, and also counts none. */
     if (chosen == nullptr) {
-        Figures also{report->earlierAccesses, report->earlierFee, report->earlierSeconds};
+        Figures also{};
+        if (report->countsEarlier)
+            also = Figures{report->earlierAccesses, report->earlierFee, report->earlierSeconds};
         add_figures_of(&piece, "], \"reportAlsoCounts\": {", &also);
         add(&piece, "}}");
     } else {

@@ -365,7 +365,9 @@ void print_history(const History* history, const UsageTotals* report, const Chos
         write_text(TEXT_HISTORY_CHOSEN_MARK);
     print_scale(largest, HISTORY_BAR_WIDTH);
     Figures also{report->earlierAccesses, report->earlierFee, report->earlierSeconds};
-    if (also.accesses > 0 && chosen == nullptr) {   /* with --period the report counts its period alone */
+    /* Only where the report counts them: without --every-year, and with
+     * --period, it counts the one period alone. */
+    if (also.accesses > 0 && chosen == nullptr && report->countsEarlier) {
         RowFlow note{0, 0, NOTE_INDENT};
         put_cell(&note, text_cell("", TEXT_HISTORY_ALSO_LEAD));
         put_cell(&note, text_cell(COLOUR_ACCESSES, field_of(FORMAT_COUNT, also.accesses).text));

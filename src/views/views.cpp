@@ -32,15 +32,28 @@ void add_days(DaysTally* days, const LineText* lines, size_t count)
     }
 }
 
-/* nets_add_line for each line, the figures of a batch read at once. */
+/* nets_add_line for each line, the figures of a batch read at once; a
+ * run of lines that stays in the latest period with no step of the year
+ * rule. */
 void add_nets(NetsTally* nets, const LineText* lines, size_t count)
 {
     static LineFigures figures[SINK_BATCH];   /* one log is loaded at a time */
     for (size_t done = 0; done < count; done += SINK_BATCH) {
         size_t size = count - done < SINK_BATCH ? count - done : SINK_BATCH;
-        read_line_figures(lines + done, size, figures);
-        for (size_t i = 0; i < size; i++)
-            nets_add_read_line(nets, lines[done + i], figures[i]);
+        const LineText* batch = lines + done;
+        read_line_figures(batch, size, figures);
+        size_t i = 0;
+        while (i < size) {
+            RunRule rule;
+            size_t run = nets_takes_run(nets, &rule) ? run_length(batch + i, size - i, &rule) : 0;
+            if (run == 0) {
+                nets_add_read_line(nets, batch[i], figures[i]);
+                i++;
+                continue;
+            }
+            for (size_t end = i + run; i < end; i++)
+                nets_add_in_latest(nets, batch[i], figures[i]);
+        }
     }
 }
 
@@ -67,6 +80,8 @@ void lead_viewed_lines(void* context, int periodMonth)
         report_lines_lead(viewed->report, periodMonth);
     if (viewed->days != nullptr)
         year_rule_lead(&viewed->days->rule, periodMonth);
+    if (viewed->nets != nullptr)
+        year_rule_lead(&viewed->nets->rule, periodMonth);
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ void views_run_start(ViewsRun* run, const AccountingPeriod* period, const RunOpt
     run->totals = UsageTotals{};
     run->report = report_lines_start(chosen_net(options), period->startDay);
     run->report.countsMisfits = options->jsonOutput != 0;   /* the report's figures go with the views */
+    run->report.everyYear = options->everyYear != 0;
     days_start(&run->days, period->startDay);
+    run->days.everyYear = options->everyYear != 0;
     run->nets = NetsTally{};
     history_start(&run->history, period);
     run->viewed = ViewedLines{&run->report, options->showDays ? &run->days : nullptr,
@@ -60,6 +62,7 @@ bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions*
         write_out_of_memory();
         return false;
     }
+    nets_count_period(&run->nets, period->startDay, period->startMonth, options->everyYear != 0);
     History* history = options->showHistory ? &run->history : nullptr;
     KeptLineSink reportLines =
         options->jsonOutput ? KeptLineSink{take_json_lines, run, &run->report.longLines, lead_json_lines}

@@ -36,6 +36,7 @@ const char LONG_SWITCHES_TEXT[] =
     "\t\t--nets:ネットごとの利用と割合を表示する。\n"
     "\t\t--period P:期間P(YYYY/MM、N期間前-N、今0)を集計する。\n"
     "\t\t--alert:/yの限度額を超えたら終了コードを3にする。\n"
+    "\t\t--every-year:前の年の同じ期間の行も数える（以前の数え方）。\n"
     "\t\t--check:ログの形式と日付の順を点検する。\n"
     "\t\t--as-given:複数のログを更新日時の順ではなく、指定した順に読む。\n"
     "\t\t--version:プログラム名と版を表示する。\n"
