@@ -278,6 +278,16 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         days_start(&expectedDays, startDay);
         ASSERT_TRUE(nets_start(&nets, NetNames{"SAK ", ""}));
         ASSERT_TRUE(nets_start(&expectedNets, NetNames{"SAK ", ""}));
+        /* most rounds the nets of the last period alone, as the report's
+         * are; some of another, which has none */
+        YearRule last = year_rule_start(startDay);
+        for (const LineText& text : texts)
+            year_rule_add(&last, read_line_date(text.bytes, text.length));
+        year_rule_finish(&last);
+        int targetMonth = random() % 3 != 0 ? last.walk.month : 1 + static_cast<int>(random() % 12);
+        bool everyLine = random() % 4 == 0;
+        nets_count_period(&nets, startDay, targetMonth, everyLine);
+        nets_count_period(&expectedNets, startDay, targetMonth, everyLine);
         ReportLines report = report_lines_start(NetNames{"SAK", ""}, startDay);
         report.everyYear = true;   /* the sums of every line, as add_to_totals makes them */
         ReportLines expectedReport = report;

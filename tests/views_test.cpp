@@ -464,23 +464,36 @@ TEST(ViewsMemoryTest, RunningOutAtEachAllocationEndsTheRun)
     std::string path = write_temporary_file("ZAV.LOG", log);
     OutputSetting typedInUtf8;
     typedInUtf8.localeCharset = "UTF-8";
-    /* --every-year: the nets of every period, as many names as lines */
-    const std::vector<std::string> arguments = {"--history", "--nets", "--every-year", "/nさくら", path};
-    const long ALLOCATIONS = 1 + 2 + 3 + 1;   /* the name; 64, 128 periods; 256, 512, 1024 slots; shares */
-    for (long allocations = 0; allocations < ALLOCATIONS; allocations++) {
-        SCOPED_TRACE(allocations);
-        capture_memory_runs_out_after(allocations);
-        InProcessRun run = run_in_process(arguments, {{12, 14, 2026}}, {}, "", typedInUtf8);
+    /* With --every-year the nets of every period, as many names as lines;
+     * without it, on 14 March, the last period's three, the table of the
+     * year rule's waiting group first.  The rows of earlier periods stay in
+     * the table, stale. */
+    struct Case {
+        std::vector<std::string> arguments;
+        CalendarDay today;
+        long allocations;   /* the name; 64, 128 periods; 256, 512, 1024 slots; the waiting group's; shares */
+        const char* share;
+    } cases[] = {
+        {{"--history", "--nets", "--every-year", "/nさくら", path}, {12, 14, 2026}, 1 + 2 + 3 + 1, " 0.3%"},
+        {{"--history", "--nets", "/nさくら", path}, {3, 14, 2026}, 1 + 2 + 3 + 1 + 1, " 33.4%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.share);
+        for (long allocations = 0; allocations < c.allocations; allocations++) {
+            SCOPED_TRACE(allocations);
+            capture_memory_runs_out_after(allocations);
+            InProcessRun run = run_in_process(c.arguments, {c.today}, {}, "", typedInUtf8);
+            capture_memory_runs_out_after(-1);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.output, cp932("error:メモリが不足しています。\n"));
+        }
+        capture_memory_runs_out_after(c.allocations);
+        InProcessRun enough = run_in_process(c.arguments, {c.today}, {}, "", typedInUtf8);
         capture_memory_runs_out_after(-1);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.output, cp932("error:メモリが不足しています。\n"));
+        EXPECT_EQ(enough.status, 0);
+        EXPECT_NE(enough.output.find(cp932("さくら")), std::string::npos);
+        EXPECT_NE(enough.output.find(c.share), std::string::npos);
     }
-    capture_memory_runs_out_after(ALLOCATIONS);
-    InProcessRun enough = run_in_process(arguments, {{12, 14, 2026}}, {}, "", typedInUtf8);
-    capture_memory_runs_out_after(-1);
-    EXPECT_EQ(enough.status, 0);
-    EXPECT_NE(enough.output.find(cp932("さくら")), std::string::npos);
-    EXPECT_NE(enough.output.find(" 0.3%"), std::string::npos);
 }
 
 /* The report's note: after the comment line and before a /w prompt, only
