@@ -60,32 +60,31 @@ inline uint64_t eight_bytes(const char* bytes)
 
 constexpr uint64_t EACH_BYTE = 0x0101010101010101u;
 
-/* The top bit of each byte of word that is not zero, exactly. */
-inline uint64_t nonzero_bytes(uint64_t word)
-{
-    return (((word & (0x7F * EACH_BYTE)) + 0x7F * EACH_BYTE) | word) & (0x80 * EACH_BYTE);
-}
-
-/* The top bit of each byte of word that is a digit: high half 3, low half
- * at most 9 (adding 6 to it carries into bit 4 from 10 on). */
+/* The top bit of each byte of word that is a digit, "0" to "9": of the
+ * bytes below 128, those that adding 0x50 lifts to 128 or more (from "0"
+ * on) and adding 0x46 does not (below ":").  No sum carries into the next
+ * byte, since the top bits are cleared first. */
 inline uint64_t digit_bytes(uint64_t word)
 {
-    uint64_t highThree = ~nonzero_bytes((word & (0xF0 * EACH_BYTE)) ^ (0x30 * EACH_BYTE));
-    uint64_t lowAtMostNine = ~((word & (0x0F * EACH_BYTE)) + 0x06 * EACH_BYTE) & (0x10 * EACH_BYTE);
-    return highThree & (lowAtMostNine << 3);
+    uint64_t low = word & (0x7F * EACH_BYTE);
+    return (low + 0x50 * EACH_BYTE) & ~(low + 0x46 * EACH_BYTE) & ~word & (0x80 * EACH_BYTE);
 }
 
+/* The top bit of each byte of word that is a space (32): of the bytes below
+ * 128, those that adding 0x60 lifts to 128 or more and adding 0x5F does
+ * not. */
 inline uint64_t space_bytes(uint64_t word)
 {
-    return ~nonzero_bytes(word ^ (0x20 * EACH_BYTE)) & (0x80 * EACH_BYTE);
+    uint64_t low = word & (0x7F * EACH_BYTE);
+    return (low + 0x60 * EACH_BYTE) & ~(low + 0x5F * EACH_BYTE) & ~word & (0x80 * EACH_BYTE);
 }
 
 /* A quick test of the common line, for speed: true only for a line that
  * line_fault finds fitting (a test holds it against line_fault).  It
  * vouches for a line of 43 to 78 bytes, not cut, with two digits at the
  * Month's columns and two at the Day's, each ended by a non-digit, a Month
- * of 1 to 12 and a Day of 1 to 28, which every month has, or 29 or 30
- * outside February; digits in all
+ * of 1 to 12 and a Day of 1 to 28, which every month has, 29 or 30
+ * outside February, or 31 in a month of 31 days; digits in all
  * six columns of the connection time; a digit at column 36 and only
  * spaces or digits from the fee's column up to it; and no space at the
  * name's column.  Any other line is left to line_fault. */
@@ -94,6 +93,8 @@ inline bool fits_plainly(LineText text, bool longer)
     constexpr size_t SHORTEST = COLUMN_NET_NAME + 1;
     constexpr unsigned DAYS_EVERY_MONTH_HAS = 28;
     constexpr unsigned DAYS_EVERY_OTHER_MONTH_HAS = 30;   /* every month but February */
+    constexpr unsigned DAYS_OF_LONG_MONTHS = 31;
+    constexpr unsigned LONG_MONTHS = 1u << 1 | 1u << 3 | 1u << 5 | 1u << 7 | 1u << 8 | 1u << 10 | 1u << 12;
     static_assert(COLUMN_MONTH == 3 && COLUMN_DAY == 6 && COLUMN_HOURS == 22 && COLUMN_FEE == 30,
                   "the patterns below follow the layout's columns");
     if (text.length < SHORTEST || longer)
@@ -115,7 +116,9 @@ inline bool fits_plainly(LineText text, bool longer)
                  (((fee | space_bytes(feeWord)) & feeLead) == feeLead) & (b[COLUMN_NET_NAME] != ' ');
     unsigned month = (b[3] - '0') * 10u + (b[4] - '0');
     unsigned day = (b[6] - '0') * 10u + (b[7] - '0');
-    bool everyYearHas = day - 1u < DAYS_EVERY_MONTH_HAS || (day - 1u < DAYS_EVERY_OTHER_MONTH_HAS && month != 2);
+    /* Bitwise, not "||": one branch for the whole test. */
+    bool everyYearHas = (day - 1u < DAYS_EVERY_MONTH_HAS) | ((day - 1u < DAYS_EVERY_OTHER_MONTH_HAS) & (month != 2)) |
+                        ((day == DAYS_OF_LONG_MONTHS) & ((LONG_MONTHS >> (month & 15u)) & 1u));
     return plain & (month - 1u < 12u) & everyYearHas;
 }
 
