@@ -668,6 +668,10 @@ TEST(EarlierNoteTest, OutOfOrderLinesCountAsHistoryShowsThem)
         std::string history = without_renditions(run_views(c.log, {"--history"}, {}, "", CalendarDay{9, 20, 2026}).output);
         EXPECT_NE(history.find(cp932(c.historyRow)), std::string::npos) << history;
     }
+    /* /l: the last ten of the lines counted, the period's two alone. */
+    std::string list = run_views(before + september + block + after, {"/l"}, {}, "\n", CalendarDay{9, 20, 2026}).output;
+    const std::string header = "\x1b[33m////////////////////　ラスト「１０」ログイン　////////////////////\x1b[0m\n";
+    EXPECT_NE(list.find(cp932(header) + after + "\n" + cp932(PROMPT)), std::string::npos);
 }
 
 /* A random log of every kind of line: dates across years, undated lines,
