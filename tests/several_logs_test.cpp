@@ -229,6 +229,7 @@ TEST(SeveralLogsTest, EachLogCountsOnce)
         const char* what;
         std::vector<std::string> logs;
         std::vector<Read> read;
+        std::string input = "";   /* standard input */
     };
     const std::vector<Case> cases = {
         {"the same file twice", {"whole.log", "whole.log"}, {{"whole.log", n, 0, ""}, {"whole.log", n, 0, "sameFile"}}},
@@ -246,6 +247,15 @@ TEST(SeveralLogsTest, EachLogCountsOnce)
         {"a Ctrl-Z ends its log", {"rest.log", "ctrl-z.log"}, {{"ctrl-z.log", 600, 0, ""}, {"rest.log", n - 600, 0, ""}}},
         {"a last line without its line feed", {"rest.log", "last-without-feed.log"},
          {{"last-without-feed.log", 600, 0, ""}, {"rest.log", n - 600, 0, ""}}},
+        /* standard input, which cannot be read again, against the file after it */
+        {"standard input and a copy of it", {"whole.log", "-"}, {{"-", n, 0, "copy"}, {"whole.log", n, 0, ""}},
+         joined(lines, 0, n)},
+        {"standard input the beginning of the file", {"-", "whole.log"},
+         {{"-", 700, 0, "copy"}, {"whole.log", n, 0, ""}}, joined(lines, 0, 700)},
+        {"the file the beginning of standard input", {"-", "cut-after.log"},
+         {{"-", n, 0, ""}, {"cut-after.log", 700, 0, "copy"}}, joined(lines, 0, n)},
+        {"standard input overlapping the file", {"rest.log", "-"},
+         {{"-", 640, 0, ""}, {"rest.log", n - 600, 40, ""}}, joined(lines, 0, 640)},
     };
     ProgramRun one = f.run({"--history", "whole.log"});
     ASSERT_EQ(one.status, 0);
@@ -254,11 +264,11 @@ TEST(SeveralLogsTest, EachLogCountsOnce)
     ASSERT_GT(oneJson.size(), 2u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProgramRun several = f.run(with({"--history"}, c.logs));
+        ProgramRun several = f.run(with({"--history"}, c.logs), c.input);
         EXPECT_EQ(several.status, 0);
         EXPECT_EQ(several.output, one.output + logs_read(c.read));
         /* the lines counted by their line feeds there, as the loader hands them on here */
-        EXPECT_EQ(f.run(with({"--json", "/l"}, c.logs)).output,
+        EXPECT_EQ(f.run(with({"--json", "/l"}, c.logs), c.input).output,
                   oneJson.substr(0, oneJson.size() - 2) + logs_json(c.read) + "}\n");
     }
 #ifndef _WIN32

@@ -20,7 +20,10 @@
  * blocks go from the read straight to the loader, through a ring of them
  * that keeps the last few for the marks of the log's end.  Only where a
  * log begins as the one before does is that one read again beside it, to
- * compare them line by line.
+ * compare them line by line.  Standard input cannot be read again: where
+ * the file after it begins as it does (a look at that file's first line
+ * tells before standard input is read), the marks of all its lines are
+ * kept to compare that file with.
  */
 #include "period_log/log_sequence.h"
 
@@ -101,9 +104,57 @@ struct Sequence {
     size_t headCount;
     LineMark tail[OVERLAP_WINDOW];
     size_t tailCount;
+    /* The marks of standard input's lines, where the file after it may be
+     * its copy or it that file's. */
+    bool peeked;            /* the first line of the file after standard input is known */
+    LineMark peekedFirst;
+    bool keeping;           /* the log being read is standard input, and its marks are kept */
+    bool keptReady;         /* the log before is standard input, with its marks kept */
+    bool keepFailed;        /* memory ran out for them */
+    LineScan keepScan;
+    LineMark* kept;
+    size_t keptCount;
+    size_t keptRoom;
 };
 
-Sequence sequence;   /* large: static, and one read runs at a time */
+Sequence sequence;
+
+void keep_mark(const LineMark& mark)
+{
+    if (sequence.keptCount == sequence.keptRoom) {
+        size_t room = sequence.keptRoom == 0 ? 4096 : sequence.keptRoom * 2;
+        void* grown = platform_reallocate(sequence.kept, room * sizeof *sequence.kept);
+        if (grown == nullptr) {
+            sequence.keepFailed = true;
+            return;
+        }
+        sequence.kept = static_cast<LineMark*>(grown);
+        sequence.keptRoom = room;
+    }
+    sequence.kept[sequence.keptCount++] = mark;
+}
+
+/* Marks the lines of a block of standard input and keeps the marks. */
+void keep_marks(const char* bytes, size_t size)
+{
+    LineMark batch[256];
+    size_t at = 0;
+    while (at < size && !sequence.keepScan.ended && !sequence.keepFailed) {
+        size_t count = 0;
+        at += line_scan(&sequence.keepScan, bytes + at, size - at, batch, sizeof batch / sizeof batch[0], &count);
+        for (size_t i = 0; i < count; i++)
+            keep_mark(batch[i]);
+    }
+}
+
+void forget_kept()
+{
+    platform_free(sequence.kept);
+    sequence.kept = nullptr;
+    sequence.keptCount = 0;
+    sequence.keptRoom = 0;
+    sequence.keptReady = false;
+}   /* large: static, and one read runs at a time */
 
 char* slot_bytes(uint64_t block)
 {
@@ -252,6 +303,8 @@ bool mark_head(Reading* reading, LineScan* scan)
 bool feed_rest(Reading* reading, uint64_t firstBlock, uint64_t from)
 {
     for (uint64_t block = firstBlock; block < reading->blocks; block++) {
+        if (sequence.keeping)
+            keep_marks(slot_bytes(block), reading->slots[block % SLOTS].fill);
         if (!feed_from(reading, block, from))
             return false;
     }
@@ -261,7 +314,10 @@ bool feed_rest(Reading* reading, uint64_t firstBlock, uint64_t from)
             return false;
         if (step == STEP_END)
             return true;
-        if (!feed_from(reading, reading->blocks - 1, from))
+        uint64_t block = reading->blocks - 1;
+        if (sequence.keeping)
+            keep_marks(slot_bytes(block), reading->slots[block % SLOTS].fill);
+        if (!feed_from(reading, block, from))
             return false;
     }
 }
@@ -321,6 +377,7 @@ bool mark_tail(Reading* reading)
 
 /* The log before, read again a line at a time. */
 struct Again {
+    bool fromKept;   /* standard input's kept marks, not the log read again */
     int log;
     LineScan scan;
     LineMark marks[MARK_BATCH];
@@ -336,6 +393,12 @@ Again again;
 /* The next line of the log before: 1, 0 at its end, -1 where it cannot be read. */
 int again_next(LineMark* mark)
 {
+    if (again.fromKept) {
+        if (again.next == sequence.keptCount)
+            return 0;
+        *mark = sequence.kept[again.next++];
+        return 1;
+    }
     while (again.next == again.count) {
         again.next = 0;
         again.count = 0;
@@ -475,6 +538,12 @@ bool finish_log(Reading* reading)
 
 void become_before(Reading* reading, const LineMark& first, size_t readIndex)
 {
+    /* Standard input's marks serve while it is the log before. */
+    bool kept = sequence.keeping;
+    if (!kept)
+        forget_kept();
+    sequence.keptReady = kept;
+    sequence.keeping = false;
     Before* before = &sequence.before;
     before->present = true;
     before->entry = reading->entry;
@@ -490,6 +559,15 @@ bool end_fed_log(Reading* reading, const LineMark& first, size_t readIndex, uint
 {
     if (!finish_log(reading))
         return false;
+    if (sequence.keeping) {
+        LineMark last;
+        if (line_scan_finish(&sequence.keepScan, &last))
+            keep_mark(last);
+        if (sequence.keepFailed) {
+            write_out_of_memory();
+            return false;
+        }
+    }
     bool lastWithoutLineFeed = mark_tail(reading);
     /* The loader holds a last line without its line feed until it is ended. */
     if (sequence.countedBySink)
@@ -507,14 +585,18 @@ bool end_fed_log(Reading* reading, const LineMark& first, size_t readIndex, uint
 bool read_as_copy(Reading* reading, size_t readIndex)
 {
     again = Again{};
-    again.log = platform_open_log(sequence.before.entry->name);
-    if (again.log < 0) {
-        write_log_missing(sequence.before.entry->name);
-        return false;
+    again.fromKept = sequence.before.entry->standardInput;
+    if (!again.fromKept) {
+        again.log = platform_open_log(sequence.before.entry->name);
+        if (again.log < 0) {
+            write_log_missing(sequence.before.entry->name);
+            return false;
+        }
+        line_scan_start(&again.scan, 0);
     }
-    line_scan_start(&again.scan, 0);
     CopyWalk walk = walk_copy(reading);
-    platform_close_log(again.log);
+    if (!again.fromKept)
+        platform_close_log(again.log);
     LogRead* before = &sequence.logs->read[sequence.before.readIndex];
     LineMark first = sequence.head[0];
     switch (walk.outcome) {
@@ -566,10 +648,15 @@ bool read_log_of(const Entry* entry, size_t readIndex)
         write_log_fault(platform_log_fault(reading.log), entry->name);
     } else if (sequence.headCount == 0 && (reading.ended || scan.ended)) {
         ok = finish_log(&reading);   /* no line: passed over */
-    } else if (sequence.headCount > 0 && sequence.before.present && !sequence.before.entry->standardInput &&
+    } else if (sequence.headCount > 0 && sequence.before.present &&
+               (!sequence.before.entry->standardInput || sequence.keptReady) &&
                same_line(sequence.head[0], sequence.before.first)) {
         ok = read_as_copy(&reading, readIndex);
     } else {
+        sequence.keeping = entry->standardInput && sequence.peeked && sequence.headCount > 0 &&
+                           same_line(sequence.head[0], sequence.peekedFirst);
+        line_scan_start(&sequence.keepScan, 0);
+        sequence.keepFailed = false;
         size_t overlap = sequence.before.present ? overlap_length(sequence.before.tail, sequence.before.tailCount,
                                                                   sequence.head, sequence.headCount)
                                                  : 0;
@@ -596,6 +683,30 @@ void count_and_pass(void* context, const LineText* lines, size_t count)
         sequence.feeding->handed += count;
     if (sequence.passOn.take != nullptr)
         sequence.passOn.take(sequence.passOn.context, lines, count);
+}
+
+/* The first line of the file that follows standard input in the order,
+ * looked at before standard input is read. */
+bool peek_after(const Entry* entries, size_t count, size_t at, LineMark* first)
+{
+    size_t next = at + 1;
+    for (; next < count; next++) {
+        bool repeated = entries[next].standardInput;
+        for (size_t k = 0; k < next && !repeated; k++)
+            repeated = same_file(entries[k], entries[next]);
+        if (!repeated)
+            break;
+    }
+    if (next == count)
+        return false;
+    again = Again{};
+    again.log = platform_open_log(entries[next].name);
+    if (again.log < 0)
+        return false;   /* its error comes when it is read */
+    line_scan_start(&again.scan, 0);
+    bool seen = again_next(first) == 1;
+    platform_close_log(again.log);
+    return seen;
 }
 
 }  // namespace
@@ -635,12 +746,16 @@ bool read_several_logs(LineLoader* loader, const char* const* names, size_t coun
         size_t earlier = 0;
         while (earlier < i && !same_file(entries[earlier], entries[i]))
             earlier++;
-        if (earlier < i)   /* it holds the lines read there */
+        if (earlier < i) {   /* it holds the lines read there */
             logs->read[i] = LogRead{entries[i].name, logs->read[earlier].lines, 0, LEFT_OUT_SAME_FILE};
-        else
-            ok = read_log_of(&entries[i], i);
+            continue;
+        }
+        sequence.peeked = entries[i].standardInput && peek_after(entries, count, i, &sequence.peekedFirst);
+        ok = read_log_of(&entries[i], i);
     }
     free(entries);
+    forget_kept();
+    sequence.keeping = false;
     if (ok && !finish_lines(loader)) {
         write_out_of_memory();
         ok = false;
