@@ -212,9 +212,10 @@ TEST(LoadTest, ReadErrorAfterOpeningWritesItsLine)
 #endif
 }
 
-/* The table's memory running out at each of its allocations in turn (the
- * array of blocks, the first block, the next two), in a whole run: the run
- * ends with the error line and status 1, and gives back what it had. */
+/* Memory running out at each allocation in turn (the list of the log's
+ * names, then the table's: the array of blocks, the first block, the next
+ * two), in a whole run: the run ends with the error line and status 1, and
+ * gives back what it had. */
 TEST(LoadTest, MemoryRunningOutEndsTheRun)
 {
     std::string log;
@@ -222,7 +223,7 @@ TEST(LoadTest, MemoryRunningOutEndsTheRun)
         log += log_line("12/01", "00:01:00", "10", "NET");
     std::string path = write_temporary_file("ZAV.LOG", log);
     std::string directory = path.substr(0, path.size() - 7);
-    for (long allocations = 0; allocations < 4; allocations++) {
+    for (long allocations = 0; allocations < 5; allocations++) {
         SCOPED_TRACE(allocations);
         capture_memory_runs_out_after(allocations);
         InProcessRun run = run_in_process({"x"}, {{12, 14}}, {"ZAVADUV=" + directory});
@@ -230,7 +231,7 @@ TEST(LoadTest, MemoryRunningOutEndsTheRun)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.output, cp932("error:メモリが不足しています。\n"));
     }
-    capture_memory_runs_out_after(4);
+    capture_memory_runs_out_after(5);
     InProcessRun enough = run_in_process({"x"}, {{12, 14}}, {"ZAVADUV=" + directory});
     capture_memory_runs_out_after(-1);
     EXPECT_EQ(enough.status, 0);
@@ -271,6 +272,33 @@ TEST(LoadTest, StoringAHandedOnLineAsLoadingStoresIt)
     for (uint64_t i = 0; i < stored.recordCount; i++)
         EXPECT_EQ(std::string(log_record(&stored, i)->text), loaded.records[i]) << "line " << i;
     log_table_release(&stored);
+}
+
+/* Several logs read as one, memory running out at each allocation in turn
+ * (the list of names, the table, the logs' entries and what was read of
+ * each): every run ends with the error line and status 1, and once there
+ * is enough the report is shown. */
+TEST(LoadTest, MemoryRunningOutWithSeveralLogsEndsTheRun)
+{
+    std::string folder = temporary_directory();
+    std::string older = folder + "/ZAV.LOG.1", newer = folder + "/ZAV.LOG";
+    write_file(older, log_line("12/01", "00:01:00", "10", "NET"));
+    write_file(newer, log_line("12/02", "00:01:00", "10", "NET"));
+    const std::vector<std::string> arguments = {"--", older, newer};
+    long allocations = 0;
+    InProcessRun run{"", 1};
+    for (; allocations < 100 && run.status != 0; allocations++) {
+        SCOPED_TRACE(allocations);
+        capture_memory_runs_out_after(allocations);
+        run = run_in_process(arguments, {{12, 14}});
+        capture_memory_runs_out_after(-1);
+        if (run.status != 0) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.output, cp932("error:メモリが不足しています。\n"));
+        }
+    }
+    EXPECT_EQ(run.status, 0);
+    EXPECT_GE(allocations, 5);   /* the names, two for the table, the entries, what was read */
 }
 
 }  // namespace

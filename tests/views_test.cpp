@@ -448,10 +448,10 @@ const std::string LEFT_OUT_NOTE =
 const std::string PROMPT = "\x1b[7;5;32m>>>>>>>>>>>>>>[RETURN]キーを押して下さい。<<<<<<<<<<<<<\x1b[0m\n";
 
 /* Memory running out at each allocation of a run in turn: the /n value's
- * conversion, history's periods as they grow, the nets' table as it grows
- * and their shares.  Each run ends with the error line and status 1, never
- * with a view that leaves something out; with enough memory for all of
- * them the views are shown. */
+ * conversion, the list of the log's names, history's periods as they
+ * grow, the nets' table as it grows and their shares.  Each run ends with
+ * the error line and status 1, never with a view that leaves something
+ * out; with enough memory for all of them the views are shown. */
 TEST(ViewsMemoryTest, RunningOutAtEachAllocationEndsTheRun)
 {
     std::string log;
@@ -471,11 +471,12 @@ TEST(ViewsMemoryTest, RunningOutAtEachAllocationEndsTheRun)
     struct Case {
         std::vector<std::string> arguments;
         CalendarDay today;
-        long allocations;   /* the name; 64, 128 periods; 256, 512, 1024 slots; the waiting group's; shares */
+        long allocations;   /* the /n name; the list of the log's names; 64, 128 periods; 256, 512,
+                             * 1024 slots; the waiting group's; shares */
         const char* share;
     } cases[] = {
-        {{"--history", "--nets", "--every-year", "/nさくら", path}, {12, 14, 2026}, 1 + 2 + 3 + 1, " 0.3%"},
-        {{"--history", "--nets", "/nさくら", path}, {3, 14, 2026}, 1 + 2 + 3 + 1 + 1, " 33.4%"},
+        {{"--history", "--nets", "--every-year", "/nさくら", path}, {12, 14, 2026}, 1 + 1 + 2 + 3 + 1, " 0.3%"},
+        {{"--history", "--nets", "/nさくら", path}, {3, 14, 2026}, 1 + 1 + 2 + 3 + 1 + 1, " 33.4%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.share);

@@ -6,7 +6,6 @@
  */
 #include "period_log/log_load.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "load_texts.h"
@@ -138,7 +137,7 @@ bool add_name(void* context, const char* name)
     ExpandedNames* expanded = static_cast<ExpandedNames*>(context);
     if (expanded->count == expanded->room) {
         size_t room = expanded->room == 0 ? 16 : expanded->room * 2;
-        void* grown = realloc(expanded->names, room * sizeof *expanded->names);
+        void* grown = platform_reallocate(expanded->names, room * sizeof *expanded->names);
         if (grown == nullptr) {
             expanded->outOfMemory = true;
             return false;
@@ -187,7 +186,7 @@ bool read_logs(LogList* logs, const LoadPlan& plan)
         else
             ok = read_several_logs(&loader, expanded.names, expanded.count, logs);
     }
-    free(expanded.names);
+    platform_free(expanded.names);
     return ok;
 }
 
@@ -202,7 +201,7 @@ BlockOutcome feed_block(LineLoader* lineLoader, const char* block, size_t size)
 
 void log_list_release(LogList* logs)
 {
-    free(logs->read);
+    platform_free(logs->read);
     logs->read = nullptr;
     logs->readCount = 0;
 }

@@ -28,7 +28,6 @@
 #include "period_log/log_sequence.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "load_texts.h"
@@ -720,10 +719,10 @@ void write_log_missing(const char* name)
 
 bool read_several_logs(LineLoader* loader, const char* const* names, size_t count, LogList* logs)
 {
-    Entry* entries = static_cast<Entry*>(calloc(count, sizeof *entries));
-    logs->read = static_cast<LogRead*>(calloc(count, sizeof *logs->read));
+    Entry* entries = static_cast<Entry*>(platform_allocate_zeroed(count, sizeof *entries));
+    logs->read = static_cast<LogRead*>(platform_allocate_zeroed(count, sizeof *logs->read));
     if (entries == nullptr || logs->read == nullptr) {
-        free(entries);
+        platform_free(entries);
         write_out_of_memory();
         return false;
     }
@@ -753,7 +752,7 @@ bool read_several_logs(LineLoader* loader, const char* const* names, size_t coun
         sequence.peeked = entries[i].standardInput && peek_after(entries, count, i, &sequence.peekedFirst);
         ok = read_log_of(&entries[i], i);
     }
-    free(entries);
+    platform_free(entries);
     forget_kept();
     sequence.keeping = false;
     if (ok && !finish_lines(loader)) {
