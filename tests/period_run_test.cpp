@@ -119,18 +119,51 @@ TEST(PeriodReportTest, LastMonth)
     EXPECT_EQ(run(LOG, {"/a", "/y2000", "/nSAKURA", "--period=-1"}).output, cp932(expected));
 }
 
-/* On a log of the current period alone, --period 0 is the report itself
- * but for the years in its box. */
+/* --period 0 is the report itself but for the years in its box, on a log
+ * of the current period alone and on one of two years, where the report
+ * counts its current period too; only the report says what it leaves out
+ * (the chosen period's report counts that period by choice). */
 TEST(PeriodReportTest, TheCurrentOneIsTheReport)
 {
-    std::vector<std::string> switches = {"/a", "/l", "/y10", "/nNIJI"};
-    std::string report = run(DEC_2026, switches, TODAY, "\n").output;
-    switches.insert(switches.end(), {"--period", "0"});
-    std::string chosen = run(DEC_2026, switches, TODAY, "\n").output;
-    std::string plainLine = cp932("\x1b[0m                         12月 1日～12月20日\n");
-    std::string yearsLine = cp932("\x1b[0m                   2026年12月 1日～2026年12月20日\n");
-    ASSERT_NE(report.find(plainLine), std::string::npos);
-    EXPECT_EQ(chosen, report.replace(report.find(plainLine), plainLine.size(), yearsLine));
+    /* the report keeps its lines from 5 December 2025 on */
+    const std::string leftOut = "\x1b[33m※前の期間の 5 回・2350 円は数えていません（--every-year・--history）\x1b[0m\n";
+    struct Case {
+        const char* name;
+        std::string log;
+        std::string note;
+    } cases[] = {
+        {"the current period alone", DEC_2026, ""},
+        {"two years", LOG, leftOut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> switches = {"/a", "/l", "/y10", "/nNIJI"};
+        std::string report = run(c.log, switches, TODAY, "\n").output;
+        switches.insert(switches.end(), {"--period", "0"});
+        std::string chosen = run(c.log, switches, TODAY, "\n").output;
+        std::string plainLine = cp932("\x1b[0m                         12月 1日～12月20日\n");
+        std::string yearsLine = cp932("\x1b[0m                   2026年12月 1日～2026年12月20日\n");
+        ASSERT_NE(report.find(plainLine), std::string::npos);
+        report.replace(report.find(plainLine), plainLine.size(), yearsLine);
+        if (!c.note.empty()) {
+            ASSERT_NE(report.find(cp932(c.note)), std::string::npos);
+            report.erase(report.find(cp932(c.note)), cp932(c.note).size());
+        }
+        EXPECT_EQ(chosen, report);
+
+        /* The JSON object's figures alike, from the count on: all but the
+         * period's dates and the report's earlierPeriods. */
+        std::vector<std::string> json = {"--json", "/a", "/l", "/y10", "/nNIJI"};
+        std::string reportJson = run(c.log, json).output;
+        json.insert(json.end(), {"--period", "0"});
+        std::string chosenJson = run(c.log, json).output;
+        auto figures = [](const std::string& object) {
+            size_t from = object.find("\"accesses\"");
+            size_t to = object.find(", \"earlierPeriods\"");
+            return object.substr(from, (to == std::string::npos ? object.rfind('}') : to) - from);
+        };
+        EXPECT_EQ(figures(chosenJson), figures(reportJson));
+    }
 }
 
 /* /l lists the last ten lines of the period, not of the log. */
