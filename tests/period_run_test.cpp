@@ -253,6 +253,7 @@ TEST(PeriodReportTest, BadValues)
         {{"--period", "2027/01", "/d20"}, CalendarDay{1, 5, 2027}},   /* January's period starts on the 20th */
         {{"--period", "-99999"}, TODAY},
         {{"--period"}, TODAY},   /* the log's name is taken as its value */
+        {{"--period", "-1", "--every-year"}, TODAY},   /* the old rule has no other period */
     };
     for (const Case& c : cases) {
         std::string shown;

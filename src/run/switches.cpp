@@ -149,6 +149,9 @@ struct LongSwitch {
 };
 
 const char CHECK_SWITCH[] = "--check";   /* named where it is rejected as well */
+/* The report's old rule for its current period: a chosen period is
+ * counted by the year rule alone, so the two do not go together. */
+const char EVERY_YEAR_SWITCH[] = "--every-year";
 
 /* Every long switch, in the order --help lists them.  A new switch is a
  * new row (and its help line in usage_texts.h.in); nothing else reads the
@@ -161,7 +164,7 @@ const LongSwitch LONG_SWITCHES[] = {
     {"--nets", &RunOptions::showNets, nullptr, COMMAND_LINE_RUN, TEXT_HELP_NETS},
     {"--period", &RunOptions::choosePeriod, take_period, COMMAND_LINE_RUN, TEXT_HELP_PERIOD},
     {"--alert", &RunOptions::alertOnLimit, nullptr, COMMAND_LINE_RUN, TEXT_HELP_ALERT},
-    {"--every-year", &RunOptions::everyYear, nullptr, COMMAND_LINE_RUN, TEXT_HELP_EVERY_YEAR},
+    {EVERY_YEAR_SWITCH, &RunOptions::everyYear, nullptr, COMMAND_LINE_RUN, TEXT_HELP_EVERY_YEAR},
     {CHECK_SWITCH, &RunOptions::checkLog, nullptr, COMMAND_LINE_RUN, TEXT_HELP_CHECK},
     {"--as-given", &RunOptions::readAsGiven, nullptr, COMMAND_LINE_RUN, TEXT_HELP_AS_GIVEN},
     {"--version", nullptr, nullptr, COMMAND_LINE_VERSION, TEXT_HELP_VERSION},
@@ -460,6 +463,10 @@ void read_command_line(int argc, char* const* argv, char* const* environment, Ac
     if (line->outcome == COMMAND_LINE_RUN && !check_stands_alone(&line->options)) {
         line->outcome = COMMAND_LINE_BAD_SWITCH;
         line->rejected = CHECK_SWITCH;
+    }
+    if (line->outcome == COMMAND_LINE_RUN && line->options.everyYear && line->options.choosePeriod) {
+        line->outcome = COMMAND_LINE_BAD_SWITCH;
+        line->rejected = EVERY_YEAR_SWITCH;
     }
     if (line->outcome == COMMAND_LINE_RUN)
         name_logs(argc, argv, afterEnd, line);
