@@ -99,6 +99,23 @@ bool read_chosen(LogList* logs, const AccountingPeriod* period, const ChosenPeri
     return true;
 }
 
+/* The days and the nets of the chosen period's lines, when asked for;
+ * false when memory ran out (the error line is written). */
+bool tally_views(const RunOptions* options, const ChosenRun* run, const LogTable* table, DaysTally* days,
+                 NetsTally* nets)
+{
+    if (!options->showDays && !options->showNets)
+        return true;
+    ViewedLines viewed{nullptr, options->showDays ? days : nullptr, options->showNets ? nets : nullptr};
+    feed_table(table, viewed_lines_sink(&viewed));
+    days_settle(days, run != nullptr ? run->nextMonth : 0);
+    if (nets->outOfMemory) {
+        write_out_of_memory();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions* options,
@@ -130,15 +147,7 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
      * and no note is owed. */
     UsageTotals totals = run != nullptr ? run->totals : none.totals;
     totals.accesses = table->recordCount;
-    if (ok && (options->showDays || options->showNets)) {
-        ViewedLines viewed{nullptr, options->showDays ? &days : nullptr, options->showNets ? &nets : nullptr};
-        feed_table(table, viewed_lines_sink(&viewed));
-        days_settle(&days, run != nullptr ? run->nextMonth : 0);
-        if (nets.outOfMemory) {
-            write_out_of_memory();
-            ok = false;
-        }
-    }
+    ok = ok && tally_views(options, run, table, &days, &nets);
     if (ok) {
         settle_projection(period, &totals, chosen);
         PeriodParts parts{table, &totals, &history, &days, &nets};
