@@ -174,7 +174,10 @@ wait_for "status 0"
 echo "/l /w: the list, then the report, each with its prompt before RETURN"
 
 # The log on standard input: the key is read from the terminal, so /w
-# waits for RETURN although standard input has ended.
+# waits for RETURN although standard input has ended.  Wine's console
+# takes no key from the pane while standard input is redirected (the
+# program waits on CONIN$ for ever there), so this runs on Linux alone.
+if [ $wine = no ]; then
 log_folder="" input_file="$work/log/ZAV.LOG" start "LANG=C.UTF-8" /w -- -
 wait_for "[RETURN]キーを押して下さい。"
 expect_on_screen "Comment:" "the report of the log on standard input"
@@ -186,6 +189,7 @@ fi
 tmux -L "$socket" send-keys -t 0 Enter
 wait_for "status 0"
 echo "/w with the log on standard input: RETURN read from the terminal"
+fi
 
 # A net name typed in UTF-8 finds the net written in code page 932.
 start "LANG=C.UTF-8" /nさくら /o ZAV.LOG

@@ -77,18 +77,33 @@ long long system_read_stdin(char* bytes, size_t count)
     return _read(0, bytes, static_cast<unsigned>(count));
 }
 
-/* The console's own input, in text mode like standard input's. */
+/* The console's own input, read as the console gives it, a line at a
+ * time: a carriage return is dropped, as in the text mode of standard
+ * input, and any other character is handed on as one byte (the RETURN
+ * prompt asks for a key, not for text). */
 long long system_read_terminal(char* bytes, size_t count)
 {
-    static int terminal = -2;   /* not yet opened */
-    if (terminal == -2) {
-        HANDLE console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr);
-        terminal = console == INVALID_HANDLE_VALUE ? -1 : _open_osfhandle(reinterpret_cast<intptr_t>(console), _O_RDONLY);
-    }
-    if (terminal < 0)
+    static HANDLE console = nullptr;   /* not yet opened */
+    if (console == nullptr)
+        console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE)
         return 0;   /* no console: the end of input */
-    return _read(terminal, bytes, static_cast<unsigned>(count));
+    constexpr DWORD UNITS = 64;
+    wchar_t typed[UNITS];
+    for (;;) {
+        DWORD units = count < UNITS ? static_cast<DWORD>(count) : UNITS;
+        DWORD got = 0;
+        if (!ReadConsoleW(console, typed, units, &got, nullptr) || got == 0)
+            return 0;
+        size_t given = 0;
+        for (DWORD i = 0; i < got; i++) {
+            if (typed[i] != L'\r')
+                bytes[given++] = typed[i] < 0x80 ? static_cast<char>(typed[i]) : '?';
+        }
+        if (given > 0)
+            return static_cast<long long>(given);
+    }
 }
 
 namespace {
