@@ -2,9 +2,8 @@
  * --check: every line of the log judged as loading hands it on, by the
  * layout and by the year rule, and each one that does not fit written with
  * its number and reason as soon as it is known, so that nothing is stored
- * and a log of any size can be checked.  The last line
- * says how many of each reason were found, in as many lines as the screen's
- * 78 columns need.
+ * and a log of any size can be checked.  The last line says how many of
+ * each reason were found, in as many lines as the screen's 78 columns need.
  */
 #include "views/log_check.h"
 
