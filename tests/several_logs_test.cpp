@@ -288,6 +288,12 @@ TEST(SeveralLogsTest, AnOverlapLongerThanTheWindowCountsTwice)
     f.put("newer.log", joined(lines, 50, lines.size()), 10);
     f.put("twice.log", joined(lines, 0, 1150) + joined(lines, 50, lines.size()));
     EXPECT_EQ(f.run({"/a", "--", "newer.log", "older.log"}).output, f.run({"/a", "twice.log"}).output);
+    /* a first line without a date, which two logs may share, tells no copy */
+    const std::string undated = "ZAV access log\n";
+    f.put("first-half.log", undated + joined(lines, 0, 600), 20);
+    f.put("second-half.log", undated + joined(lines, 600, lines.size()), 10);
+    f.put("halves.log", undated + joined(lines, 0, 600) + undated + joined(lines, 600, lines.size()));
+    EXPECT_EQ(f.run({"/a", "--", "second-half.log", "first-half.log"}).output, f.run({"/a", "halves.log"}).output);
 }
 
 TEST(SeveralLogsTest, ErrorsNameTheLog)

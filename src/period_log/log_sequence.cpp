@@ -33,6 +33,7 @@
 #include "load_texts.h"
 #include "output.h"
 #include "period_log/log_marks.h"
+#include "period_log/year_walk.h"
 #include "platform.h"
 
 namespace {
@@ -296,6 +297,27 @@ bool mark_head(Reading* reading, LineScan* scan)
         line_scan_finish(scan, &sequence.head[sequence.headCount]))
         sequence.headCount++;
     return true;
+}
+
+/* Whether the log's first line, in the blocks its beginning was read
+ * into, is dated: copies are told by the dated line they begin with, never
+ * by a line that any two logs may share. */
+bool first_line_dated(const Reading* reading)
+{
+    char text[LOG_TEXT_MAX + 1];
+    size_t length = 0;
+    bool ended = false;
+    for (uint64_t block = 0; block < reading->blocks && block < SLOTS && !ended; block++) {
+        const char* bytes = slot_bytes(block);
+        size_t fill = reading->slots[block].fill;
+        for (size_t i = 0; i < fill && !ended; i++) {
+            ended = bytes[i] == '\n' || bytes[i] == END_OF_FILE_MARK || length == LOG_TEXT_MAX;
+            if (!ended && bytes[i] != '\r')
+                text[length++] = bytes[i];
+        }
+    }
+    text[length] = '\0';
+    return is_possible_date(read_line_date(text, length));
 }
 
 /* Reads the rest of the log, feeding every block from from on. */
@@ -649,11 +671,11 @@ bool read_log_of(const Entry* entry, size_t readIndex)
         ok = finish_log(&reading);   /* no line: passed over */
     } else if (sequence.headCount > 0 && sequence.before.present &&
                (!sequence.before.entry->standardInput || sequence.keptReady) &&
-               same_line(sequence.head[0], sequence.before.first)) {
+               same_line(sequence.head[0], sequence.before.first) && first_line_dated(&reading)) {
         ok = read_as_copy(&reading, readIndex);
     } else {
         sequence.keeping = entry->standardInput && sequence.peeked && sequence.headCount > 0 &&
-                           same_line(sequence.head[0], sequence.peekedFirst);
+                           same_line(sequence.head[0], sequence.peekedFirst) && first_line_dated(&reading);
         line_scan_start(&sequence.keepScan, 0);
         sequence.keepFailed = false;
         size_t overlap = sequence.before.present ? overlap_length(sequence.before.tail, sequence.before.tailCount,

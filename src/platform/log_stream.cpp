@@ -142,17 +142,25 @@ bool learn_form(LogStream* stream)
 
 long long read_plain(LogStream* stream, char* bytes, size_t count)
 {
+    size_t given = 0;
     if (stream->headGiven < stream->headLength) {
+        /* the first bytes, and then as many more as one read gives, so
+         * that the caller's blocks are as large as ever */
         size_t left = stream->headLength - stream->headGiven;
-        size_t given = left < count ? left : count;
+        given = left < count ? left : count;
         memcpy(bytes, stream->head + stream->headGiven, given);
         stream->headGiven += given;
-        return static_cast<long long>(given);
+        if (given == count)
+            return static_cast<long long>(given);
     }
-    long long got = system_read_file(stream->file, bytes, count);
-    if (got < 0)
+    long long got = system_read_file(stream->file, bytes + given, count - given);
+    if (got < 0) {
+        if (given > 0)
+            return static_cast<long long>(given);   /* the failure comes with the next read */
         stream->fault = LOG_FAULT_READ;
-    return got;
+        return got;
+    }
+    return static_cast<long long>(given) + got;
 }
 
 /* More compressed bytes after those not yet taken; false with the fault
