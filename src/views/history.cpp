@@ -71,8 +71,13 @@ size_t run_in_latest_period(const History* history, const LineText* lines, size_
 void history_add_lines(void* context, const LineText* lines, size_t count)
 {
     History* history = static_cast<History*>(context);
+    history_add_lines_until_report(history, lines, count, false);
+}
+
+size_t history_add_lines_until_report(History* history, const LineText* lines, size_t count, bool stop)
+{
     size_t i = 0;
-    while (i < count) {
+    while (i < count && !(stop && history->reportBegun)) {
         size_t run = run_in_latest_period(history, lines + i, count - i);
         if (run == 0) {
             history_add_line(history, lines[i++]);
@@ -85,6 +90,7 @@ void history_add_lines(void* context, const LineText* lines, size_t count)
         chosen_lines_take(history->chosen, &history->rule.walk, lines + i, run);
         i += run;
     }
+    return i;
 }
 
 namespace {
@@ -120,8 +126,11 @@ void settle_waiting(History* history, const RuleStep* step)
 
 RuleStep history_add_read_line(History* history, LineDate date, LineFigures line)
 {
-    if (!history->reportBegun)
+    if (!history->reportBegun) {
         history->reportBegun = is_in_period(history->period, date.month, date.day);
+        if (history->reportBegun)
+            history->reportLead = history->rule.writtenMonth;   /* before this line is taken */
+    }
 
     RuleStep step = year_rule_add(&history->rule, date);
     settle_waiting(history, &step);

@@ -30,6 +30,7 @@ struct History {
     uint64_t count;
     uint64_t capacity;
     bool reportBegun;         /* a line has passed the report's period test */
+    int reportLead;           /* then: the period month as written of the last dated line before it */
     ChosenLines* chosen;      /* with --period: takes every line added to a period; else null */
     bool walkOnly;            /* the periods' figures are not wanted, only the walk and the chosen lines */
     bool outOfMemory;
@@ -53,6 +54,11 @@ void history_finish(History* history);
  * the log feeds history.  A run of lines that stays in the latest period
  * is summed at once (run_length, period_runs.h, and run_figures). */
 void history_add_lines(void* history, const LineText* lines, size_t count);
+
+/* The same, but when stop is set, only up to and including the line that
+ * passes the report's test first (a run never holds it); gives how many
+ * lines it took. */
+size_t history_add_lines_until_report(History* history, const LineText* lines, size_t count, bool stop);
 
 void history_release(History* history);
 

@@ -33,26 +33,22 @@ void pass_report_lines(const EveryLine* every, const LineText* lines, size_t fir
 
 /* history_add_line for each line, and the report's lines on to the days
  * and the nets.  Those are the last lines of the log from the first that
- * passes the report's test: within a batch, a tail of it, found line by
- * line until the test passes. */
+ * passes the report's test: within a batch, a tail of it, found as
+ * history takes the lines (in runs that hold no line that passes it). */
 void take_every_line(void* context, const LineText* lines, size_t count)
 {
     EveryLine* every = static_cast<EveryLine*>(context);
     History* history = every->history;
-    size_t at = 0;              /* lines taken into history one at a time */
+    size_t at = 0;              /* lines taken into history before the report's first */
     size_t firstKept = count;   /* the report's first line in the batch */
     if (history->reportBegun) {
         firstKept = 0;
     } else if (every->reportLines.take != nullptr) {
-        int lead = 0;   /* as the dated lines before the report's first have it */
-        while (at < count && !history->reportBegun) {
-            lead = history->rule.writtenMonth;
-            history_add_line(history, lines[at++]);
-        }
+        at = history_add_lines_until_report(history, lines, count, true);
         if (history->reportBegun) {
             firstKept = at - 1;
             if (every->reportLines.lead != nullptr)
-                every->reportLines.lead(every->reportLines.context, lead);
+                every->reportLines.lead(every->reportLines.context, history->reportLead);
         }
     }
     history_add_lines(history, lines + at, count - at);
