@@ -67,6 +67,12 @@ bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions*
     KeptLineSink reportLines =
         options->jsonOutput ? KeptLineSink{take_json_lines, run, &run->report.longLines, lead_json_lines}
                             : viewed_lines_sink(&run->viewed);
+    /* History's text alone needs nothing of the report's lines but its
+     * note, which only --every-year writes (the current row is the
+     * report), and the fee that --alert tests. */
+    if (!options->jsonOutput && !options->showDays && !options->showNets && !options->everyYear &&
+        !options->alertOnLimit)
+        reportLines = KeptLineSink{nullptr, nullptr};
     if (!read_for_views(logs, period, history, reportLines))
         return false;
     if (run->nets.outOfMemory) {
