@@ -7,7 +7,7 @@
  *
  *   - a file named twice (the same device and inode), or standard input
  *     named twice, is read where it comes first;
- *   - where two logs in a row begin with the same line and one is wholly
+ *   - where two logs in a row begin with the same dated line and one is wholly
  *     the beginning of the other (a copy of a log that may have grown
  *     since), only the longer one's lines count (the newer where they are
  *     equal); where neither is, the run ends, since one seems a damaged
