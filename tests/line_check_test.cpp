@@ -93,20 +93,6 @@ TEST(LineCheckTest, LinesTheReadersTakeAsMeantFit)
         EXPECT_EQ(fault_of(c.line), LINE_FITS) << c.what;
 }
 
-TEST(LineCheckTest, MisfitsOfABatchAreCountedWithItsLongLines)
-{
-    std::string lines[] = {GOOD, "", GOOD, GOOD.substr(1), GOOD};
-    LineText texts[5];
-    for (size_t i = 0; i < 5; i++)
-        texts[i] = LineText{lines[i].data(), lines[i].size()};
-    LongLines longLines{};
-    EXPECT_EQ(count_misfits(texts, 5, &longLines), 2u);
-    longLines.count = 2;
-    longLines.at[0] = 2;
-    longLines.at[1] = 3;   /* a line that misfits anyway counts once */
-    EXPECT_EQ(count_misfits(texts, 5, &longLines), 3u);
-}
-
 /* The quick test vouches only for lines that line_fault finds fitting, and
  * for the common line; lines of every shape, each byte of the columns that
  * matter changed at random. */

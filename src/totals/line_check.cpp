@@ -40,14 +40,3 @@ LineFault line_fault(LineText text, bool longer)
         return LINE_NO_NET_NAME;
     return longer ? LINE_TOO_LONG : LINE_FITS;
 }
-
-uint64_t count_misfits(const LineText* lines, size_t count, const LongLines* longLines)
-{
-    LongLineCursor cursor{longLines, 0};
-    uint64_t misfits = 0;
-    for (size_t i = 0; i < count; i++) {
-        bool longer = is_long_line(&cursor, i);
-        misfits += !fits_plainly(lines[i], longer) && line_fault(lines[i], longer) != LINE_FITS;
-    }
-    return misfits;
-}

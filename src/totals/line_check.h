@@ -152,7 +152,4 @@ inline bool takes_out_of_order(const RuleStep* step)
     return step->group == GROUP_UNDATED || step->group == GROUP_NO_PERIOD;
 }
 
-/* How many of a batch's lines do not fit. */
-uint64_t count_misfits(const LineText* lines, size_t count, const LongLines* longLines);
-
 #endif
