@@ -68,6 +68,13 @@ std::vector<LineText> texts_of(const std::vector<std::string>& lines)
     return texts;
 }
 
+std::string mmdd(int month, int day)
+{
+    char date[16];
+    snprintf(date, sizeof date, "%02d/%02d", month, day);
+    return date;
+}
+
 void expect_same_figures(const Figures& a, const Figures& b)
 {
     EXPECT_EQ(a.accesses, b.accesses);
@@ -260,6 +267,84 @@ TEST(ViewsModelTest, HistoryBatchesAgreeWithTheLineStep)
         history_release(&lineByLine);
         history_release(&batched);
     }
+}
+
+/* A log kept for years before the report's period: long runs of lines of
+ * one period each, months in order, now and then an odd line, none that
+ * passes the report's test; then a line of the report's period and a
+ * random tail. */
+std::vector<std::string> years_before_report(std::mt19937& random, const AccountingPeriod* period)
+{
+    auto pick = [&](unsigned n) { return static_cast<int>(random() % n); };
+    std::vector<std::string> log;
+    int month = 1 + pick(12), day = 1;
+    for (int months = pick(30); months >= 0; months--) {
+        for (int n = pick(400); n > 0; n--) {
+            if (pick(8) == 0)
+                day = day % 31 + 1;
+            std::string line = pick(60) == 0 ? random_line(random, &month, &day)
+                                             : log_line(mmdd(month, day).c_str(), "00:01:00", "10", "N", "");
+            LineDate date = read_line_date(line.data(), line.size());
+            if (!is_in_period(period, date.month, date.day))
+                log.push_back(line);
+        }
+        month = month % 12 + 1;
+    }
+    log.push_back(log_line(mmdd(period->startMonth, period->startDay).c_str(), "00:01:00", "7", "N", ""));
+    for (const std::string& line : random_log(random, random() % 300))
+        log.push_back(line);
+    return log;
+}
+
+/* The report's first line and the year rule's written month before it, as
+ * history's runs find them up to that line, against the line step. */
+TEST(ViewsModelTest, HistoryRunsStopAtTheReportsFirstLine)
+{
+    std::mt19937 random(3400);
+    int lateInBatch = 0;   /* rounds whose report began after 100 lines of its batch */
+    for (int round = 0; round < 300; round++) {
+        AccountingPeriod period = random_period(random);
+        if (period.startDay > 28)
+            period.startDay = 28;   /* a period whose start day every month has */
+        std::vector<std::string> log = years_before_report(random, &period);
+        std::vector<LineText> texts = texts_of(log);
+        History lineByLine, batched;
+        history_start(&lineByLine, &period);
+        history_start(&batched, &period);
+        size_t expectedFirst = texts.size(), first = texts.size();
+        int expectedLead = -1, lead = -1;
+        for (size_t i = 0; i < texts.size(); i++) {
+            int before = lineByLine.rule.writtenMonth;
+            bool begun = lineByLine.reportBegun;
+            history_add_line(&lineByLine, texts[i]);
+            if (!begun && lineByLine.reportBegun) {
+                expectedFirst = i;
+                expectedLead = before;
+            }
+        }
+        for (size_t done = 0; done < texts.size();) {
+            size_t size = std::min(batch_size(random), texts.size() - done);
+            size_t taken = 0;
+            if (!batched.reportBegun) {
+                taken = history_add_lines_until_report(&batched, texts.data() + done, size, true);
+                ASSERT_LE(taken, size);
+                if (batched.reportBegun) {
+                    first = done + taken - 1;
+                    lead = batched.reportLead;
+                    lateInBatch += taken > 100;
+                }
+            }
+            history_add_lines(&batched, texts.data() + done + taken, size - taken);
+            done += size;
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(first, expectedFirst);
+        EXPECT_EQ(lead, expectedLead);
+        expect_same_history(batched, lineByLine);
+        history_release(&lineByLine);
+        history_release(&batched);
+    }
+    EXPECT_GT(lateInBatch, 50);
 }
 
 /* The report's own sums, the days and the nets, as the report's sink
