@@ -108,7 +108,8 @@ std::string logs_json(const std::vector<Read>& reads)
 }
 
 const std::vector<std::vector<std::string>> VIEWS = {
-    {"/a", "/l", "/nSAKURA"}, {"/y500", "/o", "/nNIJI"}, {"--days", "--nets", "/nAOBA"}, {"--history"}};
+    {"/a", "/l", "/nSAKURA"}, {"/y500", "/o", "/nNIJI"}, {"--days", "--nets", "/nAOBA"}, {"--history"},
+    {"--period", "-13", "/l"}, {"--period", "2024/06", "--history"}};
 
 std::vector<std::string> with(std::vector<std::string> switches, const std::vector<std::string>& logs)
 {

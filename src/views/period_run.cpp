@@ -34,11 +34,11 @@ struct PeriodParts {
 };
 
 void print_chosen(const AccountingPeriod* period, const RunOptions* options, const ChosenPeriod* chosen,
-                  const PeriodParts* parts)
+                  const PeriodParts* parts, const LogList* logs)
 {
     if (!views_asked(options)) {
         if (options->jsonOutput)
-            print_json(period, options, parts->table, parts->totals, chosen);
+            print_json(period, options, parts->table, parts->totals, chosen, logs);
         else
             print_report(period, options, parts->table, parts->totals, chosen);
         return;
@@ -51,6 +51,7 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
     if (options->jsonOutput) {
         LastLines lines = last_lines_of(parts->table);
         print_json_open(period, options, &lines, parts->totals, chosen);
+        print_logs_json(logs);
         if (options->showHistory)
             print_history_json(parts->history, parts->totals, chosen);
         if (options->showDays)
@@ -60,8 +61,10 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
         print_json_close();
         return;
     }
-    if (options->showHistory)
+    if (options->showHistory) {
         print_history(parts->history, parts->totals, chosen);
+        print_logs_read(logs);
+    }
     if (options->showDays)
         print_days(&daysView, chosen);
     if (options->showNets)
@@ -151,7 +154,7 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
     if (ok) {
         settle_projection(period, &totals, chosen);
         PeriodParts parts{table, &totals, &history, &days, &nets};
-        print_chosen(period, options, chosen, &parts);
+        print_chosen(period, options, chosen, &parts, logs);
         *reportTotals = totals;
     }
     chosen_lines_release(&lines);
