@@ -9,76 +9,27 @@
 #include <vector>
 
 #include "capture_platform.h"
+#include "report_texts.h"
 #include "test_support.h"
 #include "views/calendar.h"
 
 namespace {
 
-const std::string CLEAR = "\x1b[2J";
-const std::string TOP = "+" + std::string(75, '-') + "+\n";
-const std::string BOTTOM = "+" + std::string(76, '-') + "+\n";
-const std::string SEPARATOR = " " + std::string(76, '-') + "\n";
-const std::string TITLE =
-    "    \x1b[7;37mZAVaduv ver1.02      \x1b[0m                       計測開始日　計測目的日\n";
-const std::string BAD_SWITCH = "error:オプションスイッチの指定が不良です。\n";
-const std::string LAST_TEN_HEADER =
-    "\x1b[33m////////////////////　ラスト「１０」ログイン　////////////////////\x1b[0m\n";
-const std::string BAND_1 = "まだまだだね。もっとネットに貢献しなきゃ。";
-const std::string PROMPT = "\x1b[7;5;32m>>>>>>>>>>>>>>[RETURN]キーを押して下さい。<<<<<<<<<<<<<\x1b[0m\n";
-
 /* The box's period line with the years: the "～" in its column of 58 under
  * the heading's ideographic space. */
 std::string period_line(const std::string& dates)
 {
-    return "    \x1b[7;37m zavcalc developers  \x1b[0m                   " + dates + "\n";
+    return "    \x1b[7;37m" + CREDIT + "\x1b[0m                   " + dates + "\n";
 }
 
 std::string head(const std::string& dates)
 {
-    return TOP + TITLE + period_line(dates) + SEPARATOR;
-}
-
-std::string access_line(const std::string& count, const std::string& projected)
-{
-    return "  全 ア ク セ ス 回 数   ： \x1b[35m" + count + "\x1b[0m回 | 予 想 金 額           ： \x1b[32m" +
-           projected + "\x1b[0m￥\n";
-}
-
-std::string total_line(const std::string& fee, const std::string& h, const std::string& m, const std::string& s)
-{
-    return "  利 用 合 計 金 額      ： \x1b[36m" + fee + "\x1b[0m￥ | 総 ア ク セ ス 時 間  ： \x1b[33m" + h +
-           "\x1b[0m時間\x1b[33m" + m + "\x1b[0m分\x1b[33m" + s + "\x1b[0m秒\n";
+    return box_head(period_line(dates));
 }
 
 std::string limit_block(const std::string& limit, const std::string& available)
 {
-    return SEPARATOR + "  利 用 限 度 額         ： \x1b[34m" + limit + "\x1b[0m￥ | 利 用 可 能 金 額     ： \x1b[31m" +
-           available + "\x1b[0m￥\n";
-}
-
-std::string daily_block(const std::string& accesses, const std::string& fee)
-{
-    return SEPARATOR + "   一 日 の 平 均\n" + "  ア ク セ ス 回 数      ：  \x1b[36m" + accesses +
-           "\x1b[0m 回 | 使 用 金 額     　　　： \x1b[33m" + fee + "\x1b[0m ￥\n";
-}
-
-std::string net_block(const std::string& name, const std::string& count, const std::string& fee,
-                      const std::string& h, const std::string& m, const std::string& s)
-{
-    return SEPARATOR + "   " + name + " へ の\n" + "  ア ク セ ス 回 数      ：   \x1b[35m" + count +
-           "\x1b[0m回 | 合 計 金 額           ： \x1b[32m" + fee + "\x1b[0m￥\n" +
-           "  ア ク セ ス 時 間      ：   \x1b[31m" + h + "\x1b[0m時間\x1b[31m" + m + "\x1b[0m分\x1b[31m" + s +
-           "\x1b[0m秒\n";
-}
-
-std::string comment(const std::string& band)
-{
-    return "\n★★★★Comment:\x1b[34;5m" + band + "\x1b[0m★★★★\n";
-}
-
-std::string without_renditions(const std::string& text)
-{
-    return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
+    return SEPARATOR + limit_line(limit, available);
 }
 
 /* A log of two years, today 20 December 2026: November 2025 (the log's

@@ -7,30 +7,10 @@
 
 #include "capture_platform.h"
 #include "report/report.h"
+#include "report_texts.h"
 #include "test_support.h"
 
 namespace {
-
-/* The report's texts, written as they appear on the console (UTF-8 here,
- * code page 932 when compared).  Figures are given as they are to appear,
- * already padded to their field widths. */
-const std::string CLEAR = "\x1b[2J";
-const std::string TOP = "+" + std::string(75, '-') + "+\n";
-const std::string BOTTOM = "+" + std::string(76, '-') + "+\n";
-const std::string SEPARATOR = " " + std::string(76, '-') + "\n";
-const std::string TITLE =
-    "    \x1b[7;37mZAVaduv ver1.02      \x1b[0m                       計測開始日　計測目的日\n";
-const std::string CREDIT = " zavcalc developers  ";
-const std::string WARNING = "\x1b[20C\x1b[31;5;4m警告！：設定限度額を超えています！！\x1b[0m\n";
-const std::string PROMPT =
-    "\x1b[7;5;32m>>>>>>>>>>>>>>[RETURN]キーを押して下さい。<<<<<<<<<<<<<\x1b[0m\n";
-const std::string LAST_TEN_HEADER =
-    "\x1b[33m////////////////////　ラスト「１０」ログイン　////////////////////\x1b[0m\n";
-const std::string BAND_1 = "まだまだだね。もっとネットに貢献しなきゃ。";
-const std::string BAND_2 = "もっと通信しようよ。";
-const std::string BAND_3 = "まぁ、普通じゃない？";
-const std::string BAND_4 = "そろそろ、やめた方が身の為だよ。";
-const std::string BAND_5 = "もう、やばいっす。封印をお進めします。";
 
 std::string period_line(const std::string& period)
 {
@@ -39,46 +19,7 @@ std::string period_line(const std::string& period)
 
 std::string head(const std::string& period)
 {
-    return TOP + TITLE + period_line(period) + SEPARATOR;
-}
-
-std::string access_line(const std::string& count, const std::string& projected)
-{
-    return "  全 ア ク セ ス 回 数   ： \x1b[35m" + count + "\x1b[0m回 | 予 想 金 額           ： \x1b[32m" +
-           projected + "\x1b[0m￥\n";
-}
-
-std::string total_line(const std::string& fee, const std::string& h, const std::string& m,
-                       const std::string& s)
-{
-    return "  利 用 合 計 金 額      ： \x1b[36m" + fee + "\x1b[0m￥ | 総 ア ク セ ス 時 間  ： \x1b[33m" + h +
-           "\x1b[0m時間\x1b[33m" + m + "\x1b[0m分\x1b[33m" + s + "\x1b[0m秒\n";
-}
-
-std::string limit_line(const std::string& limit, const std::string& available)
-{
-    return "  利 用 限 度 額         ： \x1b[34m" + limit + "\x1b[0m￥ | 利 用 可 能 金 額     ： \x1b[31m" +
-           available + "\x1b[0m￥\n";
-}
-
-std::string daily_block(const std::string& accesses, const std::string& fee)
-{
-    return SEPARATOR + "   一 日 の 平 均\n" + "  ア ク セ ス 回 数      ：  \x1b[36m" + accesses +
-           "\x1b[0m 回 | 使 用 金 額     　　　： \x1b[33m" + fee + "\x1b[0m ￥\n";
-}
-
-std::string net_block(const std::string& name, const std::string& count, const std::string& fee,
-                      const std::string& h, const std::string& m, const std::string& s)
-{
-    return SEPARATOR + "   " + name + " へ の\n" + "  ア ク セ ス 回 数      ：   \x1b[35m" + count +
-           "\x1b[0m回 | 合 計 金 額           ： \x1b[32m" + fee + "\x1b[0m￥\n" +
-           "  ア ク セ ス 時 間      ：   \x1b[31m" + h + "\x1b[0m時間\x1b[31m" + m + "\x1b[0m分\x1b[31m" + s +
-           "\x1b[0m秒\n";
-}
-
-std::string comment(const std::string& band)
-{
-    return "\n★★★★Comment:\x1b[34;5m" + band + "\x1b[0m★★★★\n";
+    return box_head(period_line(period));
 }
 
 /* Runs the program in-process on log with the given switches; the log is
@@ -311,11 +252,6 @@ std::string full_report_text()
            total_line("160  ", "1", "10", "30") + SEPARATOR + limit_line("100  ", "-60  ") + SEPARATOR +
            WARNING + daily_block("0.2", "11  ") + net_block("AB", "2  ", "130  ", "0", "10", "30") + BOTTOM +
            comment(BAND_1) + PROMPT;
-}
-
-std::string without_renditions(const std::string& text)
-{
-    return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
 }
 
 std::string with_cursor_home(std::string text)
