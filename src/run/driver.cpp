@@ -3,8 +3,9 @@
  * it whole, the environment with it, and says which logs to read or how
  * the run ends instead), the period, the log with its totals summed as it
  * is loaded, today's date once more with the projected fee, and the report
- * (or, with --json, its figures for scripts).  One log is read: the last
- * of the names the command line gives.
+ * (or, with --json, its figures for scripts); or instead --check, the
+ * report of a chosen period, or the views.  The logs the command line
+ * names are read as one log.
  */
 #include "run/driver.h"
 
