@@ -2,10 +2,15 @@
  * gets, the lines that fit beside them. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
+#include "fast/processor_check.h"
 #include "totals/line_check.h"
 
 namespace {
@@ -116,6 +121,70 @@ TEST(LineCheckTest, QuickTestAgreesWithTheFieldRules)
         }
     }
     EXPECT_GT(vouched, 10000u);
+}
+
+/* A line like GOOD, of a date around the ends of months, of any length,
+ * with up to three of its bytes changed at random: most fit plainly, some
+ * only by line_fault, some not at all. */
+std::string random_line(std::mt19937& random)
+{
+    const char bytes[] = {'0', '1', '2', '3', '9', ' ', '\t', '/', ':', '+', '-', 'x', '\x80', '\xff'};
+    const char* const MONTHS[] = {"00", "01", "02", "04", "07", "08", "09", "11", "12", "13", "19"};
+    const char* const DAYS[] = {"00", "01", "09", "28", "29", "30", "31", "32"};
+    std::string date = std::string(MONTHS[random() % std::size(MONTHS)]) + "/" + DAYS[random() % std::size(DAYS)];
+    std::string good = log_line(date, "00:25:25", "90", "NIJI chat", "");
+    std::string line = good.substr(0, good.size() - 1) + std::string(random() % 30, 'n');
+    line.resize(random() % 8 == 0 ? random() % 80 : line.size());
+    for (int changes = random() % 4 - 1; changes > 0 && !line.empty(); changes--)
+        line[random() % line.size()] = bytes[random() % sizeof bytes];
+    return line;
+}
+
+/* The misfits of a part of a batch, a run at a time, with and without the
+ * fast loop, against line_fits a line at a time; and the fast loop's run
+ * of plainly fitting lines against the plain loop's.  Each line lies in a
+ * buffer of its own, so that a read past its end is one the memory
+ * checkers see. */
+TEST(LineCheckTest, MisfitsCountedARunAtATimeAsLineByLine)
+{
+    std::mt19937 random(37);
+    auto notes = std::make_unique<LongLines>();
+    uint64_t misfitsSeen = 0;
+    size_t longestRun = 0;
+    for (int round = 0; round < 4000; round++) {
+        size_t count = 1 + random() % 40;
+        std::vector<std::unique_ptr<char[]>> buffers;
+        std::vector<LineText> texts;
+        for (size_t k = 0; k < count; k++) {
+            std::string line = random_line(random);
+            buffers.emplace_back(new char[line.size() + 1]);
+            std::copy(line.begin(), line.end(), buffers.back().get());
+            texts.push_back(LineText{buffers.back().get(), line.size()});
+        }
+        notes->count = 0;
+        for (size_t k = 0; k < count; k++)
+            if (random() % 10 == 0)
+                notes->at[notes->count++] = static_cast<uint16_t>(k);
+        size_t first = random() % count;
+        size_t end = first + random() % (count - first + 1);
+
+        LongLineCursor lineByLine{notes.get(), 0};
+        uint64_t expected = 0;
+        for (size_t k = first; k < end; k++)
+            expected += !line_fits(texts[k], is_long_line(&lineByLine, k));
+        misfitsSeen += expected;
+        size_t plainRun = plainly_fitting_run_plain(texts.data(), count);
+        longestRun = std::max(longestRun, plainRun);
+        for (bool avoid : {true, false}) {
+            avoid_fast_loops(avoid);
+            LongLineCursor cursor{notes.get(), 0};
+            ASSERT_EQ(count_misfits(texts.data(), first, end, &cursor), expected) << "round " << round;
+            ASSERT_EQ(plainly_fitting_run(texts.data(), count), plainRun) << "round " << round;
+        }
+        avoid_fast_loops(false);
+    }
+    EXPECT_GT(misfitsSeen, 1000u);
+    EXPECT_GT(longestRun, 8u);
 }
 
 }  // namespace

@@ -5,14 +5,28 @@
 #include "totals/line_check.h"
 
 #include "char_classes.h"
+#include "fast/processor_check.h"
 #include "period_log/year_walk.h"
 #include "totals/totals.h"
+#if ZAVCALC_VECTOR
+#include "totals/fast/plain_fits.h"
+#endif
 
 namespace {
 
 bool digit_at(LineText text, size_t column)
 {
     return column < text.length && is_digit(static_cast<unsigned char>(text.bytes[column]));
+}
+
+/* The index of the batch's next cut line from index on, or end if none
+ * comes before end. */
+size_t next_long_line(LongLineCursor* cursor, size_t index, size_t end)
+{
+    const LongLines* notes = cursor->longLines;
+    while (cursor->next < notes->count && notes->at[cursor->next] < index)
+        cursor->next++;
+    return cursor->next < notes->count && notes->at[cursor->next] < end ? notes->at[cursor->next] : end;
 }
 
 bool time_field_fits(LineText text, size_t column)
@@ -39,4 +53,36 @@ LineFault line_fault(LineText text, bool longer)
     if (net_name(text).length == 0)
         return LINE_NO_NET_NAME;
     return longer ? LINE_TOO_LONG : LINE_FITS;
+}
+
+size_t plainly_fitting_run_plain(const LineText* lines, size_t count)
+{
+    size_t n = 0;
+    while (n < count && fits_plainly(lines[n], false))
+        n++;
+    return n;
+}
+
+size_t plainly_fitting_run(const LineText* lines, size_t count)
+{
+#if ZAVCALC_VECTOR
+    if (fast_loops_in_use())
+        return plainly_fitting_run_avx2(lines, count);
+#endif
+    return plainly_fitting_run_plain(lines, count);
+}
+
+uint64_t count_misfits(const LineText* lines, size_t first, size_t end, LongLineCursor* cursor)
+{
+    uint64_t misfits = 0;
+    size_t i = first;
+    while (i < end) {
+        size_t stop = next_long_line(cursor, i, end);
+        i += plainly_fitting_run(lines + i, stop - i);
+        if (i < end) {
+            misfits += !line_fits(lines[i], is_long_line(cursor, i));
+            i++;
+        }
+    }
+    return misfits;
 }

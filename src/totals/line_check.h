@@ -144,6 +144,18 @@ inline bool line_fits(LineText text, bool longer)
     return fits_plainly(text, longer) || line_fault(text, longer) == LINE_FITS;
 }
 
+/* How many of the first count lines fits_plainly vouches for, one after
+ * the other, as not cut: the plain loop. */
+size_t plainly_fitting_run_plain(const LineText* lines, size_t count);
+
+/* The same count, by the fast loop where the processor has it. */
+size_t plainly_fitting_run(const LineText* lines, size_t count);
+
+/* How many of the batch's lines first to end - 1 do not fit (line_fits),
+ * cut as the cursor's notes say: the lines that the quick test vouches
+ * for are passed over a run at a time, the others judged one by one. */
+uint64_t count_misfits(const LineText* lines, size_t first, size_t end, LongLineCursor* cursor);
+
 /* Whether the year rule's step took the first line of the group that
  * waited as out of order (year_walk.h): as undated, in the walk's latest
  * period or, before its first, in none. */

@@ -118,11 +118,9 @@ void take_report_lines(void* reportLines, const LineText* lines, size_t count)
         RunningTotals running{report->net, &report->latest.sums};
         add_kept_lines(&running, lines + i, run);
         report->latest.lines += run;
-        for (size_t end = i + run; i < end; i++) {
-            bool longer = is_long_line(&cursor, i);
-            if (report->countsMisfits && !line_fits(lines[i], longer))
-                report->latest.misfits++;
-        }
+        if (report->countsMisfits)
+            report->latest.misfits += count_misfits(lines, i, i + run, &cursor);
+        i += run;
     }
 }
 

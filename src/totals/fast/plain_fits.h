@@ -1,0 +1,21 @@
+/*
+ * The quick test of a fitting line (fits_plainly, line_check.h) four lines
+ * a register with AVX2.  When every line of a long log is kept, the report
+ * judges each for its note on the lines that do not fit; the quick test a
+ * line at a time was a large part of what the report spends on a kept line
+ * (bench/run's "all kept" lines measure it against the store floor).
+ *
+ * It must agree with plainly_fitting_run_plain (line_check.h): the same
+ * count of leading lines that fits_plainly vouches for as not cut.
+ */
+#ifndef ZAVCALC_PLAIN_FITS_H
+#define ZAVCALC_PLAIN_FITS_H
+
+#include <cstddef>
+
+#include "period_log/log_line.h"
+
+/* Only where the processor has AVX2. */
+size_t plainly_fitting_run_avx2(const LineText* lines, size_t count);
+
+#endif
