@@ -6,7 +6,7 @@
 
 #include "capture_platform.h"
 #include "period_log/period.h"
-#include "views/chosen_period.h"
+#include "period_log/chosen_period.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
  */
 #include "period_log/year_walk.h"
 
-#include "views/calendar.h"
+#include "period_log/calendar.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "output.h"
 #include "platform.h"
 #include "usage_texts.h"
-#include "views/chosen_period.h"
+#include "period_log/chosen_period.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "period_log/log_line.h"
 #include "totals/totals.h"
 #include "usage_totals.h"
-#include "views/chosen_period.h"
+#include "period_log/chosen_period.h"
 #include "period_log/year_walk.h"
-#include "views/period_span.h"
+#include "period_log/period_span.h"
 
 struct ChosenRun {
     int64_t yearsOn;      /* as history's periods count it */

@@ -3,7 +3,7 @@
  */
 #include "views/days.h"
 
-#include "views/period_span.h"
+#include "period_log/period_span.h"
 
 namespace {
 
@@ -33,11 +33,6 @@ bool cell_date(int64_t year, int month, int side, int day, CalendarDay* date)
 }
 
 }  // namespace
-
-CalendarDay today_date(const AccountingPeriod* period)
-{
-    return CalendarDay{period->todayMonth, period->todayDay, period->todayYear};
-}
 
 void days_start(DaysTally* tally, uint16_t startDay)
 {

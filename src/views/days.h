@@ -16,7 +16,7 @@
 #include "period_log/period_runs.h"
 #include "period_log/year_walk.h"
 #include "totals/figures.h"
-#include "views/calendar.h"
+#include "period_log/calendar.h"
 
 constexpr int DAY_FIELD_MAX = 31;    /* a Day above this names no day of any month */
 constexpr int PERIOD_DAYS_MAX = 32;  /* days of a period up to today, a leap day included */
@@ -79,8 +79,5 @@ void days_finish(DaysTally* tally, const AccountingPeriod* period, DaysView* vie
  * current period. */
 void days_finish_period(const DaysTally* tally, int64_t year, int month, CalendarDay first, CalendarDay last,
                         bool endsToday, DaysView* view);
-
-/* Today's date, with its year. */
-CalendarDay today_date(const AccountingPeriod* period);
 
 #endif

@@ -13,7 +13,7 @@
 #include "period_log/log_line.h"
 #include "period_log/year_walk.h"
 #include "totals/figures.h"
-#include "views/calendar.h"
+#include "period_log/calendar.h"
 #include "views/chosen_lines.h"
 
 struct HistoryPeriod {

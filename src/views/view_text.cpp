@@ -13,7 +13,7 @@
 #include "report_texts.h"
 #include "view_texts.h"
 #include "views/bars.h"
-#include "views/period_span.h"
+#include "period_log/period_span.h"
 #include "views/views.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "run_options.h"
 #include "totals/totals.h"
 #include "usage_totals.h"
-#include "views/chosen_period.h"
+#include "period_log/chosen_period.h"
 #include "views/days.h"
 #include "views/history.h"
 #include "views/nets.h"

@@ -1,7 +1,7 @@
 /*
  * The first and last day of a period.
  */
-#include "views/period_span.h"
+#include "period_log/period_span.h"
 
 CalendarDay period_first_day(int64_t year, int month, uint16_t startDay)
 {
@@ -15,4 +15,9 @@ CalendarDay period_last_day(int64_t year, int month, uint16_t startDay)
 {
     MonthStep next = step_month(month, 1);
     return previous_day(period_first_day(year_step(year, next.yearChange), next.month, startDay));
+}
+
+CalendarDay today_date(const AccountingPeriod* period)
+{
+    return CalendarDay{period->todayMonth, period->todayDay, period->todayYear};
 }

@@ -5,14 +5,14 @@
  * by the month before when that month lacks the start day and the period
  * starts on the 1st of the month after: the key that --history lists.
  */
-#ifndef ZAVCALC_VIEWS_CHOSEN_PERIOD_H
-#define ZAVCALC_VIEWS_CHOSEN_PERIOD_H
+#ifndef ZAVCALC_PERIOD_LOG_CHOSEN_PERIOD_H
+#define ZAVCALC_PERIOD_LOG_CHOSEN_PERIOD_H
 
 #include <cstdint>
 
 #include "accounting_period.h"
 #include "run_options.h"
-#include "views/calendar.h"
+#include "period_log/calendar.h"
 
 /* The years a chosen period may be keyed by: those that "YYYY" can name. */
 constexpr int64_t CHOSEN_YEAR_MIN = 0;

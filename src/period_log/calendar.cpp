@@ -3,7 +3,7 @@
  * year the log's order leads back to, with the month lengths of
  * DAYS_IN_MONTH and February's 29th in a leap year.
  */
-#include "views/calendar.h"
+#include "period_log/calendar.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -3,12 +3,11 @@
  * are counted in months: the period keyed by month m of year y is number
  * y * 12 + m - 1, so "N periods before" is a subtraction.
  */
-#include "views/chosen_period.h"
+#include "period_log/chosen_period.h"
 
 #include "char_classes.h"
-#include "views/days.h"
+#include "period_log/period_span.h"
 #include "period_log/year_walk.h"
-#include "views/period_span.h"
 
 namespace {
 

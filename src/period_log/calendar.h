@@ -1,11 +1,11 @@
 /*
- * The calendar of the looking-back views: the proleptic Gregorian calendar
+ * The calendar of the periods and the looking-back views: the proleptic Gregorian calendar
  * for every year, year 0 and the years before it included.  Years are whole
  * 64-bit numbers; a step past the end of their range holds at the end
  * rather than wrap.
  */
-#ifndef ZAVCALC_VIEWS_CALENDAR_H
-#define ZAVCALC_VIEWS_CALENDAR_H
+#ifndef ZAVCALC_PERIOD_LOG_CALENDAR_H
+#define ZAVCALC_PERIOD_LOG_CALENDAR_H
 
 #include <cstddef>
 #include <cstdint>
