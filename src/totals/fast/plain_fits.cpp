@@ -1,8 +1,8 @@
 /*
  * The quick test of a fitting line with AVX2: four lines a register, each
- * in a 64-bit lane holding the eight bytes of one of the test's words,
- * gathered from where the lines lie; a line too short to hold them is
- * gathered from nowhere and fails.
+ * in a 64-bit lane holding the eight bytes of one of the test's words; four
+ * lines of which one is too short to hold them are left to the quick test
+ * a line at a time.
  */
 #include "totals/fast/plain_fits.h"
 
@@ -40,37 +40,37 @@ __attribute__((target(FAST_TARGET), always_inline)) inline __m256i within(__m256
                                _mm256_cmpgt_epi64(_mm256_set1_epi64x(hi + 1), value));
 }
 
-/* Each lane's eight bytes from column of its line, where its lane of
- * wanted is set; zero elsewhere, and read from nowhere. */
-__attribute__((target(FAST_TARGET), always_inline)) inline __m256i gather_word(const long long* from, __m256i offsets,
-                                                                               size_t column, __m256i wanted)
+/* Each lane's eight bytes from column of its line, read one line at a
+ * time: on some processors four plain reads cost less than a gather. */
+__attribute__((target(FAST_TARGET), always_inline)) inline __m256i word_lanes(const LineText* lines, size_t column)
 {
-    __m256i at = _mm256_add_epi64(offsets, _mm256_set1_epi64x(static_cast<long long>(column)));
-    return _mm256_mask_i64gather_epi64(_mm256_setzero_si256(), from, at, wanted, 1);
+    auto word = [&](unsigned k) { return static_cast<long long>(eight_bytes(lines[k].bytes + column)); };
+    return _mm256_set_epi64x(word(3), word(2), word(1), word(0));
 }
 
 /* A bit for each of the four lines that fits_plainly vouches for, not cut. */
 __attribute__((target(FAST_TARGET), always_inline)) inline unsigned plain_lanes(const LineText* lines)
 {
-    constexpr long long SHORTEST = COLUMN_NET_NAME + 1;
+    constexpr size_t SHORTEST = COLUMN_NET_NAME + 1;
     constexpr long long LONG_MONTHS = 1 << 1 | 1 << 3 | 1 << 5 | 1 << 7 | 1 << 8 | 1 << 10 | 1 << 12;
-    uintptr_t base = reinterpret_cast<uintptr_t>(lines[0].bytes);
-    long long at[LANES];
-    for (unsigned k = 0; k < LANES; k++)
-        at[k] = static_cast<long long>(reinterpret_cast<uintptr_t>(lines[k].bytes) - base);
-    __m256i offsets = _mm256_set_epi64x(at[3], at[2], at[1], at[0]);
-    __m256i lengths = _mm256_set_epi64x(static_cast<long long>(lines[3].length), static_cast<long long>(lines[2].length),
-                                        static_cast<long long>(lines[1].length), static_cast<long long>(lines[0].length));
-    __m256i longEnough = _mm256_cmpgt_epi64(lengths, _mm256_set1_epi64x(SHORTEST - 1));
-    const long long* from = reinterpret_cast<const long long*>(lines[0].bytes);
+    size_t shortest = lines[0].length;
+    for (unsigned k = 1; k < LANES; k++)
+        shortest = shortest < lines[k].length ? shortest : lines[k].length;
+    if (shortest < SHORTEST) {
+        /* a line too short for the words: the four by the quick test itself */
+        unsigned in = 0;
+        for (unsigned k = 0; k < LANES; k++)
+            in |= static_cast<unsigned>(fits_plainly(lines[k], false)) << k;
+        return in;
+    }
     const __m256i zero = _mm256_setzero_si256();
-    __m256i dateBytes = gather_word(from, offsets, DATE_WORD, longEnough);
+    __m256i dateBytes = word_lanes(lines, DATE_WORD);
     __m256i date = digit_lanes(dateBytes);
-    __m256i time = digit_lanes(gather_word(from, offsets, COLUMN_HOURS, longEnough));
-    __m256i feeBytes = gather_word(from, offsets, COLUMN_FEE, longEnough);
+    __m256i time = digit_lanes(word_lanes(lines, COLUMN_HOURS));
+    __m256i feeBytes = word_lanes(lines, COLUMN_FEE);
     __m256i fee = digit_lanes(feeBytes);
     __m256i feeOrSpace = _mm256_or_si256(fee, _mm256_cmpeq_epi8(feeBytes, _mm256_set1_epi8(' ')));
-    __m256i nameSpace = _mm256_cmpeq_epi8(gather_word(from, offsets, NAME_WORD, longEnough), _mm256_set1_epi8(' '));
+    __m256i nameSpace = _mm256_cmpeq_epi8(word_lanes(lines, NAME_WORD), _mm256_set1_epi8(' '));
 
     __m256i shape = _mm256_and_si256(has_all(date, "\0\0\xff\xff\0\xff\xff\0"),
                                      _mm256_cmpeq_epi64(_mm256_and_si256(date, _mm256_set1_epi64x(static_cast<long long>(
@@ -95,8 +95,7 @@ __attribute__((target(FAST_TARGET), always_inline)) inline unsigned plain_lanes(
     __m256i everyYearHas = _mm256_or_si256(
         within(day, 1, 28), _mm256_or_si256(_mm256_and_si256(within(day, 1, 30), notFebruary),
                                             _mm256_and_si256(_mm256_cmpeq_epi64(day, _mm256_set1_epi64x(31)), longMonth)));
-    __m256i plain = _mm256_and_si256(_mm256_and_si256(shape, longEnough),
-                                     _mm256_and_si256(within(month, 1, 12), everyYearHas));
+    __m256i plain = _mm256_and_si256(shape, _mm256_and_si256(within(month, 1, 12), everyYearHas));
     return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(plain)));
 }
 
