@@ -35,3 +35,11 @@ size_t run_length(const LineText* lines, size_t count, const RunRule* rule)
 #endif
     return run_length_plain(lines, count, rule);
 }
+
+size_t latest_period_run(const YearRule* rule, const LineText* lines, size_t count)
+{
+    if (!year_rule_runs_in_latest(rule))
+        return 0;
+    RunRule run{rule->walk.startDay, rule->walk.month, true, 0, 0, nullptr};
+    return run_length(lines, count, &run);
+}

@@ -38,4 +38,10 @@ size_t run_length_plain(const LineText* lines, size_t count, const RunRule* rule
  * line it counts belongs to the run. */
 size_t run_length(const LineText* lines, size_t count, const RunRule* rule);
 
+/* How many of the first count lines go on in the rule's latest period with
+ * no step but their sums: none while a group waits or before the first
+ * dated line, else run_length with the latest period's month, undated lines
+ * too. */
+size_t latest_period_run(const YearRule* rule, const LineText* lines, size_t count);
+
 #endif

@@ -105,11 +105,7 @@ void take_report_lines(void* reportLines, const LineText* lines, size_t count)
     LongLineCursor cursor{&report->longLines, 0};
     size_t i = 0;
     while (i < count) {
-        size_t run = 0;
-        if (year_rule_runs_in_latest(&report->rule)) {
-            RunRule rule{report->rule.walk.startDay, report->rule.walk.month, true, 0, 0, nullptr};
-            run = run_length(lines + i, count - i, &rule);
-        }
+        size_t run = latest_period_run(&report->rule, lines + i, count - i);
         if (run == 0) {
             report_lines_add(report, lines[i], is_long_line(&cursor, i));
             i++;

@@ -119,11 +119,7 @@ void take_checked_lines(void* context, const LineText* lines, size_t count)
     LongLineCursor cursor{&check->longLines, 0};
     size_t i = 0;
     while (i < count) {
-        size_t run = 0;
-        if (year_rule_runs_in_latest(&check->rule)) {
-            RunRule rule{check->rule.walk.startDay, check->rule.walk.month, true, 0, 0, nullptr};
-            run = run_length(lines + i, count - i, &rule);
-        }
+        size_t run = latest_period_run(&check->rule, lines + i, count - i);
         if (run == 0) {
             check_line(check, lines[i], is_long_line(&cursor, i), check->lines + i + 1);
             i++;
