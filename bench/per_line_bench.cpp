@@ -1,7 +1,8 @@
 /*
  * The per-line work, in nanoseconds a line: loading a log (finding each line
  * and copying it into its slot), the in-period test, the field parsers and
- * summing a line into the totals.
+ * summing a line into the totals, and the report's passes over a batch of
+ * kept lines.
  */
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,9 @@
 
 #include "capture_platform.h"
 #include "period_log/log_load.h"
+#include "period_log/period_runs.h"
+#include "totals/line_check.h"
+#include "totals/report_lines.h"
 #include "totals/totals.h"
 
 namespace {
@@ -133,36 +137,93 @@ void BM_AddToTotals(benchmark::State& state)
     per_line(state);
 }
 
-/* Summing batches of kept lines as loading hands them over: lines of
- * varied fees and times, read where they lie. */
+/* Batches of kept lines as loading hands them over: lines of varied
+ * fees and times, all of one period, read where they lie. */
+struct KeptBatches {
+    std::string text;
+    std::vector<LineText> lines;
+};
+
+const KeptBatches& kept_batches()
+{
+    static KeptBatches batches = [] {
+        const size_t lines = 4096;
+        KeptBatches made;
+        std::vector<size_t> starts;
+        srand(5);
+        for (size_t i = 0; i < lines; i++) {
+            char line[96];
+            snprintf(line, sizeof line, "26/12/%02d 21:03:15     %02d:%02d:%02d %6d yen SAKURA-NET mail\n",
+                     1 + rand() % 28, rand() % 24, rand() % 60, rand() % 60, rand() % 100000);
+            starts.push_back(made.text.size());
+            made.text += line;
+        }
+        made.text.append(128, '\0');
+        for (size_t i = 0; i < lines; i++) {
+            size_t end = made.text.find('\n', starts[i]);
+            made.lines.push_back(LineText{made.text.data() + starts[i], end - starts[i]});
+        }
+        return made;
+    }();
+    return batches;
+}
+
+/* Runs work over the kept batches, SINK_BATCH lines a call. */
+template <typename Work>
+void over_kept_batches(benchmark::State& state, Work work)
+{
+    const std::vector<LineText>& lines = kept_batches().lines;
+    for (auto _ : state) {
+        for (size_t i = 0; i < lines.size(); i += SINK_BATCH)
+            work(lines.data() + i, SINK_BATCH);
+    }
+    state.counters["ns_per_line"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * lines.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_SumKeptLines(benchmark::State& state)
 {
-    const size_t lines = 4096;
-    std::string text;
-    std::vector<size_t> starts;
-    srand(5);
-    for (size_t i = 0; i < lines; i++) {
-        char line[96];
-        snprintf(line, sizeof line, "26/12/%02d 21:03:15     %02d:%02d:%02d %6d yen SAKURA-NET mail\n",
-                 1 + rand() % 28, rand() % 24, rand() % 60, rand() % 60, rand() % 100000);
-        starts.push_back(text.size());
-        text += line;
-    }
-    text.append(128, '\0');
-    std::vector<LineText> batch;
-    for (size_t i = 0; i < lines; i++) {
-        size_t end = text.find('\n', starts[i]);
-        batch.push_back(LineText{text.data() + starts[i], end - starts[i]});
-    }
     UsageTotals totals{};
     RunningTotals running{NetNames{"", ""}, &totals};
-    for (auto _ : state) {
-        for (size_t i = 0; i < lines; i += 256)
-            add_kept_lines(&running, batch.data() + i, 256);
+    over_kept_batches(state, [&](const LineText* lines, size_t count) {
+        add_kept_lines(&running, lines, count);
         benchmark::DoNotOptimize(totals);
-    }
-    state.counters["ns_per_line"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    });
+}
+
+/* Finding that a batch is one run of the latest period (the report's
+ * first pass over its lines). */
+void BM_LatestPeriodRun(benchmark::State& state)
+{
+    RunRule rule{1, 12, true, 0, 0, nullptr};
+    over_kept_batches(state, [&](const LineText* lines, size_t count) {
+        benchmark::DoNotOptimize(run_length(lines, count, &rule));
+    });
+}
+
+/* Counting the lines of a run that do not fit the layout (the report's
+ * note), none of them cut. */
+void BM_CountMisfits(benchmark::State& state)
+{
+    LongLines noLongLines{};
+    over_kept_batches(state, [&](const LineText* lines, size_t count) {
+        LongLineCursor cursor{&noLongLines, 0};
+        benchmark::DoNotOptimize(count_misfits(lines, 0, count, &cursor));
+    });
+}
+
+/* The report's whole sink over the batches: run, sums and misfits. */
+void BM_ReportSink(benchmark::State& state)
+{
+    ReportLines report = report_lines_start(NetNames{"", ""}, 1);
+    report.countsMisfits = true;
+    LineText first = kept_batches().lines[0];
+    report_lines_add(&report, first);
+    over_kept_batches(state, [&](const LineText* lines, size_t count) {
+        take_report_lines(&report, lines, count);
+        benchmark::DoNotOptimize(report.latest);
+    });
 }
 
 BENCHMARK(BM_LoadDroppedLines);
@@ -177,6 +238,9 @@ BENCHMARK(BM_ParseDuration);
 BENCHMARK(BM_NetMatch);
 BENCHMARK(BM_AddToTotals);
 BENCHMARK(BM_SumKeptLines);
+BENCHMARK(BM_LatestPeriodRun);
+BENCHMARK(BM_CountMisfits);
+BENCHMARK(BM_ReportSink);
 
 }  // namespace
 

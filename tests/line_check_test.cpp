@@ -123,15 +123,20 @@ TEST(LineCheckTest, QuickTestAgreesWithTheFieldRules)
     EXPECT_GT(vouched, 10000u);
 }
 
-/* A line like GOOD, of a date around the ends of months, of any length,
- * with up to three of its bytes changed at random: most fit plainly, some
- * only by line_fault, some not at all. */
-std::string random_line(std::mt19937& random)
+/* A Month and Day field around the ends of months, some of them no date. */
+std::string random_date(std::mt19937& random)
 {
-    const char bytes[] = {'0', '1', '2', '3', '9', ' ', '\t', '/', ':', '+', '-', 'x', '\x80', '\xff'};
     const char* const MONTHS[] = {"00", "01", "02", "04", "07", "08", "09", "11", "12", "13", "19"};
     const char* const DAYS[] = {"00", "01", "09", "28", "29", "30", "31", "32"};
-    std::string date = std::string(MONTHS[random() % std::size(MONTHS)]) + "/" + DAYS[random() % std::size(DAYS)];
+    return std::string(MONTHS[random() % std::size(MONTHS)]) + "/" + DAYS[random() % std::size(DAYS)];
+}
+
+/* A line like GOOD, of that date, of any length, with up to three of its
+ * bytes changed at random: most fit plainly, some only by line_fault, some
+ * not at all. */
+std::string random_line(std::mt19937& random, const std::string& date)
+{
+    const char bytes[] = {'0', '1', '2', '3', '9', ' ', '\t', '/', ':', '+', '-', 'x', '\x80', '\xff'};
     std::string good = log_line(date, "00:25:25", "90", "NIJI chat", "");
     std::string line = good.substr(0, good.size() - 1) + std::string(random() % 30, 'n');
     line.resize(random() % 8 == 0 ? random() % 80 : line.size());
@@ -142,21 +147,24 @@ std::string random_line(std::mt19937& random)
 
 /* The misfits of a part of a batch, a run at a time, with and without the
  * fast loop, against line_fits a line at a time; and the fast loop's run
- * of plainly fitting lines against the plain loop's.  Each line lies in a
- * buffer of its own, so that a read past its end is one the memory
- * checkers see. */
+ * of plainly fitting lines, of any period and of one, against the plain
+ * loop's.  Each line lies in a buffer of its own, so that a read past its
+ * end is one the memory checkers see. */
 TEST(LineCheckTest, MisfitsCountedARunAtATimeAsLineByLine)
 {
     std::mt19937 random(37);
     auto notes = std::make_unique<LongLines>();
     uint64_t misfitsSeen = 0;
-    size_t longestRun = 0;
+    size_t longestRun = 0, longestPeriodRun = 0;
     for (int round = 0; round < 4000; round++) {
         size_t count = 1 + random() % 40;
+        /* half the rounds of one date, whose period the run keeps to */
+        std::string roundDate = random_date(random);
+        bool oneDate = random() % 2 == 0;
         std::vector<std::unique_ptr<char[]>> buffers;
         std::vector<LineText> texts;
         for (size_t k = 0; k < count; k++) {
-            std::string line = random_line(random);
+            std::string line = random_line(random, oneDate ? roundDate : random_date(random));
             buffers.emplace_back(new char[line.size() + 1]);
             std::copy(line.begin(), line.end(), buffers.back().get());
             texts.push_back(LineText{buffers.back().get(), line.size()});
@@ -175,16 +183,24 @@ TEST(LineCheckTest, MisfitsCountedARunAtATimeAsLineByLine)
         misfitsSeen += expected;
         size_t plainRun = plainly_fitting_run_plain(texts.data(), count);
         longestRun = std::max(longestRun, plainRun);
+        FittingPeriod period{static_cast<uint16_t>(1 + random() % 31), 0};
+        period.periodMonth = line_period_month(read_line_date(texts[0].bytes, texts[0].length), period.startDay);
+        if (period.periodMonth == 0)
+            period.periodMonth = 1 + static_cast<int>(random() % 12);
+        size_t periodRun = plainly_fitting_run_plain(texts.data(), count, period);
+        longestPeriodRun = std::max(longestPeriodRun, periodRun);
         for (bool avoid : {true, false}) {
             avoid_fast_loops(avoid);
             LongLineCursor cursor{notes.get(), 0};
             ASSERT_EQ(count_misfits(texts.data(), first, end, &cursor), expected) << "round " << round;
             ASSERT_EQ(plainly_fitting_run(texts.data(), count), plainRun) << "round " << round;
+            ASSERT_EQ(plainly_fitting_run(texts.data(), count, period), periodRun) << "round " << round;
         }
         avoid_fast_loops(false);
     }
     EXPECT_GT(misfitsSeen, 1000u);
     EXPECT_GT(longestRun, 8u);
+    EXPECT_GT(longestPeriodRun, 8u);
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ void expect_same_sums(const UsageTotals& a, const UsageTotals& b)
 void expect_same_line_sums(const LineSums& a, const LineSums& b)
 {
     EXPECT_EQ(a.lines, b.lines);
+    EXPECT_EQ(a.misfits, b.misfits);
     expect_same_sums(a.sums, b.sums);
 }
 
@@ -348,7 +349,8 @@ TEST(ViewsModelTest, HistoryRunsStopAtTheReportsFirstLine)
 }
 
 /* The report's own sums, the days and the nets, as the report's sink
- * feeds them, against their line steps. */
+ * feeds them, against their line steps; most rounds with the report's
+ * count of the lines that do not fit, some of them noted as cut. */
 TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
 {
     std::mt19937 random(1220);
@@ -375,11 +377,16 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         nets_count_period(&expectedNets, startDay, targetMonth, everyLine);
         ReportLines report = report_lines_start(NetNames{"SAK", ""}, startDay);
         report.everyYear = true;   /* the sums of every line, as add_to_totals makes them */
+        report.countsMisfits = random() % 4 != 0;
         ReportLines expectedReport = report;
+        std::vector<bool> cut(texts.size());
+        for (size_t k = 0; k < texts.size(); k++)
+            cut[k] = random() % 50 == 0;
         UsageTotals expectedTotals{};
-        for (const LineText& text : texts) {
+        for (size_t k = 0; k < texts.size(); k++) {
+            const LineText& text = texts[k];
             add_to_totals(text, NetNames{"SAK", ""}, &expectedTotals);
-            report_lines_add(&expectedReport, text);
+            report_lines_add(&expectedReport, text, cut[k]);
             days_add_line(&expectedDays, text);
             nets_add_line(&expectedNets, text);
         }
@@ -387,6 +394,10 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         KeptLineSink sink = viewed_lines_sink(&viewed);
         for (size_t done = 0; done < texts.size();) {
             size_t size = std::min(batch_size(random), texts.size() - done);
+            report.longLines.count = 0;
+            for (size_t k = 0; k < size; k++)
+                if (cut[done + k])
+                    report.longLines.at[report.longLines.count++] = static_cast<uint16_t>(k);
             sink.take(sink.context, texts.data() + done, size);
             done += size;
         }

@@ -55,21 +55,34 @@ LineFault line_fault(LineText text, bool longer)
     return longer ? LINE_TOO_LONG : LINE_FITS;
 }
 
-size_t plainly_fitting_run_plain(const LineText* lines, size_t count)
+size_t plainly_fitting_run_plain(const LineText* lines, size_t count, FittingPeriod period)
 {
     size_t n = 0;
-    while (n < count && fits_plainly(lines[n], false))
+    while (n < count && fits_plainly(lines[n], false) &&
+           (period.periodMonth == 0 ||
+            line_period_month(read_line_date(lines[n].bytes, lines[n].length), period.startDay) == period.periodMonth))
         n++;
     return n;
 }
 
-size_t plainly_fitting_run(const LineText* lines, size_t count)
+size_t plainly_fitting_run(const LineText* lines, size_t count, FittingPeriod period)
 {
 #if ZAVCALC_VECTOR
     if (fast_loops_in_use())
-        return plainly_fitting_run_avx2(lines, count);
+        return plainly_fitting_run_avx2(lines, count, period);
 #endif
-    return plainly_fitting_run_plain(lines, count);
+    return plainly_fitting_run_plain(lines, count, period);
+}
+
+size_t latest_fitting_run(const YearRule* rule, const LineText* lines, size_t first, size_t end,
+                          LongLineCursor* cursor)
+{
+    /* A line that fits plainly is dated, so only the latest period's own
+     * lines go on in it: undated ones are no part of such a run. */
+    if (!year_rule_runs_in_latest(rule))
+        return 0;
+    size_t stop = next_long_line(cursor, first, end);
+    return plainly_fitting_run(lines + first, stop - first, FittingPeriod{rule->walk.startDay, rule->walk.month});
 }
 
 uint64_t count_misfits(const LineText* lines, size_t first, size_t end, LongLineCursor* cursor)

@@ -144,12 +144,31 @@ inline bool line_fits(LineText text, bool longer)
     return fits_plainly(text, longer) || line_fault(text, longer) == LINE_FITS;
 }
 
+/* The period a run of plainly fitting lines keeps to: lines whose period,
+ * by startDay, starts in periodMonth (line_period_month); periodMonth 0,
+ * any period. */
+struct FittingPeriod {
+    uint16_t startDay;
+    int periodMonth;
+};
+
+constexpr FittingPeriod ANY_PERIOD{1, 0};
+
 /* How many of the first count lines fits_plainly vouches for, one after
- * the other, as not cut: the plain loop. */
-size_t plainly_fitting_run_plain(const LineText* lines, size_t count);
+ * the other, as not cut, each of period: the plain loop. */
+size_t plainly_fitting_run_plain(const LineText* lines, size_t count, FittingPeriod period = ANY_PERIOD);
 
 /* The same count, by the fast loop where the processor has it. */
-size_t plainly_fitting_run(const LineText* lines, size_t count);
+size_t plainly_fitting_run(const LineText* lines, size_t count, FittingPeriod period = ANY_PERIOD);
+
+/* How many of the batch's lines first to end - 1, from first on, the year
+ * rule takes into its latest period with no step but their sums
+ * (latest_period_run) and fits_plainly vouches for, not cut as the
+ * cursor's notes say: a run whose lines all fit, so that the report sums
+ * it in one pass and counts no misfit in it.  A line of an odd shape ends
+ * the run, as does a new period. */
+size_t latest_fitting_run(const YearRule* rule, const LineText* lines, size_t first, size_t end,
+                          LongLineCursor* cursor);
 
 /* How many of the batch's lines first to end - 1 do not fit (line_fits),
  * cut as the cursor's notes say: the lines that the quick test vouches

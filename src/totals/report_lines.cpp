@@ -105,7 +105,12 @@ void take_report_lines(void* reportLines, const LineText* lines, size_t count)
     LongLineCursor cursor{&report->longLines, 0};
     size_t i = 0;
     while (i < count) {
-        size_t run = latest_period_run(&report->rule, lines + i, count - i);
+        /* Where the lines fit, as they do in a log as written, the run is
+         * found by the pass that vouches for them, and none of it is
+         * judged again; a line of another shape goes in the run that the
+         * year rule alone finds, whose lines are judged one by one. */
+        size_t fitting = report->countsMisfits ? latest_fitting_run(&report->rule, lines, i, count, &cursor) : 0;
+        size_t run = fitting > 0 ? fitting : latest_period_run(&report->rule, lines + i, count - i);
         if (run == 0) {
             report_lines_add(report, lines[i], is_long_line(&cursor, i));
             i++;
@@ -114,7 +119,7 @@ void take_report_lines(void* reportLines, const LineText* lines, size_t count)
         RunningTotals running{report->net, &report->latest.sums};
         add_kept_lines(&running, lines + i, run);
         report->latest.lines += run;
-        if (report->countsMisfits)
+        if (report->countsMisfits && fitting == 0)
             report->latest.misfits += count_misfits(lines, i, i + run, &cursor);
         i += run;
     }

@@ -45,9 +45,9 @@ ReportLines report_lines_start(NetNames net, uint16_t startDay);
 void report_lines_add(ReportLines* report, LineText text, bool longer = false);
 
 /* report_lines_add for each of count lines; a run of lines that stays in
- * the latest period is summed at once (run_length, add_kept_lines).  The
- * lines that do not fit are counted here, where loading's notes of the
- * batch's long lines are at hand. */
+ * the latest period is summed at once (latest_fitting_run or run_length,
+ * add_kept_lines).  The lines that do not fit are counted here, where
+ * loading's notes of the batch's long lines are at hand. */
 void take_report_lines(void* reportLines, const LineText* lines, size_t count);
 
 /* The sink's lead (log_load.h): the year rule's view of the lines before

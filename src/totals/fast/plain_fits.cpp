@@ -1,8 +1,8 @@
 /*
- * The quick test of a fitting line with AVX2: four lines a register, each
- * in a 64-bit lane holding the eight bytes of one of the test's words; four
- * lines of which one is too short to hold them are left to the quick test
- * a line at a time.
+ * The quick test of a fitting line with AVX2, and of its period when one is
+ * asked for: four lines a register, each in a 64-bit lane holding the eight
+ * bytes of one of the test's words; four lines of which one is too short
+ * to hold them are left to the plain loop a line at a time.
  */
 #include "totals/fast/plain_fits.h"
 
@@ -48,8 +48,17 @@ __attribute__((target(FAST_TARGET), always_inline)) inline __m256i word_lanes(co
     return _mm256_set_epi64x(word(3), word(2), word(1), word(0));
 }
 
-/* A bit for each of the four lines that fits_plainly vouches for, not cut. */
-__attribute__((target(FAST_TARGET), always_inline)) inline unsigned plain_lanes(const LineText* lines)
+/* A FittingPeriod in every lane. */
+struct PeriodLanes {
+    __m256i startDay, periodMonth;
+    __m256i anyPeriod;   /* all ones for periodMonth 0 */
+};
+
+/* A bit for each of the four lines that fits_plainly vouches for, not cut,
+ * each of the period. */
+__attribute__((target(FAST_TARGET), always_inline)) inline unsigned plain_lanes(const LineText* lines,
+                                                                               FittingPeriod period,
+                                                                               const PeriodLanes& p)
 {
     constexpr size_t SHORTEST = COLUMN_NET_NAME + 1;
     constexpr long long LONG_MONTHS = 1 << 1 | 1 << 3 | 1 << 5 | 1 << 7 | 1 << 8 | 1 << 10 | 1 << 12;
@@ -60,7 +69,7 @@ __attribute__((target(FAST_TARGET), always_inline)) inline unsigned plain_lanes(
         /* a line too short for the words: the four by the quick test itself */
         unsigned in = 0;
         for (unsigned k = 0; k < LANES; k++)
-            in |= static_cast<unsigned>(fits_plainly(lines[k], false)) << k;
+            in |= static_cast<unsigned>(plainly_fitting_run_plain(lines + k, 1, period)) << k;
         return in;
     }
     const __m256i zero = _mm256_setzero_si256();
@@ -95,22 +104,34 @@ __attribute__((target(FAST_TARGET), always_inline)) inline unsigned plain_lanes(
     __m256i everyYearHas = _mm256_or_si256(
         within(day, 1, 28), _mm256_or_si256(_mm256_and_si256(within(day, 1, 30), notFebruary),
                                             _mm256_and_si256(_mm256_cmpeq_epi64(day, _mm256_set1_epi64x(31)), longMonth)));
-    __m256i plain = _mm256_and_si256(shape, _mm256_and_si256(within(month, 1, 12), everyYearHas));
+    /* line_period_month of a possible date: its month from the start day
+     * on, the month before until then */
+    __m256i one = _mm256_set1_epi64x(1);
+    __m256i fromStart = _mm256_cmpgt_epi64(_mm256_add_epi64(day, one), p.startDay);   /* day >= startDay */
+    __m256i before = _mm256_blendv_epi8(_mm256_sub_epi64(month, one), _mm256_set1_epi64x(12),
+                                        _mm256_cmpeq_epi64(month, one));
+    __m256i periodMonth = _mm256_blendv_epi8(before, month, fromStart);
+    __m256i inPeriod = _mm256_or_si256(p.anyPeriod, _mm256_cmpeq_epi64(periodMonth, p.periodMonth));
+    __m256i possible = _mm256_and_si256(within(month, 1, 12), everyYearHas);
+    __m256i plain = _mm256_and_si256(_mm256_and_si256(shape, inPeriod), possible);
     return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(plain)));
 }
 
 }  // namespace
 
-__attribute__((target(FAST_TARGET))) size_t plainly_fitting_run_avx2(const LineText* lines, size_t count)
+__attribute__((target(FAST_TARGET))) size_t plainly_fitting_run_avx2(const LineText* lines, size_t count,
+                                                                   FittingPeriod period)
 {
+    PeriodLanes p;
+    p.startDay = _mm256_set1_epi64x(period.startDay);
+    p.periodMonth = _mm256_set1_epi64x(period.periodMonth);
+    p.anyPeriod = _mm256_set1_epi64x(period.periodMonth == 0 ? -1 : 0);
     size_t n = 0;
     while (count - n >= LANES) {
-        unsigned in = plain_lanes(lines + n);
+        unsigned in = plain_lanes(lines + n, period, p);
         if (in != 0xF)
             return n + static_cast<unsigned>(__builtin_ctz(~in));
         n += LANES;
     }
-    while (n < count && fits_plainly(lines[n], false))
-        n++;
-    return n;
+    return n + plainly_fitting_run_plain(lines + n, count - n, period);
 }

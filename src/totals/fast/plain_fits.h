@@ -5,17 +5,22 @@
  * line at a time was a large part of what the report spends on a kept line
  * (bench/run's "all kept" lines measure it against the store floor).
  *
+ * The same test with the period of each line, by its date's digits, finds
+ * the runs of the report's latest period whose lines all fit: those it
+ * sums without judging a line again.
+ *
  * It must agree with plainly_fitting_run_plain (line_check.h): the same
- * count of leading lines that fits_plainly vouches for as not cut.
+ * count of leading lines that fits_plainly vouches for as not cut, each of
+ * the period asked for.
  */
 #ifndef ZAVCALC_PLAIN_FITS_H
 #define ZAVCALC_PLAIN_FITS_H
 
 #include <cstddef>
 
-#include "period_log/log_line.h"
+#include "totals/line_check.h"
 
 /* Only where the processor has AVX2. */
-size_t plainly_fitting_run_avx2(const LineText* lines, size_t count);
+size_t plainly_fitting_run_avx2(const LineText* lines, size_t count, FittingPeriod period);
 
 #endif
