@@ -100,11 +100,6 @@ bool ready_loader(const LoadPlan& plan)
 
 /* Why the last log that could not be opened was not; 0 once one opens. */
 int open_failure;
-int open_named_log(const char* path)
-{
-    return strcmp(path, STANDARD_INPUT_NAME) == 0 ? platform_open_standard_input_log() : platform_open_log(path);
-}
-
 /* The one opener: opens the log at path, reads it through the loader
  * readied by plan, closes it and writes the error line of what failed. */
 bool read_log(const char* path, const LoadPlan& plan)
@@ -191,6 +186,11 @@ bool read_logs(LogList* logs, const LoadPlan& plan)
 }
 
 }  // namespace
+
+int open_named_log(const char* name)
+{
+    return strcmp(name, STANDARD_INPUT_NAME) == 0 ? platform_open_standard_input_log() : platform_open_log(name);
+}
 
 BlockOutcome feed_block(LineLoader* lineLoader, const char* block, size_t size)
 {

@@ -41,6 +41,10 @@ struct KeptLineSink {
 /* The name that stands for standard input among the logs. */
 constexpr char STANDARD_INPUT_NAME[] = "-";
 
+/* Opens the log of that name, standard input for STANDARD_INPUT_NAME: a
+ * log of platform.h, or a LogOpenFailure below 0. */
+int open_named_log(const char* name);
+
 /* Why a log of several was left out of what the others count. */
 enum LeftOut {
     LEFT_OUT_NONE,

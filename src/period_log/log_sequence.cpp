@@ -134,17 +134,32 @@ void keep_mark(const LineMark& mark)
     sequence.kept[sequence.keptCount++] = mark;
 }
 
+/* Hands take the mark of each line that the scan finds in a block's bytes,
+ * a batch at a time, while take gives true; false once it gave false. */
+template <typename Take>
+bool scan_marks(LineScan* scan, const char* bytes, size_t size, Take take)
+{
+    LineMark batch[MARK_BATCH];
+    size_t at = 0;
+    while (at < size && !scan->ended) {
+        size_t count = 0;
+        at += line_scan(scan, bytes + at, size - at, batch, MARK_BATCH, &count);
+        for (size_t i = 0; i < count; i++)
+            if (!take(batch[i]))
+                return false;
+    }
+    return true;
+}
+
 /* Marks the lines of a block of standard input and keeps the marks. */
 void keep_marks(const char* bytes, size_t size)
 {
-    LineMark batch[256];
-    size_t at = 0;
-    while (at < size && !sequence.keepScan.ended && !sequence.keepFailed) {
-        size_t count = 0;
-        at += line_scan(&sequence.keepScan, bytes + at, size - at, batch, sizeof batch / sizeof batch[0], &count);
-        for (size_t i = 0; i < count; i++)
-            keep_mark(batch[i]);
-    }
+    if (sequence.keepFailed)
+        return;
+    scan_marks(&sequence.keepScan, bytes, size, [](const LineMark& mark) {
+        keep_mark(mark);
+        return !sequence.keepFailed;
+    });
 }
 
 void forget_kept()
@@ -179,11 +194,6 @@ bool same_file(const Entry& a, const Entry& b)
     return a.facts.volume == b.facts.volume && a.facts.fileIndex == b.facts.fileIndex;
 }
 
-int open_entry(const Entry* entry)
-{
-    return entry->standardInput ? platform_open_standard_input_log() : platform_open_log(entry->name);
-}
-
 /* What the system tells of each log; false after the error line of one
  * that cannot be opened. */
 bool learn_facts(Entry* entries, size_t count)
@@ -191,7 +201,7 @@ bool learn_facts(Entry* entries, size_t count)
     for (size_t i = 0; i < count; i++) {
         bool known = false;
         if (entries[i].standardInput) {
-            int log = open_entry(&entries[i]);
+            int log = open_named_log(entries[i].name);
             known = log >= 0 && platform_log_facts(log, &entries[i].facts);
             if (log >= 0)
                 platform_close_log(log);
@@ -361,33 +371,23 @@ bool mark_tail(Reading* reading)
     bool firstIsWhole = from == 0;   /* else the first line began before the ring */
     sequence.tailCount = 0;
     size_t next = 0;   /* the ring of marks: the oldest at next once it is full */
-    LineMark batch[MARK_BATCH];
-    for (uint64_t block = from; block < reading->blocks && !scan.ended; block++) {
-        const Slot& slot = reading->slots[block % SLOTS];
-        size_t at = 0;
-        while (at < slot.fill && !scan.ended) {
-            size_t count = 0;
-            at += line_scan(&scan, slot_bytes(block) + at, slot.fill - at, batch, MARK_BATCH, &count);
-            for (size_t i = 0; i < count; i++) {
-                if (!firstIsWhole) {
-                    firstIsWhole = true;
-                    continue;
-                }
-                sequence.tail[next] = batch[i];
-                next = (next + 1) % OVERLAP_WINDOW;
-                if (sequence.tailCount < OVERLAP_WINDOW)
-                    sequence.tailCount++;
-            }
+    auto add_to_tail = [&](const LineMark& mark) {
+        if (!firstIsWhole) {
+            firstIsWhole = true;
+            return true;
         }
-    }
-    LineMark last;
-    bool withoutLineFeed = line_scan_finish(&scan, &last);
-    if (withoutLineFeed && firstIsWhole) {
-        sequence.tail[next] = last;
+        sequence.tail[next] = mark;
         next = (next + 1) % OVERLAP_WINDOW;
         if (sequence.tailCount < OVERLAP_WINDOW)
             sequence.tailCount++;
-    }
+        return true;
+    };
+    for (uint64_t block = from; block < reading->blocks && !scan.ended; block++)
+        scan_marks(&scan, slot_bytes(block), reading->slots[block % SLOTS].fill, add_to_tail);
+    LineMark last;
+    bool withoutLineFeed = line_scan_finish(&scan, &last);
+    if (withoutLineFeed && firstIsWhole)
+        add_to_tail(last);
     /* Oldest first. */
     if (sequence.tailCount == OVERLAP_WINDOW)
         std::rotate(sequence.tail, sequence.tail + next, sequence.tail + OVERLAP_WINDOW);
@@ -496,7 +496,6 @@ CopyWalk walk_copy(Reading* reading)
     LineScan scan;
     line_scan_start(&scan, 0);
     uint64_t lineStart = 0;
-    LineMark batch[MARK_BATCH];
     for (uint64_t block = 0;; block++) {
         if (block == reading->blocks) {
             ReadStep step = read_block(reading);
@@ -508,17 +507,14 @@ CopyWalk walk_copy(Reading* reading)
             if (step == STEP_END)
                 break;
         }
-        const Slot& slot = reading->slots[block % SLOTS];
-        size_t at = 0;
-        while (at < slot.fill && !scan.ended) {
-            size_t count = 0;
-            at += line_scan(&scan, slot_bytes(block) + at, slot.fill - at, batch, MARK_BATCH, &count);
-            for (size_t i = 0; i < count; i++) {
-                if (!compare_line(&walk, batch[i], lineStart, block))
-                    return walk;
-                lineStart = batch[i].end;
-            }
-        }
+        bool same = scan_marks(&scan, slot_bytes(block), reading->slots[block % SLOTS].fill, [&](const LineMark& mark) {
+            if (!compare_line(&walk, mark, lineStart, block))
+                return false;
+            lineStart = mark.end;
+            return true;
+        });
+        if (!same)
+            return walk;
         if (scan.ended)
             break;
     }
@@ -658,7 +654,7 @@ bool read_log_of(const Entry* entry, size_t readIndex)
     reading = Reading{};
     reading.entry = entry;
     reading.row = row;
-    reading.log = open_entry(entry);
+    reading.log = open_named_log(entry->name);
     if (reading.log < 0) {
         write_log_missing(entry->name);
         return false;
