@@ -94,12 +94,7 @@ bool read_chosen(LogList* logs, const AccountingPeriod* period, const ChosenPeri
     keyed.startMonth = static_cast<int16_t>(chosen->month);
     if (!read_kept_lines_of(logs, &keyed, KeptLineSink{history_add_lines, history, nullptr, lead_history}))
         return false;
-    history_finish(history);
-    if (history->outOfMemory) {
-        write_out_of_memory();
-        return false;
-    }
-    return true;
+    return finish_read_history(history);
 }
 
 /* The days and the nets of the chosen period's lines, when asked for;

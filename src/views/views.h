@@ -72,6 +72,10 @@ bool read_for_views(LogList* logs, const AccountingPeriod* period, History* hist
 /* read_for_views for history alone. */
 bool read_history(const char* path, History* history);
 
+/* history_finish once a read has handed history its last line; false,
+ * with the error line written, when memory ran out on the way. */
+bool finish_read_history(History* history);
+
 /* The text views, in code page 932 with the report's colours.  History's
  * note is the report's: its lines outside the current period (report,
  * settled by report_lines_settle); with a chosen period it marks that

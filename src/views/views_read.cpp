@@ -68,6 +68,11 @@ bool read_for_views(LogList* logs, const AccountingPeriod* period, History* hist
     every.longLines = LongLines{};
     if (!read_every_line_of(logs, KeptLineSink{take_every_line, &every, &every.longLines}))
         return false;
+    return finish_read_history(history);
+}
+
+bool finish_read_history(History* history)
+{
     history_finish(history);
     if (history->outOfMemory) {
         write_out_of_memory();
