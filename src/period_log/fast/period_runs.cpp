@@ -1,10 +1,12 @@
 /*
  * Runs of lines of one period with AVX2: four lines a register, each in a
- * 64-bit lane holding its bytes 3 to 10, gathered from where the lines lie.
+ * 64-bit lane holding its bytes 3 to 10, read from where the lines lie.
  */
 #include "period_log/fast/period_runs.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <immintrin.h>
 
 #include "calendar_day.h"
@@ -18,6 +20,7 @@ constexpr size_t SHAPE_BYTES = COLUMN_DAY + 3;   /* the day's digits and the byt
 /* The bytes of a lane: month tens, ones, separator, day tens, ones, end. */
 struct LaneRule {
     __m256i startDay, periodMonth, month, day;
+    __m256i mostDays;   /* most_days_of_months in each half */
     __m256i undatedToo, anyDay, outside;   /* all ones where the rule says so */
     __m256i reportStart, reportNext, reportOtherNext, reportDay;
 };
@@ -29,15 +32,16 @@ __attribute__((target(FAST_TARGET), always_inline)) inline __m256i lanes_in_run(
     const __m256i one = _mm256_set1_epi64x(1);
     const __m256i twelve = _mm256_set1_epi64x(12);
     const __m256i thirteen = _mm256_set1_epi64x(13);
-    /* the offsets from the first line's bytes: whole numbers, no pointer
-     * arithmetic across the lines */
-    uintptr_t base = reinterpret_cast<uintptr_t>(lines[0].bytes);
-    __m256i offsets = _mm256_set_epi64x(static_cast<long long>(reinterpret_cast<uintptr_t>(lines[3].bytes) - base),
-                                        static_cast<long long>(reinterpret_cast<uintptr_t>(lines[2].bytes) - base),
-                                        static_cast<long long>(reinterpret_cast<uintptr_t>(lines[1].bytes) - base), 0);
     __m256i lengths = _mm256_set_epi64x(static_cast<long long>(lines[3].length), static_cast<long long>(lines[2].length),
                                         static_cast<long long>(lines[1].length), static_cast<long long>(lines[0].length));
-    __m256i bytes = _mm256_i64gather_epi64(reinterpret_cast<const long long*>(lines[0].bytes + COLUMN_MONTH), offsets, 1);
+    /* each line's eight bytes read one line at a time: on some processors
+     * four plain reads cost less than a gather */
+    auto word = [&](unsigned k) {
+        uint64_t bytes;
+        memcpy(&bytes, lines[k].bytes + COLUMN_MONTH, sizeof bytes);
+        return static_cast<long long>(bytes);
+    };
+    __m256i bytes = _mm256_set_epi64x(word(3), word(2), word(1), word(0));
 
     /* the shape: digits at bytes 0, 1, 3 and 4, none at 2 and 5, and the
      * line long enough to hold byte 5 */
@@ -56,14 +60,10 @@ __attribute__((target(FAST_TARGET), always_inline)) inline __m256i lanes_in_run(
     __m256i month = _mm256_and_si256(numbers, _mm256_set1_epi64x(0xFFFF));
     __m256i day = _mm256_and_si256(_mm256_srli_epi64(numbers, 16), _mm256_set1_epi64x(0xFFFF));
 
-    /* line_period_month: a possible date, the most days of its month at
-     * 31, less one for the months of 30 and two for February's 29 */
-    __m256i thirtyDays = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi64(month, _mm256_set1_epi64x(4)), _mm256_cmpeq_epi64(month, _mm256_set1_epi64x(6))),
-        _mm256_or_si256(_mm256_cmpeq_epi64(month, _mm256_set1_epi64x(9)), _mm256_cmpeq_epi64(month, _mm256_set1_epi64x(11))));
-    __m256i february = _mm256_cmpeq_epi64(month, _mm256_set1_epi64x(2));
-    __m256i mostDays = _mm256_add_epi64(_mm256_set1_epi64x(31),
-                                        _mm256_add_epi64(thirtyDays, _mm256_add_epi64(february, february)));
+    /* line_period_month: a possible date, the most days of its month
+     * looked up by the month's low four bits (the lane's other bytes look
+     * up the table's 0); a month above 12 is no date whatever it finds */
+    __m256i mostDays = _mm256_shuffle_epi8(r.mostDays, month);
     __m256i dated = _mm256_andnot_si256(_mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi64(month, zero), _mm256_cmpeq_epi64(day, zero)),
                                                         _mm256_cmpgt_epi64(day, mostDays)),
                                         _mm256_cmpgt_epi64(thirteen, month));
@@ -88,6 +88,23 @@ __attribute__((target(FAST_TARGET), always_inline)) inline __m256i lanes_in_run(
     return _mm256_and_si256(_mm256_and_si256(shape, inPeriod), _mm256_and_si256(dateOk, outsideOk));
 }
 
+/* The most days of each month by its number, as is_possible_date has them
+ * (February's 29th too), for a shuffle by the month's low four bits; 0 for
+ * the numbers that are no month. */
+const uint8_t* most_days_of_months()
+{
+    static const std::array<uint8_t, 16> table = [] {
+        constexpr uint16_t LONGEST_MONTH = 31;
+        std::array<uint8_t, 16> most{};
+        for (uint16_t month = 1; month <= MONTHS_IN_YEAR; month++)
+            for (uint16_t day = 1; day <= LONGEST_MONTH; day++)
+                if (is_possible_date(LineDate{month, day}))
+                    most[month] = static_cast<uint8_t>(day);
+        return most;
+    }();
+    return table.data();
+}
+
 __attribute__((target(FAST_TARGET))) __m256i all_lanes(bool value)
 {
     return _mm256_set1_epi64x(value ? -1 : 0);
@@ -102,6 +119,7 @@ __attribute__((target(FAST_TARGET))) size_t run_length_avx2(const LineText* line
     r.periodMonth = _mm256_set1_epi64x(rule->periodMonth);
     r.month = _mm256_set1_epi64x(rule->month);
     r.day = _mm256_set1_epi64x(rule->day);
+    r.mostDays = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(most_days_of_months())));
     r.undatedToo = all_lanes(rule->undatedToo);
     r.anyDay = all_lanes(rule->day == 0);
     r.outside = all_lanes(rule->outsideOf != nullptr);
