@@ -223,7 +223,7 @@ TEST(LoadModelTest, EveryLineIsHandedOnAsLoadingKeepsIt)
 #if ZAVCALC_VECTOR
 __attribute__((target("avx2"))) unsigned outside_lines(const char* bytes, const uint32_t* places, QuickPeriod quick)
 {
-    return surely_outside_lines_avx2(bytes, _mm256_load_si256(reinterpret_cast<const __m256i*>(places)), quick);
+    return surely_outside_lines_avx2(bytes, places, quick);
 }
 
 /* The line that loading would store from bytes + place on: up to its line

@@ -1,7 +1,7 @@
 /*
  * The quick test of a dropped line, eight lines at a time with AVX2.
  * Before the period begins, most of a long log is lines that lie outside
- * it, and all that matters of each is that.  Gathering the date bytes of
+ * it, and all that matters of each is that.  Reading the date bytes of
  * eight lines into lanes answers it without a branch or a call per line,
  * where the plain rule searches and copies every line (fast_load.cpp names
  * the benchmarks that measure the gain).
@@ -26,6 +26,7 @@
 #define ZAVCALC_DATE_LANES_H
 
 #include <cstdint>
+#include <cstring>
 #include <immintrin.h>
 
 #include "accounting_period.h"
@@ -73,18 +74,32 @@ __attribute__((target(FAST_TARGET))) inline __m256i lanes_equal(__m256i v, uint3
     return _mm256_cmpeq_epi32(v, _mm256_set1_epi32(static_cast<int>(pair)));
 }
 
+/* Four bytes from block + starts[k] + offset in lane k, read one line at a
+ * time: on some processors eight plain reads cost less than a gather. */
+__attribute__((target(FAST_TARGET), always_inline)) inline __m256i four_bytes_lanes(const char* block,
+                                                                                    const uint32_t* starts,
+                                                                                    size_t offset)
+{
+    auto four = [&](unsigned k) {
+        int32_t bytes;
+        memcpy(&bytes, block + starts[k] + offset, sizeof bytes);
+        return bytes;
+    };
+    return _mm256_setr_epi32(four(0), four(1), four(2), four(3), four(4), four(5), four(6), four(7));
+}
+
 /* Bit k set when the line at block + starts[k] surely lies outside.  Its
- * bytes 0 to 8 come by three gathers of four bytes each, the third only
+ * bytes 0 to 8 come as three words of four bytes each, the third only
  * where a line names a month that may pass. */
-__attribute__((target(FAST_TARGET))) inline unsigned surely_outside_lines_avx2(const char* block, __m256i starts,
+__attribute__((target(FAST_TARGET))) inline unsigned surely_outside_lines_avx2(const char* block, const uint32_t* starts,
                                                                                QuickPeriod q)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i byte0 = _mm256_set1_epi32(0x000000FF);
     const __m256i lowPair = _mm256_set1_epi32(0x0000FFFF);
 
-    const __m256i first = _mm256_i32gather_epi32(reinterpret_cast<const int*>(block), starts, 1);      /* bytes 0-3 */
-    const __m256i month = _mm256_i32gather_epi32(reinterpret_cast<const int*>(block + 3), starts, 1);  /* bytes 3-6 */
+    const __m256i first = four_bytes_lanes(block, starts, 0);   /* bytes 0-3 */
+    const __m256i month = four_bytes_lanes(block, starts, 3);   /* bytes 3-6 */
 
     /* Month: bytes 3 and 4 digits, byte 5 not; no return at bytes 0 to 2 or 5. */
     __m256i returnsBefore = _mm256_or_si256(_mm256_and_si256(bytes_equal(first, '\r'), _mm256_set1_epi32(0x00FFFFFF)),
@@ -100,13 +115,13 @@ __attribute__((target(FAST_TARGET))) inline unsigned surely_outside_lines_avx2(c
     __m256i outsideByMonth = _mm256_andnot_si256(named, monthShape);
     __m256i namedLines = _mm256_and_si256(named, monthShape);
     /* Lines of other months alone, as before a period of the 1st: the day
-     * is not needed, nor its gather. */
+     * is not needed, nor its read. */
     if (_mm256_testz_si256(namedLines, namedLines))
         return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(outsideByMonth)));
 
     /* Day: byte 5 a plain separator, bytes 6 and 7 digits, byte 8 neither a
      * digit nor a return. */
-    const __m256i day = _mm256_i32gather_epi32(reinterpret_cast<const int*>(block + 5), starts, 1);    /* bytes 5-8 */
+    const __m256i day = four_bytes_lanes(block, starts, 5);   /* bytes 5-8 */
     __m256i endsText = _mm256_or_si256(_mm256_or_si256(bytes_equal(day, '\0'), bytes_equal(day, '\n')),
                                        _mm256_or_si256(bytes_equal(day, '\r'), bytes_equal(day, END_OF_FILE_MARK)));
     __m256i dayDigits = _mm256_and_si256(digit_bytes(day), _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u)));

@@ -75,9 +75,8 @@ __attribute__((target(FAST_TARGET))) size_t first_doubtful_line(const Accounting
     for (size_t i = count; i % LANES != 0; i++)
         starts[i] = starts[0];   /* a real place, its answer unused */
     for (size_t group = 0; group < count; group += LANES) {
-        __m256i places = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(starts + group));
         unsigned lanes = count - group < LANES ? (1u << (count - group)) - 1 : 0xFFu;
-        unsigned doubtful = ~surely_outside_lines_avx2(block, places, quick) & lanes;
+        unsigned doubtful = ~surely_outside_lines_avx2(block, starts + group, quick) & lanes;
         for (; doubtful != 0; doubtful &= doubtful - 1) {
             size_t start = starts[group + static_cast<unsigned>(__builtin_ctz(doubtful))];
             if (needs_closer_look(period, block, size, start))
