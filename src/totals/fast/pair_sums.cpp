@@ -141,6 +141,8 @@ __attribute__((target(FAST_TARGET))) void add_run_avx2(const LineText* lines, si
 {
     alignas(32) int32_t pairLanes[RUN_PAIRS][8];
     bool plainPairs[RUN_PAIRS];
+    bool netChosen = net_chosen(net);
+    bool anyPlain = false;
     __m256i lanes = _mm256_setzero_si256();
     size_t pairs = count / 2;
     for (size_t k = 0; k < pairs; k++) {
@@ -151,11 +153,13 @@ __attribute__((target(FAST_TARGET))) void add_run_avx2(const LineText* lines, si
             plain = !fields.common;
             /* a pair of another shape adds nothing here */
             lanes = _mm256_add_epi32(lanes, _mm256_andnot_si256(_mm256_set1_epi32(-static_cast<int>(plain)), fields.parts));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(pairLanes[k]), fields.parts);
+            if (netChosen)   /* the net's share is read from the lanes afterwards */
+                _mm256_store_si256(reinterpret_cast<__m256i*>(pairLanes[k]), fields.parts);
         }
         plainPairs[k] = plain;
+        anyPlain |= plain;
     }
-    for (size_t k = 0; k < pairs; k++) {
+    for (size_t k = 0; anyPlain && k < pairs; k++) {
         if (plainPairs[k]) {
             add_to_totals(lines[2 * k], net, totals);
             add_to_totals(lines[2 * k + 1], net, totals);
@@ -163,7 +167,7 @@ __attribute__((target(FAST_TARGET))) void add_run_avx2(const LineText* lines, si
     }
     if (count % 2 != 0)
         add_to_totals(lines[count - 1], net, totals);
-    if (net_chosen(net))
+    if (netChosen)
         add_pairs_to_net(lines, pairs, pairLanes, plainPairs, net, totals);
     /* Every figure here is at least 0, so where the fee saturates does not
      * change the sum; the second sums cannot come near the ends of 64 bits. */
