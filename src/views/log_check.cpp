@@ -17,10 +17,9 @@
 #include "period_log/period_runs.h"
 #include "period_log/year_walk.h"
 #include "totals/line_check.h"
+#include "views/screen_columns.h"
 
 namespace {
-
-constexpr size_t SCREEN_COLUMNS = 78;
 
 const char* const REASONS[] = TEXT_CHECK_REASONS;
 const char* const KINDS[] = TEXT_CHECK_KINDS;
@@ -137,24 +136,6 @@ void take_checked_lines(void* context, const LineText* lines, size_t count)
     check->lines += count;
 }
 
-/* The columns a text takes: one a byte (a double-byte character two), none
- * for the bytes of an escape sequence, which ends at its letter. */
-size_t text_columns(const char* text)
-{
-    size_t columns = 0;
-    for (const char* p = text; *p != '\0'; p++) {
-        if (*p != '\x1b') {
-            columns++;
-            continue;
-        }
-        while (p[1] != '\0' && !((p[1] >= 'A' && p[1] <= 'Z') || (p[1] >= 'a' && p[1] <= 'z')))
-            p++;
-        if (p[1] != '\0')
-            p++;
-    }
-    return columns;
-}
-
 /* The text of a format, cut as write_format cuts it. */
 __attribute__((format(printf, 2, 3))) const char* formatted(char* piece, const char* format, ...)
 {
@@ -169,22 +150,22 @@ void print_counts(const LogCheck* check, uint64_t found)
 {
     char piece[FORMAT_LINE_MAX];
     write_text(formatted(piece, FORMAT_CHECK_TOTAL, found, check->lines));
-    size_t columns = text_columns(piece);
+    int columns = screen_columns(piece);
     bool first = true;
     for (int kind = LINE_FITS + 1; kind < LINE_FAULT_KINDS; kind++) {
         if (check->counts[kind] == 0)
             continue;
         formatted(piece, FORMAT_CHECK_COUNT, KINDS[kind], check->counts[kind]);
-        size_t join = first ? 0 : text_columns(TEXT_CHECK_COUNT_JOIN);
-        if (columns + join + text_columns(piece) > SCREEN_COLUMNS) {
+        int join = first ? 0 : screen_columns(TEXT_CHECK_COUNT_JOIN);
+        if (columns + join + screen_columns(piece) > LINE_COLUMNS_MAX) {
             write_text("\n" TEXT_CHECK_COUNTS_GO_ON);
-            columns = text_columns(TEXT_CHECK_COUNTS_GO_ON);
+            columns = screen_columns(TEXT_CHECK_COUNTS_GO_ON);
         } else if (!first) {
             write_text(TEXT_CHECK_COUNT_JOIN);
             columns += join;
         }
         write_text(piece);
-        columns += text_columns(piece);
+        columns += screen_columns(piece);
         first = false;
     }
     write_text("\n");

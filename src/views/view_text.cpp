@@ -13,8 +13,26 @@
 #include "report_texts.h"
 #include "view_texts.h"
 #include "views/bars.h"
+#include "views/screen_columns.h"
 #include "period_log/period_span.h"
 #include "views/views.h"
+
+int screen_columns(const char* text)
+{
+    int columns = 0;
+    for (const char* at = text; *at != '\0'; at++) {
+        if (*at != '\x1b') {
+            columns++;
+            continue;
+        }
+        at++;   /* "[", then parameters up to the final byte */
+        while (at[0] != '\0' && at[1] != '\0' && !(at[1] >= '@' && at[1] <= '~'))
+            at++;
+        if (at[0] != '\0')
+            at++;
+    }
+    return columns;
+}
 
 namespace {
 
@@ -50,27 +68,7 @@ Field time_field(int64_t seconds)
 
 /* ---- rows, a cell at a time ---- */
 
-constexpr int LINE_COLUMNS_MAX = 78;
 constexpr int NOTE_INDENT = 4;   /* where a note's or a sum's next line begins */
-
-/* The columns text takes on the screen: a column a byte (a double-byte
- * character is two of each), none for its escape sequences. */
-int screen_columns(const char* text)
-{
-    int columns = 0;
-    for (const char* at = text; *at != '\0'; at++) {
-        if (*at != '\x1b') {
-            columns++;
-            continue;
-        }
-        at++;   /* "[", then parameters up to the final byte */
-        while (at[0] != '\0' && at[1] != '\0' && !(at[1] >= '@' && at[1] <= '~'))
-            at++;
-        if (at[0] != '\0')
-            at++;
-    }
-    return columns;
-}
 
 /* Columns of text without the spaces it ends with. */
 int columns_without_trailing_spaces(const char* text)
