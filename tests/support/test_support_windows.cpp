@@ -16,6 +16,11 @@
 
 namespace {
 
+/* How often a program's start is tried, and the pause before the second try
+ * (longer before each later one). */
+constexpr int START_ATTEMPTS = 5;
+constexpr DWORD START_RETRY_PAUSE_MILLISECONDS = 200;
+
 std::wstring widen(const std::string& text, UINT codePage)
 {
     if (text.empty())
@@ -237,11 +242,22 @@ ProgramRun run_program(const ProgramSetup& setup)
     start.hStdError = error;
     PROCESS_INFORMATION child{};
     std::wstring directory = setup.workingDirectory.empty() ? std::wstring() : system_path(setup.workingDirectory);
-    BOOL started = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
-                                  /* no console: a key the program would read from it, where
-                                   * standard input is a log, finds none, as in a script */
-                                  CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, &block[0],
-                                  directory.empty() ? nullptr : directory.c_str(), &start, &child);
+    BOOL started = FALSE;
+    DWORD startError = 0;
+    /* Wine, with many tests starting programs at once, now and then refuses
+     * a start with an internal error that the next try does not meet; the
+     * program has not run then, so trying again changes nothing it sees. */
+    for (int attempt = 1; attempt <= START_ATTEMPTS; attempt++) {
+        started = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
+                                 /* no console: a key the program would read from it, where
+                                  * standard input is a log, finds none, as in a script */
+                                 CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, &block[0],
+                                 directory.empty() ? nullptr : directory.c_str(), &start, &child);
+        startError = started ? 0 : GetLastError();
+        if (startError != ERROR_INTERNAL_ERROR || attempt == START_ATTEMPTS)
+            break;
+        Sleep(START_RETRY_PAUSE_MILLISECONDS * static_cast<DWORD>(attempt));
+    }
     if (input != nullptr && input != INVALID_HANDLE_VALUE)
         CloseHandle(input);
     if (output != INVALID_HANDLE_VALUE)
@@ -249,7 +265,7 @@ ProgramRun run_program(const ProgramSetup& setup)
     if (error != INVALID_HANDLE_VALUE)
         CloseHandle(error);
     if (!started) {
-        ADD_FAILURE() << "cannot start the program: error " << GetLastError();
+        ADD_FAILURE() << "cannot start the program: error " << startError;
         return run;
     }
     DWORD milliseconds = static_cast<DWORD>(setup.timeoutSeconds * 1000);
