@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "saturate.h"
 #include "totals/totals.h"
 
 struct Figures {
@@ -18,10 +19,23 @@ struct Figures {
 };
 
 void add_line_figures(Figures* figures, LineText text);
-void add_figures(Figures* to, const Figures* from);
+
+/* Here rather than out of line: the views add a line's figures for every
+ * line they count, and a call costs more than the sums. */
+inline void add_figures(Figures* to, const Figures* from)
+{
+    to->accesses += from->accesses;
+    to->fee = saturating_add(to->fee, from->fee);
+    to->seconds = saturating_add(to->seconds, from->seconds);
+}
 
 /* add_line_figures for a line whose figures are already read. */
-void add_read_figures(Figures* figures, LineFigures line);
+inline void add_read_figures(Figures* figures, LineFigures line)
+{
+    figures->accesses++;
+    figures->fee = saturating_add(figures->fee, line.fee);
+    figures->seconds = saturating_add(figures->seconds, line.seconds);
+}
 
 /* The figures of count lines, summed as the report sums them (with AVX2,
  * by the pair loop): the same as add_line_figures for each in turn, since

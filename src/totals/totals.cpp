@@ -39,16 +39,6 @@ HmsTime split_seconds(int64_t seconds)
     return HmsTime{seconds / 3600, rest / 60, rest % 60};
 }
 
-LineText net_name(LineText text)
-{
-    if (text.length <= COLUMN_NET_NAME)
-        return LineText{text.bytes + text.length, 0};
-    const char* from = text.bytes + COLUMN_NET_NAME;
-    size_t rest = text.length - COLUMN_NET_NAME;
-    const char* space = static_cast<const char*>(memchr(from, ' ', rest));
-    return LineText{from, space != nullptr ? static_cast<size_t>(space - from) : rest};
-}
-
 bool net_matches(LineText text, const char* netName)
 {
     LineText name = net_name(text);

@@ -7,6 +7,8 @@
 #ifndef ZAVCALC_TOTALS_H
 #define ZAVCALC_TOTALS_H
 
+#include <cstring>
+
 #include "char_classes.h"
 #include "period_log/log_line.h"
 #include "period_log/log_load.h"
@@ -71,8 +73,17 @@ void read_line_figures_plain(const LineText* lines, size_t count, LineFigures* f
 HmsTime split_seconds(int64_t seconds);
 
 /* A line's net name: the bytes from its column up to, not including, the
- * first space, or to the end of the text; empty where the text ends first. */
-LineText net_name(LineText text);
+ * first space, or to the end of the text; empty where the text ends first.
+ * Inline, as the nets view reads it for every line it counts. */
+inline LineText net_name(LineText text)
+{
+    if (text.length <= COLUMN_NET_NAME)
+        return LineText{text.bytes + text.length, 0};
+    const char* from = text.bytes + COLUMN_NET_NAME;
+    size_t rest = text.length - COLUMN_NET_NAME;
+    const char* space = static_cast<const char*>(memchr(from, ' ', rest));
+    return LineText{from, space != nullptr ? static_cast<size_t>(space - from) : rest};
+}
 
 /* Whether the line's net name (net_name) begins with netName, never for
  * an empty one; a netName that ends in a space is the whole name. */

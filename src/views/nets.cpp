@@ -216,11 +216,22 @@ void nets_add_in_latest(NetsTally* tally, LineText text, LineFigures line)
 {
     if (tally->outOfMemory)
         return;
-    Figures figures{};
-    add_read_figures(&figures, line);
-    NetTable rows = rows_of(tally);
-    add_to_row(tally, &rows, net_name(text), tally->netChosen && belongs_to_net(text, tally->net), &figures);
-    set_rows(tally, &rows);
+    /* add_to_row with the line's own figures, added straight into its row:
+     * this runs for every line of the latest period.  Most lines' names
+     * have a row of this period already, which is the row row_of finds;
+     * a new or a stale one is left to row_of. */
+    LineText name = net_name(text);
+    bool chosen = tally->netChosen && belongs_to_net(text, tally->net);
+    NetRow* row = find_slot(tally->slots, tally->slotCount, name, chosen);
+    if (row->figures.accesses == 0 || row->period != tally->period) {
+        NetTable rows = rows_of(tally);
+        row = row_of(&rows, name, chosen, tally->period);
+        set_rows(tally, &rows);
+    }
+    if (row == nullptr)
+        tally->outOfMemory = true;
+    else
+        add_read_figures(&row->figures, line);
 }
 
 void nets_add_read_line(NetsTally* tally, LineText text, LineFigures line)
