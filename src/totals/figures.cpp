@@ -3,8 +3,6 @@
  */
 #include "totals/figures.h"
 
-#include "saturate.h"
-
 void add_line_figures(Figures* figures, LineText text)
 {
     add_read_figures(figures, LineFigures{parse_fee(text), parse_duration(text)});

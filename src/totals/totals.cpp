@@ -7,8 +7,6 @@
  */
 #include "totals/totals.h"
 
-#include <cstring>
-
 #include "saturate.h"
 
 size_t fee_digits_column(LineText text)
