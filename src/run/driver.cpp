@@ -75,6 +75,8 @@ bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* optio
             settle_projection(period, totals);
         if (options->jsonOutput)
             print_json(period, options, &table, totals, nullptr, logs);
+        else if (options->onelineOutput)
+            print_oneline(period, options, totals);
         else
             print_report(period, options, &table, totals);
     }
@@ -98,6 +100,9 @@ int zavcalc_main(int argc, char** argv)
     }
     if (line.outcome != COMMAND_LINE_RUN)
         return end_command_line(&line);
+    /* A status bar reads the one line as plain text unless it is a terminal. */
+    if (options->onelineOutput)
+        platform_colours_only_on_terminal();
     period.dayCount = compute_period(&period);
 
     /* The logs are read as one; a log that cannot be opened is explained

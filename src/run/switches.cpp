@@ -152,6 +152,8 @@ const char CHECK_SWITCH[] = "--check";   /* named where it is rejected as well *
 /* The report's old rule for its current period: a chosen period is
  * counted by the year rule alone, so the two do not go together. */
 const char EVERY_YEAR_SWITCH[] = "--every-year";
+/* The one line is the report's alone: no view or object goes with it. */
+const char ONELINE_SWITCH[] = "--oneline";
 
 /* Every long switch, in the order --help lists them.  A new switch is a
  * new row (and its help line in usage_texts.h.in); nothing else reads the
@@ -167,6 +169,7 @@ const LongSwitch LONG_SWITCHES[] = {
     {EVERY_YEAR_SWITCH, &RunOptions::everyYear, nullptr, COMMAND_LINE_RUN, TEXT_HELP_EVERY_YEAR},
     {CHECK_SWITCH, &RunOptions::checkLog, nullptr, COMMAND_LINE_RUN, TEXT_HELP_CHECK},
     {"--as-given", &RunOptions::readAsGiven, nullptr, COMMAND_LINE_RUN, TEXT_HELP_AS_GIVEN},
+    {ONELINE_SWITCH, &RunOptions::onelineOutput, nullptr, COMMAND_LINE_RUN, TEXT_HELP_ONELINE},
     {"--version", nullptr, nullptr, COMMAND_LINE_VERSION, TEXT_HELP_VERSION},
     {"--help", nullptr, nullptr, COMMAND_LINE_HELP, TEXT_HELP_HELP},
 };
@@ -425,6 +428,12 @@ bool check_stands_alone(const RunOptions* options)
                                    options->showNets || options->choosePeriod);
 }
 
+bool oneline_stands_alone(const RunOptions* options)
+{
+    return !options->onelineOutput || !(options->jsonOutput || options->showHistory || options->showDays ||
+                                        options->showNets || options->checkLog);
+}
+
 void print_help()
 {
     write_text(TEXT_USAGE);
@@ -463,6 +472,10 @@ void read_command_line(int argc, char* const* argv, char* const* environment, Ac
     if (line->outcome == COMMAND_LINE_RUN && !check_stands_alone(&line->options)) {
         line->outcome = COMMAND_LINE_BAD_SWITCH;
         line->rejected = CHECK_SWITCH;
+    }
+    if (line->outcome == COMMAND_LINE_RUN && !oneline_stands_alone(&line->options)) {
+        line->outcome = COMMAND_LINE_BAD_SWITCH;
+        line->rejected = ONELINE_SWITCH;
     }
     if (line->outcome == COMMAND_LINE_RUN && line->options.everyYear && line->options.choosePeriod) {
         line->outcome = COMMAND_LINE_BAD_SWITCH;

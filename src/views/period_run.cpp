@@ -39,6 +39,8 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
     if (!views_asked(options)) {
         if (options->jsonOutput)
             print_json(period, options, parts->table, parts->totals, chosen, logs);
+        else if (options->onelineOutput)
+            print_oneline(period, options, parts->totals, chosen);
         else
             print_report(period, options, parts->table, parts->totals, chosen);
         return;
