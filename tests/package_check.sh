@@ -26,6 +26,13 @@ cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 test -x "$work/prefix/bin/zavcalc"
 test -f "$work/prefix/share/man/man1/zavcalc.1.gz"
 test -f "$work/prefix/share/doc/zavcalc/copyright"
+# Each shell's completion where that shell looks for it.
+completions() {   # root
+  test -f "$1/share/bash-completion/completions/zavcalc"
+  test -f "$1/share/zsh/vendor-completions/_zavcalc"
+  test -f "$1/share/fish/vendor_completions.d/zavcalc.fish"
+}
+completions "$work/prefix"
 usage=$("${emulator[@]}" "$work/prefix/bin/zavcalc" | iconv -f CP932 -t UTF-8)
 grep -q '^ZAVaduv ver 1.03 料金計算プログラム for ZAV$' <<<"$usage"
 
@@ -38,6 +45,7 @@ grep -q 'Package: zavcalc' <<<"$info"
 dpkg-deb -x "$deb" "$work/unpacked"
 test -f "$work/unpacked/usr/share/man/man1/zavcalc.1.gz"
 test -f "$work/unpacked/usr/share/doc/zavcalc/copyright"
+completions "$work/unpacked/usr"
 # The copyright file's last paragraph is LICENSE's text in Debian's form.
 awk 'BEGIN { RS = "" } END { print }' "$work/unpacked/usr/share/doc/zavcalc/copyright" \
   | tail -n +2 | sed 's/^ //; s/^\.$//' >"$work/licence"
