@@ -46,7 +46,14 @@ pane_start() {
   local rc=$work/start
   case $shell in
   bash)
-    printf '%s\n' "source '$root/usr/share/bash-completion/completions/zavcalc'" "cd '$work/logs'" "PS1='zc> '" >"$rc"
+    # Where bash-completion is installed its loader finds the file, as it
+    # finds every package's, by the command's name; else it is read here.
+    if [ -f /usr/share/bash-completion/bash_completion ]; then
+      printf '%s\n' "export XDG_DATA_DIRS='$root/usr/share'" ". /usr/share/bash-completion/bash_completion" >"$rc"
+    else
+      printf '%s\n' ". '$root/usr/share/bash-completion/completions/zavcalc'" >"$rc"
+    fi
+    printf '%s\n' "cd '$work/logs'" "PS1='zc> '" >>"$rc"
     LANG=C.UTF-8 tmux -L "$socket" -u -f /dev/null new-session -d -x 200 -y 50 \
       "env -i PATH=/usr/bin:/bin HOME='$work' TERM=screen LANG=C.UTF-8 bash --noprofile --rcfile '$rc' -i"
     ;;

@@ -66,4 +66,12 @@ grep -q '全 ア ク セ ス 回 数   ： .\[35m30 ' <<<"$report"
 # The README's example for scripts.
 accesses=$(ZAVADUV="$work/" "${emulator[@]}" "$work/unpacked/usr/bin/zavcalc" --json /a | jq .accesses)
 [ "$accesses" = 30 ] || { echo "jq read accesses $accesses, not 30"; exit 1; }
+# The README's example for a status bar: the fee and the time, cut from the
+# one line, are the object's.
+cut_out=$(ZAVADUV="$work/" "${emulator[@]}" "$work/unpacked/usr/bin/zavcalc" --oneline --utf8 | cut -d' ' -f3,4)
+object=$(ZAVADUV="$work/" "${emulator[@]}" "$work/unpacked/usr/bin/zavcalc" --json)
+fee=$(jq .fee <<<"$object")
+seconds=$(jq .seconds <<<"$object")
+expected_cut=$(printf '%d円 %d:%02d:%02d' "$fee" $((seconds / 3600)) $((seconds / 60 % 60)) $((seconds % 60)))
+[ "$cut_out" = "$expected_cut" ] || { echo "the one line cut gives $cut_out, not $expected_cut"; exit 1; }
 echo "package: $(basename "$deb") installs, unpacks and reports"
