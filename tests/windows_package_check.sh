@@ -23,7 +23,7 @@ completion=$unpacked/zavcalc-completion.ps1
   { echo "zavcalc-completion.ps1 has no byte order mark"; exit 1; }
 help=$(WINEPREFIX="$build/wine" WINEDEBUG=-all wine "$unpacked/zavcalc.exe" --help | tr -d '\r' | iconv -f CP932 -t UTF-8)
 listed=$(sed -n 's|^\t\t\(--[a-z0-9][a-z0-9-]*\)[ :].*|\1|p' <<<"$help" | LC_ALL=C sort | tr '\n' ' ')
-completed=$(sed -n "s|^ *@('\(--[a-z0-9-]*\)'.*|\1|p" "$completion" | LC_ALL=C sort | tr '\n' ' ')
+completed=$(sed -n "s|^ *,@('\(--[a-z0-9-]*\)'.*|\1|p" "$completion" | LC_ALL=C sort | tr '\n' ' ')
 [ -n "$listed" ] && [ "$completed" = "$listed" ] ||
   { echo "zavcalc-completion.ps1 completes $completed, --help lists $listed"; exit 1; }
 grep -q 'EXIT STATUS' "$unpacked/zavcalc.txt"
