@@ -435,17 +435,61 @@ check_history_and_nets() {
   expect_line "$report" 'SAKURA-NET'
 }
 
-# Examples that this test does not run, and the part of the suite that
-# does.  Windows's and the other processors' are run by their own groups
-# of scripts/test, the builds by every group, the package by the test
-# install_and_package.
-check_elsewhere() { :; }
+# Building by hand, in the copy that the demo built: the build goes on in
+# its folder, and the package is named as the install line names it.
+check_release_step() {
+  run_demo
+  run_in "$copy" "$1"
+  expect_status 0
+}
+check_release_configure() {
+  check_release_step "$1"
+  grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$copy/build/release/CMakeCache.txt" || fail "no release build"
+}
+check_release_build() {
+  check_release_step "$1"
+  [ -x "$copy/build/release/zavcalc" ] || fail "no build/release/zavcalc"
+}
+check_release_package() {
+  check_release_step "$1"
+  ls "$copy"/build/release/*.deb >/dev/null 2>&1 || fail "no package in build/release"
+}
+# Not run: it installs into the system.  The package it names is the one
+# the line before made (install_and_package installs and checks it).
+check_package_install() {
+  local named=${1##*/}
+  [ -f "$copy/build/release/$named" ] || fail "the package made is $(ls "$copy"/build/release/*.deb), not $named"
+}
+
+# Examples run by other parts of the suite, not here: each check says
+# which, and that it is there.  Windows's are run by the Windows group of
+# scripts/test (the ZIP by windows_package_check.sh, the program under Wine
+# and against the Linux program's bytes), ARM64's by its group, and
+# scripts/test is the suite that runs this test.
+expect_in() { grep -qF -- "$2" "$source_dir/$1" || fail "$1 has no '$2'"; }
+check_windows_group() {
+  expect_in scripts/test 'build_and_ctest build/windows --toolchain cmake/mingw-w64.cmake'
+  expect_in scripts/test 'tests/windows_package_check.sh build/windows'
+  expect_in tests/windows_package_check.sh 'cpack -G ZIP'
+}
+check_aarch64_group() {
+  expect_in scripts/test 'build_and_ctest build/aarch64 --toolchain cmake/aarch64-linux.cmake'
+  expect_in tests/package_check.sh 'cpack -G DEB'
+}
+check_test_script() {
+  [ -x "$source_dir/scripts/test" ] && bash -n "$source_dir/scripts/test" || fail "scripts/test is no script that runs"
+  expect_in tests/CMakeLists.txt 'NAME document_examples'
+}
+check_test_script_jobs() {
+  check_test_script
+  expect_in scripts/test '-j) jobs='
+}
 
 # ---------------------------------------------------------------- the table
 # Each example's check, and for those run elsewhere where: "check: example".
 table=$(cat <<'TABLE'
 check_demo: scripts/demo
-check_elsewhere: scripts/test
+check_test_script: scripts/test
 check_demo_switches: zavcalc /a /y5000 /nSAKURA
 check_install_after_demo: cmake --install build/release --prefix ~/.local
 check_path_this_shell: export PATH="$HOME/.local/bin:$PATH"
@@ -466,29 +510,29 @@ check_rotated: zavcalc /a -- ~/zav/ZAV.LOG*
 check_dated_names: zavcalc --history -- ~/zav/zav-20??.log*
 check_piped_old_logs: zcat old/*.gz | zavcalc /a -- - ZAV.LOG
 check_as_given: zavcalc --as-given -- copy-2024 copy-2025 ZAV.LOG
-check_elsewhere: zavcalc /a -- C:\COMM\ZAV.LOG*
+check_windows_group: zavcalc /a -- C:\COMM\ZAV.LOG*
 check_utf8_copy: zavcalc /a ZAV.LOG | iconv -f CP932 -t UTF-8 > report.txt
 check_history_in_pager: zavcalc --history --utf8 ZAV.LOG | less -R
 check_utf8_copy: zavcalc /a --utf8 ZAV.LOG > report.txt
 check_json_fee: fee=$(zavcalc --json ~/zav/ZAV.LOG | jq .fee) && echo "this month: $fee yen"
 check_json_limit: zavcalc --json /y3000 ~/zav/ZAV.LOG | jq -r 'if .limit.exceeded then "over the limit" else "\(.limit.available) yen left" end'
 check_log_check: zavcalc --check ZAV.LOG
-check_elsewhere: scripts/test -j 2
-check_elsewhere: cmake -S . -B build/windows -G Ninja --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
-check_elsewhere: cmake --build build/windows
-check_elsewhere: (cd build/windows && cpack -G ZIP)
-check_elsewhere: set ZAVADUV=C:\COMM\
-check_elsewhere: zavcalc /a
-check_elsewhere: zavcalc /a > report.txt
-check_elsewhere: zavcalc /a C:\logs\ZAV.LOG
-check_elsewhere: scripts/setup test
-check_elsewhere: cmake -S . -B build/aarch64 -G Ninja --toolchain cmake/aarch64-linux.cmake -DCMAKE_BUILD_TYPE=Release
-check_elsewhere: cmake --build build/aarch64
-check_elsewhere: (cd build/aarch64 && cpack -G DEB)
-check_elsewhere: cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
-check_elsewhere: cmake --build build/release
-check_elsewhere: (cd build/release && cpack -G DEB)
-check_elsewhere: sudo apt install ./build/release/zavcalc_1.0.0_amd64.deb
+check_test_script_jobs: scripts/test -j 2
+check_windows_group: cmake -S . -B build/windows -G Ninja --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+check_windows_group: cmake --build build/windows
+check_windows_group: (cd build/windows && cpack -G ZIP)
+check_windows_group: set ZAVADUV=C:\COMM\
+check_windows_group: zavcalc /a
+check_windows_group: zavcalc /a > report.txt
+check_windows_group: zavcalc /a C:\logs\ZAV.LOG
+check_aarch64_group: scripts/setup test
+check_aarch64_group: cmake -S . -B build/aarch64 -G Ninja --toolchain cmake/aarch64-linux.cmake -DCMAKE_BUILD_TYPE=Release
+check_aarch64_group: cmake --build build/aarch64
+check_aarch64_group: (cd build/aarch64 && cpack -G DEB)
+check_release_configure: cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+check_release_build: cmake --build build/release
+check_release_package: (cd build/release && cpack -G DEB)
+check_package_install: sudo apt install ./build/release/zavcalc_1.0.0_amd64.deb
 check_version_example: zavcalc --version
 check_rotated_here: zavcalc /a -- ZAV.LOG*
 check_averages_and_limit: zavcalc /a /y3000 ZAV.LOG
