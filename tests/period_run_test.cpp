@@ -277,15 +277,18 @@ TEST(PeriodViewsTest, HistoryMarksTheChosenRow)
     EXPECT_EQ(current.find(cp932("  選2")), std::string::npos);
 }
 
-/* --json: the same figures, the period's first and last day in full. */
+/* --json: the same figures, the period as without --period: its first
+ * and last day and the day counted to in full. */
 TEST(PeriodViewsTest, Json)
 {
     EXPECT_EQ(run(LOG, {"--json", "/a", "--period", "-1"}).output,
-              "{\"period\": {\"start\": \"2026-11-01\", \"end\": \"2026-11-30\", \"days\": 30, \"monthDays\": 30}, "
+              "{\"format\": 2, \"period\": {\"start\": \"2026-11-01\", \"end\": \"2026-11-30\", "
+              "\"to\": \"2026-11-30\", \"days\": 30, \"monthDays\": 30}, "
               "\"accesses\": 3, \"fee\": 2100, \"seconds\": 6300, \"projectedFee\": 2100, "
               "\"dailyAverage\": {\"accesses\": 0.1, \"fee\": 70}}\n");
     EXPECT_EQ(run(LOG, {"--json", "--period", "0"}).output,
-              "{\"period\": {\"start\": \"2026-12-01\", \"end\": \"2026-12-20\", \"days\": 20, \"monthDays\": 31}, "
+              "{\"format\": 2, \"period\": {\"start\": \"2026-12-01\", \"end\": \"2026-12-31\", "
+              "\"to\": \"2026-12-20\", \"days\": 20, \"monthDays\": 31}, "
               "\"accesses\": 2, \"fee\": 15, \"seconds\": 120, \"projectedFee\": 23.25}\n");
     std::string withHistory = run(LOG, {"--json", "--history", "--period", "-12"}).output;
     EXPECT_NE(withHistory.find("{\"start\": \"2025-12-01\", \"end\": \"2025-12-31\", \"accesses\": 2, \"fee\": 250, "
@@ -361,7 +364,7 @@ TEST(PeriodViewsTest, EveryPeriodIsItsHistoryRow)
         for (std::sregex_iterator at(history.begin(), history.end(), row), end; at != end; ++at)
             rows[(*at)[1]] = (*at)[2].str() + " " + (*at)[3].str() + " " + (*at)[4].str();
         ASSERT_GT(rows.size(), 20u);
-        std::regex figures("\\{\"period\": \\{\"start\": \"([0-9-]+)\".*\"accesses\": ([0-9]+), \"fee\": ([0-9]+), "
+        std::regex figures("\\{\"format\": 2, \"period\": \\{\"start\": \"([0-9-]+)\".*\"accesses\": ([0-9]+), \"fee\": ([0-9]+), "
                            "\"seconds\": ([0-9]+)");
         for (int back = 0; back <= 40; back++) {
             SCOPED_TRACE(back);
