@@ -403,16 +403,13 @@ void print_logs_read(const LogList* logs)
 
 /* ---- days ---- */
 
-/* A view's title: of the current period, or of the chosen one by its dates. */
-void print_view_title(const char* current, const char* chosenFormat, const ChosenPeriod* chosen)
+/* A view's title: its period by its dates, up to the day counted to. */
+void print_view_title(const char* format, const PeriodDates* dates)
 {
-    if (chosen != nullptr)
-        write_format(chosenFormat, span_of(chosen->first, chosen->last).text);
-    else
-        write_text(current);
+    write_format(format, span_of(dates->first, dates->to).text);
 }
 
-void print_days(const DaysView* view, const ChosenPeriod* chosen)
+void print_days(const DaysView* view, const PeriodDates* dates)
 {
     static const char* const WEEKDAYS[DAYS_IN_WEEK] = TEXT_WEEKDAYS;
     /* The bars are the days': the other dates can outweigh them all. */
@@ -423,7 +420,7 @@ void print_days(const DaysView* view, const ChosenPeriod* chosen)
         add_figures(&total, &view->days[i]);
     }
     write_text(TEXT_BOTTOM_BORDER);
-    print_view_title(TEXT_DAYS_TITLE, FORMAT_DAYS_TITLE_CHOSEN, chosen);
+    print_view_title(FORMAT_DAYS_TITLE, dates);
     write_text(TEXT_SEPARATOR);
     write_text(TEXT_DAYS_HEADING);
     CalendarDay day = view->first;
@@ -498,13 +495,13 @@ Field share_field(const NetRow* row)
 }  // namespace
 
 void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const RunOptions* options,
-                const UsageTotals* report, const ChosenPeriod* chosen)
+                const UsageTotals* report, const PeriodDates* dates)
 {
     int64_t largest = 0;
     for (uint64_t i = 0; i < count; i++)
         largest = rows[i].figures.fee > largest ? rows[i].figures.fee : largest;
     write_text(TEXT_BOTTOM_BORDER);
-    print_view_title(TEXT_NETS_TITLE, FORMAT_NETS_TITLE_CHOSEN, chosen);
+    print_view_title(FORMAT_NETS_TITLE, dates);
     write_text(TEXT_SEPARATOR);
     write_text(TEXT_NETS_HEADING);
     for (uint64_t i = 0; i < count; i++) {
