@@ -273,17 +273,15 @@ void print_history_row(const History* history, HistoryRow row, int64_t largest, 
 }
 
 /* Which of the gap's periods after (yearsOn, month) is the chosen one, 1
- * to gap, or 0 when none is.  The chosen period's year ends passed are the
- * last line's less the years from it to the last line's period. */
+ * to gap, or 0 when none is. */
 uint64_t chosen_in_gap(const History* history, const ChosenPeriod* chosen, int64_t yearsOn, int month,
                        uint64_t gap)
 {
     if (chosen == nullptr)
         return 0;
-    const PeriodWalk* walk = &history->rule.walk;
-    int64_t lastYear = year_of_walk(walk, history->period, walk->yearsOn);
-    int64_t chosenYearsOn = walk->yearsOn - (lastYear - chosen->year);
-    int64_t offset = (chosenYearsOn - yearsOn) * MONTHS_IN_YEAR + chosen->month - month;
+    HistoryPeriod after{yearsOn, month, Figures{}};
+    HistoryPeriod chosenPeriod = history_chosen_period(history, chosen);
+    int64_t offset = periods_from(&after, &chosenPeriod);
     return offset >= 1 && static_cast<uint64_t>(offset) <= gap ? static_cast<uint64_t>(offset) : 0;
 }
 
@@ -320,6 +318,24 @@ void print_gap(const History* history, int64_t yearsOn, int month, uint64_t gap,
     }
 }
 
+/* A chosen period before the first row (the log's first period, or the
+ * current one of a log without a line) has a row of its own all the same,
+ * with the empty periods from it to that row as a gap. */
+void print_chosen_before(const History* history, const ChosenPeriod* chosen)
+{
+    if (chosen == nullptr)
+        return;
+    HistoryPeriod firstRow = history->count > 0 ? history->periods[0] : history_current_period(history);
+    HistoryPeriod chosenPeriod = history_chosen_period(history, chosen);
+    if (periods_from(&chosenPeriod, &firstRow) <= 0)
+        return;
+    static const Figures NONE{};
+    print_history_row(history, HistoryRow{chosenPeriod.yearsOn, chosenPeriod.month, &NONE, false, false}, 0,
+                      chosen);
+    print_gap(history, chosenPeriod.yearsOn, chosenPeriod.month, empty_periods_between(&chosenPeriod, &firstRow),
+              chosen);
+}
+
 }  // namespace
 
 void print_history(const History* history, const UsageTotals* report, const ChosenPeriod* chosen)
@@ -336,6 +352,7 @@ void print_history(const History* history, const UsageTotals* report, const Chos
     write_text(TEXT_SEPARATOR);
     write_text(TEXT_HISTORY_HEADING);
     bool hasCurrent = history_has_current(history);
+    print_chosen_before(history, chosen);
     for (uint64_t i = 0; i < history->count; i++) {
         const HistoryPeriod* stored = &history->periods[i];
         if (i > 0) {
