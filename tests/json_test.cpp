@@ -222,15 +222,18 @@ TEST_F(JsonTest, FiguresOfTheScreenField_by_field)
         EXPECT_EQ(rounded(f["projectedFee"], "%.0f"), find(screen, "予 想 金 額           ： \x1b\\[32m(-?\\d+)"));
 
         if (has("/y")) {
+            EXPECT_EQ(f["limit{}"], "yen,available,exceeded");
             EXPECT_EQ(f["limit.yen"], find(screen, "利 用 限 度 額         ： \x1b\\[34m(-?\\d+)"));
             EXPECT_EQ(f["limit.available"], find(screen, "利 用 可 能 金 額     ： \x1b\\[31m(-?\\d+)"));
             EXPECT_EQ(f["limit.exceeded"], screen.find("警告！") != std::string::npos ? "true" : "false");
         }
         if (has("/a")) {
+            EXPECT_EQ(f["dailyAverage{}"], "accesses,fee");
             EXPECT_EQ(rounded(f["dailyAverage.accesses"], "%.1f"), find(screen, "ア ク セ ス 回 数      ：  \x1b\\[36m([0-9.]+)"));
             EXPECT_EQ(rounded(f["dailyAverage.fee"], "%.0f"), find(screen, "使 用 金 額     　　　： \x1b\\[33m(\\d+)"));
         }
         if (has("/n")) {
+            EXPECT_EQ(f["net{}"], "name,accesses,fee,seconds");
             EXPECT_EQ(f["net.name"], "\"" + find(screen, "\n   (.*) へ の\n") + "\"");
             EXPECT_EQ(f["net.accesses"], find(screen, "ア ク セ ス 回 数      ：   \x1b\\[35m(\\d+)"));
             EXPECT_EQ(f["net.fee"], find(screen, "合 計 金 額           ： \x1b\\[32m(-?\\d+)"));
@@ -414,7 +417,7 @@ TEST(JsonViewsTest, ArraysWithTheTextsFigures)
         {"days{}", "dates,otherDates"}, {"days.dates.0{}", "date,accesses,fee,seconds"},
         {"nets.0{}", "name,accesses,fee,seconds,share"},
         {"accesses", "2"}, {"fee", "100001"}, {"seconds", "630"},
-        {"earlierPeriods.accesses", "3"}, {"earlierPeriods.fee", "210"}, {"earlierPeriods.seconds", "5700"},
+        {"earlierPeriods{}", "accesses,fee,seconds"}, {"earlierPeriods.accesses", "3"}, {"earlierPeriods.fee", "210"}, {"earlierPeriods.seconds", "5700"},
         {"history.periods[]", "4"},
         {"history.periods.0.start", "\"2025-12-01\""}, {"history.periods.0.end", "\"2025-12-31\""},
         {"history.periods.0.fee", "30"}, {"history.periods.0.seconds", "300"},
