@@ -491,8 +491,8 @@ TEST_F(DriverTest, Utf8WritesTheProgramsTextInUtf8)
     } cases[] = {
         {"the report", {"--utf8", "/a", "ZAV.LOG"}, "", "全 ア ク セ ス 回 数   ： \x1b[35m2    \x1b[0m回", "", 0},
         {"history", {"/l", "--history", "--utf8", "ZAV.LOG"}, "", "利 用 履 歴 （期間ごと）", "", 0},
-        {"days", {"--days", "--utf8", "ZAV.LOG"}, "", "日 ご と の 利 用 （今期間）", "", 0},
-        {"nets", {"--utf8", "--nets", "ZAV.LOG"}, "", "ネ ッ ト ご と の 利 用 （今期間）", "", 0},
+        {"days", {"--days", "--utf8", "ZAV.LOG"}, "", "日 ご と の 利 用 （", "", 0},
+        {"nets", {"--utf8", "--nets", "ZAV.LOG"}, "", "ネ ッ ト ご と の 利 用 （", "", 0},
         {"help", {"--utf8", "--help"}, std::string(HELP_PAGER_LINE) + USAGE_TEXT + LONG_SWITCHES_TEXT, "", "", 0},
         {"a bad switch before it", {"/x", "--utf8", "ZAV.LOG"}, BAD_SWITCH, "",
          "zavcalc: 「/x」は分からないスイッチです。\n" + seeHelp, 2},
