@@ -431,7 +431,7 @@ check_history_and_nets() {
   local report
   report=$(report_of)
   expect_line "$report" '利 用 履 歴 （期間ごと）'
-  expect_line "$report" 'ネ ッ ト ご と の 利 用 （今期間）'
+  expect_line "$report" 'ネ ッ ト ご と の 利 用 （2026/12/01-12/14）'
   expect_line "$report" 'SAKURA-NET'
 }
 
