@@ -427,6 +427,7 @@ bool check_stands_alone(const RunOptions* options)
 
 void print_help()
 {
+    write_text(TEXT_HELP_PAGER);
     write_text(TEXT_USAGE);
     for (const LongSwitch& row : LONG_SWITCHES)
         write_text(row.helpLine);
