@@ -52,6 +52,9 @@ int end_command_line(const CommandLine* line)
     case COMMAND_LINE_BAD_SWITCH:
     case COMMAND_LINE_BAD_START_DAY:
     case COMMAND_LINE_BAD_PERIOD:
+    case COMMAND_LINE_BAD_VALUE:
+    case COMMAND_LINE_SWITCHES_APART:
+    case COMMAND_LINE_BAD_ALERT_LIMIT:
         return end_failed(EXIT_BAD_USAGE);
     case COMMAND_LINE_NO_MEMORY:
         return end_failed(EXIT_FAILED);
@@ -98,6 +101,7 @@ int zavcalc_main(int argc, char** argv)
     }
     if (line.outcome != COMMAND_LINE_RUN)
         return end_command_line(&line);
+    write_command_line_notes(&line);
     period.dayCount = compute_period(&period);
 
     /* The logs are read as one; a log that cannot be opened is explained
