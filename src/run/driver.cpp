@@ -27,7 +27,7 @@ enum {
     EXIT_DONE = 0,        /* the report, the usage text, help or the version */
     EXIT_FAILED = 1,      /* the log could not be read, memory ran out, writing failed, or
                            * --check found a line that does not fit */
-    EXIT_BAD_USAGE = 2,   /* a bad switch or start day */
+    EXIT_BAD_USAGE = 2,   /* a bad switch, switch value or start day, or switches apart */
     EXIT_LIMIT_EXCEEDED = 3,   /* with --alert: the report, and the /y limit is exceeded */
 };
 

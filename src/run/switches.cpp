@@ -141,7 +141,7 @@ bool limit_in_digits(const char* value)
 }
 
 /* A long switch's value: false when it is none that the switch takes, and
- * the run then ends with an error that says which forms it takes. */
+ * the run then ends with an error that names the value and the switch. */
 typedef bool (*TakeValue)(const char* value, RunOptions* options, AccountingPeriod* period);
 
 /* --period: whether it names a period at all is decided here; whether
