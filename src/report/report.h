@@ -134,10 +134,11 @@ void last_lines_add(void* lastLines, const LineText* lines, size_t count);
 LastLines last_lines_of(const LogTable* table);
 
 /* The same object as print_json in two steps, so that more members can be
- * written between them: all of it but its closing brace, then that brace. */
+ * written between them: all of it but its last member and closing brace,
+ * then those: the arguments not read, where there are any, and the brace. */
 void print_json_open(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
                      const UsageTotals* totals, const ChosenPeriod* chosen = nullptr);
-void print_json_close();
+void print_json_close(const RunOptions* options);
 
 /* The logs' member of the JSON object, when several were read: each one's
  * name, lines, lines counted once and why it was left out, in the order

@@ -179,6 +179,8 @@ void put_earlier_periods(JsonText* json, const UsageTotals* totals)
 
 const char JSON_OBJECT_END[] = "}\n";
 
+void print_not_read_json(const RunOptions* options);
+
 }  // namespace
 
 size_t json_real(double value, char* out)
@@ -267,8 +269,9 @@ void print_json_open(const AccountingPeriod* period, const RunOptions* options, 
     platform_write_utf8(json->bytes, json->used);
 }
 
-void print_json_close()
+void print_json_close(const RunOptions* options)
 {
+    print_not_read_json(options);
     platform_write_utf8(JSON_OBJECT_END, sizeof JSON_OBJECT_END - 1);
 }
 
@@ -279,7 +282,7 @@ void print_json(const AccountingPeriod* period, const RunOptions* options, const
     print_json_open(period, options, &lines, totals, chosen);
     if (logs != nullptr)
         print_logs_json(logs);
-    print_json_close();
+    print_json_close(options);
 }
 
 namespace {
@@ -308,6 +311,22 @@ void write_json_name(const char* name)
 }
 
 const char* const LEFT_OUT_JSON[] = {"null", "\"sameFile\"", "\"copy\""};
+
+/* The arguments that name no log read, by their names as given, where
+ * there are any: a script sees that the figures leave them out. */
+void print_not_read_json(const RunOptions* options)
+{
+    if (options->notReadCount == 0)
+        return;
+    const char lead[] = ", \"notRead\": [";
+    platform_write_utf8(lead, sizeof lead - 1);
+    for (int i = 0; i < options->notReadCount; i++) {
+        if (i > 0)
+            platform_write_utf8(", ", 2);
+        write_json_name(options->notRead[i]);
+    }
+    platform_write_utf8("]", 1);
+}
 
 }  // namespace
 

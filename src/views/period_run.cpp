@@ -58,7 +58,7 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
             print_days_json(&daysView);
         if (options->showNets)
             print_nets_json(parts->nets->slots, netCount);
-        print_json_close();
+        print_json_close(options);
         return;
     }
     if (options->showHistory) {

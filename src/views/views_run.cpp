@@ -94,7 +94,7 @@ void print_views_json(AccountingPeriod* period, const RunOptions* options, Views
         print_days_json(daysView);
     if (options->showNets)
         print_nets_json(run->nets.slots, netCount);
-    print_json_close();
+    print_json_close(options);
 }
 
 void print_views_text(const AccountingPeriod* period, const RunOptions* options, const ViewsRun* run,
