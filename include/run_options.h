@@ -50,6 +50,10 @@ struct RunOptions {
     char netName[NET_NAME_MAX + 1];          /* /n value, in code page 932; the report shows it */
     char netNameAsTyped[NET_NAME_MAX + 1];   /* the value's own bytes, where they are code page
                                               * 932 text other than netName; else empty */
+    /* The arguments that are neither a switch, a switch's value nor a log
+     * read, in the order given; --json names them. */
+    const char* const* notRead;
+    int notReadCount;
 };
 
 #endif

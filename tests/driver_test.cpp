@@ -2,8 +2,11 @@
  * exit status.  Runs the test build of the program as a child process. */
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #ifndef _WIN32
@@ -207,10 +210,12 @@ void expect_taken(const ProgramRun& r, Taken taken)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.output, cp932(LOG_MISSING));
         break;
-    case Taken::Help:
+    case Taken::Help: {
+        const std::string helpStart = cp932(HELP_PAGER_LINE + USAGE_TITLE);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.output.substr(0, cp932(USAGE_TITLE).size()), cp932(USAGE_TITLE));
+        EXPECT_EQ(r.output.substr(0, helpStart.size()), helpStart);
         break;
+    }
     case Taken::BadSwitch:
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.output, cp932(BAD_SWITCH));
@@ -340,7 +345,7 @@ struct CommandLineCase {
 std::string expected_output(Ends ends)
 {
     switch (ends) {
-    case Ends::Help: return cp932(std::string(USAGE_TEXT) + LONG_SWITCHES_TEXT);
+    case Ends::Help: return cp932(std::string(HELP_PAGER_LINE) + USAGE_TEXT + LONG_SWITCHES_TEXT);
     case Ends::Version: break;   /* matched by its pattern */
     case Ends::BadSwitch: return cp932(BAD_SWITCH);
     case Ends::BadDay: return cp932("error:日にち指定エラー\n");
@@ -376,7 +381,6 @@ TEST_F(DriverTest, HelpVersionEndOfSwitchesAndExitStatus)
         /* ZAV.LOG's two lines are the beginning of -dash.log's six: a copy, counted once */
         {"every argument after -- is a log", {"--", "-dash.log", "ZAV.LOG"}, false, Ends::Report, 6, 0},
         {"-- as the last argument is the path", {"/a", "--"}, false, Ends::LogMissing, 0, 1},
-        {"-- with the variable set: arguments ignored", {"--", absolute}, true, Ends::Report, 2, 0},
         {"a report", {"/a", "ZAV.LOG"}, false, Ends::Report, 2, 0},
         {"the log is missing", {"missing.log"}, false, Ends::LogMissing, 0, 1},
         {"the log is a folder", {"."}, false, Ends::LogMissing, 0, 1},
@@ -387,7 +391,8 @@ TEST_F(DriverTest, HelpVersionEndOfSwitchesAndExitStatus)
         {"--alert at the limit", {"/y20", "--alert", "ZAV.LOG"}, false, Ends::Report, 2, 0},
         {"--alert below the limit", {"--alert", "/y21", "ZAV.LOG"}, false, Ends::Report, 2, 0},
         {"--alert without /y", {"--alert", "ZAV.LOG"}, false, Ends::Report, 2, 0},
-        {"--alert with a negative limit", {"--alert", "/y-1", "ZAV.LOG"}, false, Ends::Report, 2, 3},
+        /* a limit not in digits alone is no limit that --alert can trust */
+        {"--alert with a negative limit", {"--alert", "/y-1", "ZAV.LOG"}, false, Ends::BadSwitch, 0, 2},
         {"a limit exceeded without --alert", {"/y19", "ZAV.LOG"}, false, Ends::Report, 2, 0},
         {"--alert, but a bad switch", {"--alert", "/y19", "/q", "ZAV.LOG"}, false, Ends::BadSwitch, 0, 2},
         {"--alert, but no log", {"--alert", "/y19", "missing.log"}, false, Ends::LogMissing, 0, 1},
@@ -446,7 +451,8 @@ TEST_F(DriverTest, ErrorsSayOnStandardErrorWhatFailed)
         {"a folder for a log", {"sub"}, {}, "12/14", LOG_MISSING,
          "zavcalc: 「sub」を開けません: ファイルではなくフォルダーです。\n", false},
         {"a switch taken as the log", {"/l"}, {}, "12/14", LOG_MISSING,
-         "zavcalc: 「/l」を開けません: そのファイルはありません。\n", false},
+         "zavcalc: ログの名前がありません: 最後の引数「/l」はスイッチです。\n"
+         "zavcalc: ログを指定するには: zavcalc /l -- ZAV.LOG\n", false},
         {"ZAVADUV without its separator", {"/a"}, {"ZAVADUV=sub"}, "12/14", LOG_MISSING,
          "zavcalc: 「subZAV.LOG」を開けません: そのファイルはありません。\n"
          "zavcalc: ZAVADUVの値「sub」はフォルダーの区切りで終わっていないので、ZAV.LOGがそのまま後ろに付きました。\n",
@@ -473,6 +479,247 @@ TEST_F(DriverTest, ErrorsSayOnStandardErrorWhatFailed)
     }
 }
 
+/* A log kept as a rotated set: ZAV.LOG the newest, ZAV.LOG.1 before it
+ * and ZAV.LOG.2.gz the oldest, last written in that order, as a glob
+ * gives their names. */
+class RotatedSetTest : public DriverTest {
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        make_folder(dir + "/rot");
+        put_aged("rot/ZAV.LOG.2.gz", gzip_member(dated_log("12/05", 4)), 3);
+        put_aged("rot/ZAV.LOG.1", dated_log("12/10", 3), 2);
+        put_aged("rot/ZAV.LOG", dated_log("12/14", 2), 1);
+    }
+    static std::string dated_log(const char* date, int n)
+    {
+        std::string log;
+        for (int i = 0; i < n; i++)
+            log += log_line(date, "00:01:00", "10", "NET");
+        return log;
+    }
+    void put_aged(const std::string& name, const std::string& bytes, int hoursAgo)
+    {
+        put(name, bytes);
+        namespace fs = std::filesystem;
+        fs::last_write_time(fs::u8path(dir + "/" + name), fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+    }
+    ProgramRun run_with(std::vector<std::string> arguments, bool withVariable, const std::string& input = "")
+    {
+        ProgramSetup setup;
+        setup.arguments = arguments;
+        if (withVariable)
+            setup.environment = {"ZAVADUV=" + dir + "/rot/"};
+        setup.workingDirectory = dir;
+        setup.input = input;
+        return run_program(setup);
+    }
+};
+
+const std::vector<std::string> ROTATED = {"rot/ZAV.LOG", "rot/ZAV.LOG.1", "rot/ZAV.LOG.2.gz"};
+
+std::vector<std::string> joined(std::vector<std::string> front, const std::vector<std::string>& back)
+{
+    front.insert(front.end(), back.begin(), back.end());
+    return front;
+}
+
+/* Which arguments the rule leaves unread, each named on standard error with
+ * the command that reads them all (or, with ZAVADUV set, the log read
+ * instead); standard output as that of the log read named alone, and
+ * --json with a member naming them. */
+TEST_F(RotatedSetTest, ArgumentsNotReadAreSaid)
+{
+    const std::string notRead = "zavcalc: ログとして読まない引数:";
+    const std::string readAll = "zavcalc: すべて読むには: ";
+    const std::string noLog = "zavcalc: ログの名前がありません: 最後の引数「--history」はスイッチです。\n";
+    const std::string seeHelp = "zavcalc: 使い方は zavcalc --help で表示されます。\n";
+    const std::string variableLog = "zavcalc: ZAVADUVにより、読むログは「" + dir + "/rot/ZAV.LOG」だけです。\n";
+    const std::string threeLogs = " 「rot/ZAV.LOG」 「rot/ZAV.LOG.1」 「rot/ZAV.LOG.2.gz」\n";
+    const std::string piped = dated_log("12/12", 5);
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        bool withVariable;
+        std::string input;
+        std::vector<std::string> sameAs;   /* the run whose standard output it has; empty: an error */
+        int accesses;                      /* in that output; 0: the log is missing */
+        std::string error;                 /* UTF-8 */
+        std::string jsonMember;            /* added before the closing brace */
+    } cases[] = {
+        {"a glob without --", ROTATED, false, "", {"rot/ZAV.LOG.2.gz"}, 4,
+         notRead + " 「rot/ZAV.LOG」 「rot/ZAV.LOG.1」\n" + readAll + "zavcalc -- rot/ZAV.LOG rot/ZAV.LOG.1 rot/ZAV.LOG.2.gz\n",
+         ""},
+        {"the switches before and among the names", joined({"/a", "rot/ZAV.LOG", "/l"}, {"rot/ZAV.LOG.1"}), false, "",
+         {"/a", "/l", "rot/ZAV.LOG.1"}, 3,
+         notRead + " 「rot/ZAV.LOG」\n" + readAll + "zavcalc /a /l -- rot/ZAV.LOG rot/ZAV.LOG.1\n", ""},
+        {"a switch's value is no name", joined({"--period", "0"}, {"rot/ZAV.LOG.1", "rot/ZAV.LOG"}), false, "",
+         {"--period", "0", "rot/ZAV.LOG"}, 2,
+         notRead + " 「rot/ZAV.LOG.1」\n" + readAll + "zavcalc --period 0 -- rot/ZAV.LOG.1 rot/ZAV.LOG\n", ""},
+        {"--json names them", joined({"--json"}, ROTATED), false, "", {"--json", "rot/ZAV.LOG.2.gz"}, 4,
+         notRead + " 「rot/ZAV.LOG」 「rot/ZAV.LOG.1」\n" + readAll +
+             "zavcalc --json -- rot/ZAV.LOG rot/ZAV.LOG.1 rot/ZAV.LOG.2.gz\n",
+         ", \"notRead\": [\"rot/ZAV.LOG\", \"rot/ZAV.LOG.1\"]"},
+        {"--json with a view names them", joined({"--json", "--days", "rot/ZAV.LOG.1"}, {"rot/ZAV.LOG"}), false, "",
+         {"--json", "--days", "rot/ZAV.LOG"}, 2,
+         notRead + " 「rot/ZAV.LOG.1」\n" + readAll + "zavcalc --json --days -- rot/ZAV.LOG.1 rot/ZAV.LOG\n",
+         ", \"notRead\": [\"rot/ZAV.LOG.1\"]"},
+        {"a glob after --: all read", joined({"/a", "--"}, ROTATED), false, "", {}, 9, "", ""},
+        {"--json, a glob after --", joined({"--json", "--"}, ROTATED), false, "", {}, 9, "", ""},
+        {"names before -- and after it", {"rot/ZAV.LOG.1", "--", "rot/ZAV.LOG"}, false, "", {"rot/ZAV.LOG"}, 2,
+         notRead + " 「rot/ZAV.LOG.1」\n" + readAll + "zavcalc -- rot/ZAV.LOG.1 rot/ZAV.LOG\n", ""},
+        {"ZAVADUV and a glob after --", joined({"/a", "--"}, ROTATED), true, "", {"/a"}, 2,
+         notRead + threeLogs + variableLog, ""},
+        {"ZAVADUV and a glob", ROTATED, true, "", {"--"}, 2, notRead + threeLogs + variableLog, ""},
+        {"ZAVADUV and --json", joined({"--json"}, ROTATED), true, "", {"--json"}, 2,
+         notRead + threeLogs + variableLog,
+         ", \"notRead\": [\"rot/ZAV.LOG\", \"rot/ZAV.LOG.1\", \"rot/ZAV.LOG.2.gz\"]"},
+        {"ZAVADUV and no name", {"/a", "--"}, true, "", {"/a"}, 2, "", ""},
+        {"ZAVADUV and a lone -", {"/a", "-"}, true, piped, {"/a"}, 2,
+         notRead + " 「-」\n" + variableLog, ""},
+        {"a lone - last is standard input", {"/a", "-"}, false, piped, {}, 5, "", ""},
+        {"a lone - after names", {"rot/ZAV.LOG", "-"}, false, piped, {"--", "-"}, 5,
+         notRead + " 「rot/ZAV.LOG」\n" + readAll + "zavcalc -- rot/ZAV.LOG -\n", ""},
+        {"names a shell reads apart are quoted", {"my log", "a$b`c\"", "rot/ZAV.LOG"}, false, "", {"rot/ZAV.LOG"}, 2,
+         notRead + " 「my log」 「a$b`c\"」\n" + readAll + "zavcalc -- \"my log\" \"a\\$b\\`c\\\"\" rot/ZAV.LOG\n", ""},
+        {"--history and no log", {"--history"}, false, "", {}, 0,
+         noLog + "zavcalc: ログを指定するには: zavcalc --history -- ZAV.LOG\n" + seeHelp, ""},
+        {"a name, then --history last", {"rot/ZAV.LOG", "--history"}, false, "", {}, 0,
+         notRead + " 「rot/ZAV.LOG」\n" + readAll + "zavcalc --history -- rot/ZAV.LOG\n" + noLog +
+             "zavcalc: ログを指定するには: zavcalc --history -- rot/ZAV.LOG\n" + seeHelp,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun r = run_with(c.arguments, c.withVariable, c.input);
+        bool json = std::find(c.arguments.begin(), c.arguments.end(), "--json") != c.arguments.end();
+        EXPECT_EQ(r.errorOutput, json ? c.error : cp932(c.error));
+        if (c.accesses == 0) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.output, cp932(LOG_MISSING));
+            continue;
+        }
+        EXPECT_EQ(r.status, 0);
+        std::string count = json ? "\"accesses\": " + std::to_string(c.accesses) + "," : access_count(c.accesses);
+        EXPECT_NE(r.output.find(count), std::string::npos) << r.output;
+        if (c.sameAs.empty())
+            continue;
+        ProgramRun alone = run_with(c.sameAs, c.withVariable, c.input);
+        EXPECT_EQ(alone.errorOutput, "");
+        std::string expected = alone.output;
+        if (!c.jsonMember.empty())
+            expected.insert(expected.size() - 2, c.jsonMember);   /* before "}\n" */
+        EXPECT_EQ(r.output, expected);
+        if (c.jsonMember.empty()) {
+            EXPECT_EQ(r.output.find("notRead"), std::string::npos);
+        }
+    }
+}
+
+/* --period in both shapes of a month, and each value it does not take with
+ * an error of its own that names the forms it takes; switches that do not
+ * go together named both.  Standard output's error line is as before. */
+TEST_F(DriverTest, PeriodValuesAndSwitchesApart)
+{
+    const std::string forms = "zavcalc: --periodの値は YYYY/MM、YYYY-MM、-N（N期間前）、0（今の期間）です。\n";
+    const std::string seeHelp = "zavcalc: 使い方は zavcalc --help で表示されます。\n";
+    auto not_a_value = [&](const std::string& value) {
+        return "zavcalc: 「" + value + "」は--periodの値になりません。\n" + forms + seeHelp;
+    };
+    put("november.log", log_line("11/05", "00:01:00", "10", "NET") + log_of(2));
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> sameAs;   /* empty: a bad switch */
+        std::string error;                 /* UTF-8 */
+        int accesses;                      /* in the period's report */
+    } cases[] = {
+        {{"--period", "2026-11", "november.log"}, {"--period", "2026/11", "november.log"}, "", 1},
+        {{"--period=2026-12", "/a", "november.log"}, {"--period=2026/12", "/a", "november.log"}, "", 2},
+        {{"--period", "2026-1", "november.log"}, {"--period", "2026/01", "november.log"}, "", 0},
+        {{"--json", "--period", "2026-11", "november.log"}, {"--json", "--period", "2026/11", "november.log"}, "", 1},
+        {{"--period", "2026/13", "november.log"}, {}, not_a_value("2026/13"), 0},
+        {{"--period", "+1", "november.log"}, {}, not_a_value("+1"), 0},
+        {{"--period", "", "november.log"}, {}, not_a_value(""), 0},
+        {{"--period=", "november.log"}, {}, not_a_value(""), 0},
+        {{"--period=2026-11-01", "november.log"}, {}, not_a_value("2026-11-01"), 0},
+        {{"november.log", "--period"}, {}, "zavcalc: 「--period」には値が要ります。\n" + forms + seeHelp, 0},
+        {{"--period", "2027-01", "november.log"}, {},
+         "zavcalc: 「2027-01」(--period)は今の期間より後か、0000年より前の期間です。\n" + forms + seeHelp, 0},
+        {{"--check", "--json", "november.log"}, {}, "zavcalc: 「--check」と「--json」は一緒に使えません。\n" + seeHelp, 0},
+        {{"--days", "--check", "november.log"}, {}, "zavcalc: 「--check」と「--days」は一緒に使えません。\n" + seeHelp, 0},
+        {{"--period=-1", "--every-year", "november.log"}, {},
+         "zavcalc: 「--every-year」と「--period」は一緒に使えません。\n" + seeHelp, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        ProgramSetup setup;
+        setup.arguments = c.arguments;
+        setup.workingDirectory = dir;
+        setup.today = "2026/12/14";
+        ProgramRun r = run_program(setup);
+        bool json = c.arguments[0] == "--json" || c.arguments[1] == "--json";
+        EXPECT_EQ(r.errorOutput, json ? c.error : cp932(c.error));
+        if (c.sameAs.empty()) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.output, json ? BAD_SWITCH : cp932(BAD_SWITCH));
+            continue;
+        }
+        setup.arguments = c.sameAs;
+        ProgramRun slashed = run_program(setup);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(slashed.status, 0);
+        EXPECT_EQ(r.output, slashed.output);
+        std::string count = json ? "\"accesses\": " + std::to_string(c.accesses) + "," : access_count(c.accesses);
+        EXPECT_NE(r.output.find(count), std::string::npos) << r.output;
+    }
+}
+
+/* A /y value as written: one not in digits alone is still read by the old
+ * rule, and standard error says the limit it was read as; with --alert it
+ * is a bad switch, never a limit exceeded. */
+TEST_F(DriverTest, LimitAsWritten)
+{
+    const std::string seeHelp = "zavcalc: 使い方は zavcalc --help で表示されます。\n";
+    const struct {
+        const char* limit;
+        const char* readAs;   /* the /y of the same report */
+        const char* yen;      /* as standard error gives it; null: digits alone, nothing said */
+        int alertStatus;      /* ZAV.LOG's fee is 20 yen */
+    } cases[] = {
+        {"/yabc", "/y0", "0", 2},
+        {"/y10,000", "/y10", "10", 2},
+        {"/y1e4", "/y1", "1", 2},
+        {"/y-500", "/y-500", "-500", 2},
+        {"/y", "/y0", "0", 2},
+        {"/y5000", "/y5000", nullptr, 0},
+        {"/y19", "/y19", nullptr, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        ProgramRun r = run({c.limit, "ZAV.LOG"});
+        ProgramRun same = run({c.readAs, "ZAV.LOG"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output, same.output);
+        ProgramRun alerted = run({"--alert", c.limit, "ZAV.LOG"});
+        EXPECT_EQ(alerted.status, c.alertStatus);
+        if (c.yen == nullptr) {
+            EXPECT_EQ(r.errorOutput, "");
+            EXPECT_EQ(alerted.errorOutput, "");
+            EXPECT_EQ(alerted.output, same.output);
+            continue;
+        }
+        EXPECT_EQ(r.errorOutput,
+                  cp932("zavcalc: 「" + std::string(c.limit) + "」を限度額" + c.yen + "円と読みました（数字だけで書く値です）。\n"));
+        EXPECT_EQ(alerted.output, cp932(BAD_SWITCH));
+        EXPECT_EQ(alerted.errorOutput, cp932("zavcalc: 「" + std::string(c.limit) + "」: --alertの限度額は数字だけで書きます（" +
+                                             c.yen + "円と読めます）。\n" + seeHelp));
+    }
+    /* the /y in force is the one said: a later one replaces an earlier typo */
+    EXPECT_EQ(run({"/yabc", "/y100", "ZAV.LOG"}).errorOutput, "");
+    EXPECT_EQ(run({"--alert", "/yabc", "/y100", "ZAV.LOG"}).status, 0);
+}
+
 /* --utf8: the program's text in UTF-8 wherever it goes, the error lines,
  * help and standard error included, and whatever the terminal's own
  * character set; after "--" it is a file name like any other. */
@@ -489,9 +736,9 @@ TEST_F(DriverTest, Utf8WritesTheProgramsTextInUtf8)
     } cases[] = {
         {"the report", {"--utf8", "/a", "ZAV.LOG"}, "", "全 ア ク セ ス 回 数   ： \x1b[35m2    \x1b[0m回", "", 0},
         {"history", {"/l", "--history", "--utf8", "ZAV.LOG"}, "", "利 用 履 歴 （期間ごと）", "", 0},
-        {"days", {"--days", "--utf8", "ZAV.LOG"}, "", "日 ご と の 利 用 （今期間）", "", 0},
-        {"nets", {"--utf8", "--nets", "ZAV.LOG"}, "", "ネ ッ ト ご と の 利 用 （今期間）", "", 0},
-        {"help", {"--utf8", "--help"}, std::string(USAGE_TEXT) + LONG_SWITCHES_TEXT, "", "", 0},
+        {"days", {"--days", "--utf8", "ZAV.LOG"}, "", "日 ご と の 利 用 （", "", 0},
+        {"nets", {"--utf8", "--nets", "ZAV.LOG"}, "", "ネ ッ ト ご と の 利 用 （", "", 0},
+        {"help", {"--utf8", "--help"}, std::string(HELP_PAGER_LINE) + USAGE_TEXT + LONG_SWITCHES_TEXT, "", "", 0},
         {"a bad switch before it", {"/x", "--utf8", "ZAV.LOG"}, BAD_SWITCH, "",
          "zavcalc: 「/x」は分からないスイッチです。\n" + seeHelp, 2},
         {"a missing log", {"--utf8", "missing.log"}, LOG_MISSING, "",

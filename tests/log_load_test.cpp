@@ -212,10 +212,11 @@ TEST(LoadTest, ReadErrorAfterOpeningWritesItsLine)
 #endif
 }
 
-/* Memory running out at each allocation in turn (the list of the log's
- * names, then the table's: the array of blocks, the first block, the next
- * two), in a whole run: the run ends with the error line and status 1, and
- * gives back what it had. */
+/* Memory running out at each allocation in turn (the lists of the
+ * arguments, "x" being named but not read, the list of the log's names,
+ * then the table's: the array of blocks, the first block, the next two),
+ * in a whole run: the run ends with the error line and status 1, and gives
+ * back what it had. */
 TEST(LoadTest, MemoryRunningOutEndsTheRun)
 {
     std::string log;
@@ -223,7 +224,7 @@ TEST(LoadTest, MemoryRunningOutEndsTheRun)
         log += log_line("12/01", "00:01:00", "10", "NET");
     std::string path = write_temporary_file("ZAV.LOG", log);
     std::string directory = path.substr(0, path.size() - 7);
-    for (long allocations = 0; allocations < 5; allocations++) {
+    for (long allocations = 0; allocations < 6; allocations++) {
         SCOPED_TRACE(allocations);
         capture_memory_runs_out_after(allocations);
         InProcessRun run = run_in_process({"x"}, {{12, 14}}, {"ZAVADUV=" + directory});
@@ -231,7 +232,7 @@ TEST(LoadTest, MemoryRunningOutEndsTheRun)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.output, cp932("error:メモリが不足しています。\n"));
     }
-    capture_memory_runs_out_after(5);
+    capture_memory_runs_out_after(6);
     InProcessRun enough = run_in_process({"x"}, {{12, 14}}, {"ZAVADUV=" + directory});
     capture_memory_runs_out_after(-1);
     EXPECT_EQ(enough.status, 0);

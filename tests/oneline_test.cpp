@@ -128,7 +128,7 @@ TEST(OnelineTest, GoesWithNoViewObjectOrCheck)
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.output.find("oneline"), std::string::npos);
         /* Under --json the error is in UTF-8, as every line of the run. */
-        std::string why = "「--oneline」は分からないスイッチです。";
+        std::string why = "zavcalc: 「--oneline」と「" + std::string(other) + "」は一緒に使えません。\n";
         if (std::string(other) != "--json")
             why = cp932(why);
         EXPECT_NE(capture_error_output().find(why), std::string::npos) << capture_error_output();

@@ -298,6 +298,8 @@ TEST(CommandLineTest, LogNames)
         {{"/a", "--"}, nullptr, {"--"}},
         {{"--", "--", "a.log"}, nullptr, {"--", "a.log"}},
         {{"--", "/home/me/ZAV.LOG"}, nullptr, {"/home/me/ZAV.LOG"}},
+        {{"/a", "-"}, nullptr, {"-"}},
+        {{"-"}, "/zav/", {"/zav/ZAV.LOG"}},
         {{"a.log"}, "/zav/", {"/zav/ZAV.LOG"}},
         {{"--", "a.log", "b.log"}, "/zav/", {"/zav/ZAV.LOG"}},
         {{"/a"}, "/zav", {"/zavZAV.LOG"}},
@@ -316,15 +318,53 @@ TEST(CommandLineTest, LogNames)
     }
 }
 
+/* The names that the rule reads no log from, and where the last argument,
+ * tried as the log, was taken by the switches. */
+TEST(CommandLineTest, ArgumentsNotRead)
+{
+    struct {
+        std::vector<std::string> arguments;
+        const char* variable;   /* ZAVADUV's value; null: not set */
+        std::vector<std::string> notRead;
+        bool logIsSwitch;
+    } cases[] = {
+        {{"a.log"}, nullptr, {}, false},
+        {{"a.log", "b.log", "c.log"}, nullptr, {"a.log", "b.log"}, false},
+        {{"a.log", "/a"}, nullptr, {"a.log"}, true},
+        {{"a.log", "--"}, nullptr, {"a.log"}, true},
+        {{"--", "--"}, nullptr, {}, false},
+        {{"a.log", "--period", "0"}, nullptr, {"a.log"}, true},
+        {{"--period", "-1", "a.log"}, nullptr, {}, false},
+        {{"--period=0", "a.log", "b.log"}, nullptr, {"a.log"}, false},
+        {{"a.log", "/a", "/home/me/ZAV.LOG"}, nullptr, {"a.log"}, false},
+        {{"a.log", "-"}, nullptr, {"a.log"}, false},
+        {{"a.log", "--", "b.log", "c.log"}, nullptr, {"a.log"}, false},
+        {{"/l"}, "/zav/", {}, false},
+        {{"a.log", "--", "b.log"}, "/zav/", {"a.log", "b.log"}, false},
+        {{"/a", "/lx/ZAV.LOG"}, "/zav/", {}, false},   /* a switch (/l) with ZAVADUV set */
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments) + (c.variable ? std::string(" ZAVADUV=") + c.variable : ""));
+        std::vector<std::string> environment;
+        if (c.variable != nullptr)
+            environment.push_back(std::string("ZAVADUV=") + c.variable);
+        Parsed p = parse(c.arguments, 5, 14, environment);
+        ASSERT_TRUE(p.goesOn);
+        std::vector<std::string> notRead(p.options.notRead, p.options.notRead + p.options.notReadCount);
+        EXPECT_EQ(notRead, c.notRead);
+        EXPECT_EQ(p.line.logIsSwitch, c.logIsSwitch);
+    }
+}
+
 TEST(UsageTest, VersionLine)
 {
     Parsed p = parse({"--version"});
     EXPECT_TRUE(std::regex_match(p.output, std::regex("zavcalc [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << p.output;
 }
 
-TEST(UsageTest, HelpIsTheUsageTextThenALineForEachLongSwitch)
+TEST(UsageTest, HelpIsThePagerLineTheUsageTextThenALineForEachLongSwitch)
 {
-    EXPECT_EQ(parse({"--help"}).output, cp932(std::string(USAGE_TEXT) + LONG_SWITCHES_TEXT));
+    EXPECT_EQ(parse({"--help"}).output, cp932(std::string(HELP_PAGER_LINE) + USAGE_TEXT + LONG_SWITCHES_TEXT));
 }
 
 TEST(UsageTest, ThirteenLinesByteForByte)

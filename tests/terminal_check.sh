@@ -141,18 +141,18 @@ expect_on_screen() {   # text what
 locales=("LANG=C.UTF-8" "LC_ALL=C")
 [ $wine = no ] || locales=("LANG=C.UTF-8")
 for settings in "${locales[@]}"; do
-  start "$settings" /a /y5000 /nSAKURA ZAV.LOG
+  start "$settings" /a /y5000 /nSAKURA
   wait_for "status 0"
   check_layout "report under $settings" 5
 done
 
 # --period: the box's period line with the years, aligned as the rest.
-start "LANG=C.UTF-8" /a /y5000 /nSAKURA --period -1 ZAV.LOG
+start "LANG=C.UTF-8" /a /y5000 /nSAKURA --period -1
 wait_for "status 0"
 check_layout "report of the last period" 5 years
 
 # /l /w: the list and its prompt are on the screen before RETURN is sent.
-start "LANG=C.UTF-8" /l /w ZAV.LOG
+start "LANG=C.UTF-8" /l /w
 wait_for "[RETURN]キーを押して下さい。"
 expect_on_screen "ラスト「１０」ログイン" "/l before RETURN"
 expect_on_screen "26/12/14 22:00:00     00:05:00     60 yen BAD��END" "the replaced bytes"
@@ -192,7 +192,7 @@ echo "/w with the log on standard input: RETURN read from the terminal"
 fi
 
 # A net name typed in UTF-8 finds the net written in code page 932.
-start "LANG=C.UTF-8" /nさくら /o ZAV.LOG
+start "LANG=C.UTF-8" /nさくら /o
 wait_for "status 0"
 expect_on_screen "   さくら へ の" "/n in UTF-8"
 expect_on_screen "ア ク セ ス 回 数      ：   1  回" "/n in UTF-8"
@@ -248,7 +248,7 @@ PY
 }
 for view in --history --days "--nets /nさくら"; do
   # shellcheck disable=SC2086
-  start "LANG=C.UTF-8" $view ZAV.LOG
+  start "LANG=C.UTF-8" $view
   wait_for "status 0"
   check_view "$view"
 done
@@ -273,7 +273,7 @@ with open(sys.argv[1], "w", encoding="cp932", newline="") as log:
 PY
 for view in --history --days "--nets /nさくら"; do
   # shellcheck disable=SC2086
-  start "LANG=C.UTF-8" $view ZAV.LOG
+  start "LANG=C.UTF-8" $view
   wait_for "status 0"
   check_view "$view of a heavy user" widths
 done

@@ -13,7 +13,9 @@ namespace {
 
 constexpr int YEAR_DIGITS = 4;
 constexpr int MONTH_DIGITS_MAX = 2;
+/* "2026/11" as --history lists it, and "2026-11" as the JSON writes it. */
 constexpr char MONTH_SEPARATOR = '/';
+constexpr char DATE_SEPARATOR = '-';
 constexpr char BACK_SIGN = '-';
 
 /* A digit run from *p, at most maxDigits long (0: any length, held at the
@@ -36,8 +38,9 @@ bool read_year_and_month(const char* value, PeriodChoice* choice)
     const char* p = value;
     uint64_t year = 0;
     uint64_t month = 0;
-    if (read_digits(&p, YEAR_DIGITS, &year) != YEAR_DIGITS || *p++ != MONTH_SEPARATOR)
+    if (read_digits(&p, YEAR_DIGITS, &year) != YEAR_DIGITS || (*p != MONTH_SEPARATOR && *p != DATE_SEPARATOR))
         return false;
+    p++;
     int monthDigits = read_digits(&p, MONTH_DIGITS_MAX, &month);
     if (monthDigits < 1 || monthDigits > MONTH_DIGITS_MAX || *p != '\0')
         return false;

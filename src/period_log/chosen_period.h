@@ -1,6 +1,6 @@
 /*
- * The one period that --period asks for: its value as typed ("YYYY/MM",
- * "-N" or "0"), then the period it names once the start day and today are
+ * The one period that --period asks for: its value as typed ("YYYY/MM" or
+ * "YYYY-MM", "-N" or "0"), then the period it names once the start day and today are
  * known.  A period is keyed by the month it starts in on the start day, or
  * by the month before when that month lacks the start day and the period
  * starts on the 1st of the month after: the key that --history lists.
@@ -27,8 +27,8 @@ struct ChosenPeriod {
     bool current;
 };
 
-/* Reads "YYYY/MM" (four digits, one or two for a month 1 to 12), "-N"
- * (digits) or "0"; false for anything else. */
+/* Reads "YYYY/MM" or "YYYY-MM" (four digits, one or two for a month 1 to
+ * 12), "-N" (digits) or "0"; false for anything else. */
 bool read_period_value(const char* value, PeriodChoice* choice);
 
 /* The period that choice names, once the start day is fixed; false when it

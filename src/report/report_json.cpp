@@ -23,6 +23,9 @@ namespace {
 
 constexpr size_t UTF8_PER_BYTE = 3;     /* the most UTF-8 bytes one code page 932 byte becomes */
 constexpr size_t ESCAPED_PER_BYTE = 6;  /* "\u00XX", the longest escape of one byte */
+/* The shape of the object: raised when a member changes its meaning or
+ * its form, so that a script can tell. */
+constexpr int64_t JSON_FORMAT = 2;
 constexpr size_t FIGURES_MAX = 1024;    /* every key and figure, with room to spare */
 /* The longest object: every text byte escaped. */
 constexpr size_t JSON_MAX = FIGURES_MAX + (LAST_TEN * LOG_TEXT_MAX + NET_NAME_MAX) * ESCAPED_PER_BYTE;
@@ -90,17 +93,6 @@ void put_string(JsonText* json, const char* lead, const char* text, size_t lengt
     put_bytes(json, quoted, json_string(text, length, quoted));
 }
 
-void put_period(JsonText* json, const AccountingPeriod* period)
-{
-    put_integer(json, "{\"period\": {\"start\": {\"month\": ", period->startMonth);
-    put_integer(json, ", \"day\": ", period->startDay);
-    put_integer(json, "}, \"today\": {\"month\": ", period->todayMonth);
-    put_integer(json, ", \"day\": ", period->todayDay);
-    put_integer(json, "}, \"days\": ", period->dayCount);
-    put_integer(json, ", \"monthDays\": ", projection_month_length(period));
-    put(json, "}");
-}
-
 void put_date(JsonText* json, const char* lead, CalendarDay date)
 {
     put(json, lead);
@@ -110,14 +102,20 @@ void put_date(JsonText* json, const char* lead, CalendarDay date)
     put(json, "\"");
 }
 
-/* A chosen period: its first and last day (today for the current one) as
- * full dates, the days its averages are over and those of its projection. */
-void put_chosen_period(JsonText* json, const AccountingPeriod* period, const ChosenPeriod* chosen)
+/* The period, the same members with a chosen period and without: its
+ * first and last day and the day counted to as full dates, the days its
+ * averages are over and those of its projection, and, where those count a
+ * February as the report's 28 days, that February's length. */
+void put_period(JsonText* json, const AccountingPeriod* period, const ChosenPeriod* chosen)
 {
-    put_date(json, "{\"period\": {\"start\": ", chosen->first);
-    put_date(json, ", \"end\": ", chosen->last);
+    PeriodDates dates = period_dates(period, chosen);
+    put_date(json, ", \"period\": {\"start\": ", dates.first);
+    put_date(json, ", \"end\": ", dates.last);
+    put_date(json, ", \"to\": ", dates.to);
     put_integer(json, ", \"days\": ", averaged_days(period, chosen));
     put_integer(json, ", \"monthDays\": ", projected_days(period, chosen));
+    if (counts_short_february(period, chosen))
+        put_integer(json, ", \"februaryDays\": ", DAYS_IN_MONTH[FEBRUARY]);
     put(json, "}");
 }
 
@@ -180,6 +178,8 @@ void put_earlier_periods(JsonText* json, const UsageTotals* totals)
 }
 
 const char JSON_OBJECT_END[] = "}\n";
+
+void print_not_read_json(const RunOptions* options);
 
 }  // namespace
 
@@ -251,10 +251,8 @@ void print_json_open(const AccountingPeriod* period, const RunOptions* options, 
     JsonText object;
     JsonText* json = &object;
     json->used = 0;
-    if (chosen != nullptr)
-        put_chosen_period(json, period, chosen);
-    else
-        put_period(json, period);
+    put_integer(json, "{\"format\": ", JSON_FORMAT);
+    put_period(json, period, chosen);
     put_totals(json, totals);
     if (options->useLimit)
         put_limit(json, options, totals);
@@ -271,8 +269,9 @@ void print_json_open(const AccountingPeriod* period, const RunOptions* options, 
     platform_write_utf8(json->bytes, json->used);
 }
 
-void print_json_close()
+void print_json_close(const RunOptions* options)
 {
+    print_not_read_json(options);
     platform_write_utf8(JSON_OBJECT_END, sizeof JSON_OBJECT_END - 1);
 }
 
@@ -283,7 +282,7 @@ void print_json(const AccountingPeriod* period, const RunOptions* options, const
     print_json_open(period, options, &lines, totals, chosen);
     if (logs != nullptr)
         print_logs_json(logs);
-    print_json_close();
+    print_json_close(options);
 }
 
 namespace {
@@ -312,6 +311,22 @@ void write_json_name(const char* name)
 }
 
 const char* const LEFT_OUT_JSON[] = {"null", "\"sameFile\"", "\"copy\""};
+
+/* The arguments that name no log read, by their names as given, where
+ * there are any: a script sees that the figures leave them out. */
+void print_not_read_json(const RunOptions* options)
+{
+    if (options->notReadCount == 0)
+        return;
+    const char lead[] = ", \"notRead\": [";
+    platform_write_utf8(lead, sizeof lead - 1);
+    for (int i = 0; i < options->notReadCount; i++) {
+        if (i > 0)
+            platform_write_utf8(", ", 2);
+        write_json_name(options->notRead[i]);
+    }
+    platform_write_utf8("]", 1);
+}
 
 }  // namespace
 

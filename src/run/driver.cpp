@@ -27,7 +27,7 @@ enum {
     EXIT_DONE = 0,        /* the report, the usage text, help or the version */
     EXIT_FAILED = 1,      /* the log could not be read, memory ran out, writing failed, or
                            * --check found a line that does not fit */
-    EXIT_BAD_USAGE = 2,   /* a bad switch or start day */
+    EXIT_BAD_USAGE = 2,   /* a bad switch, switch value or start day, or switches apart */
     EXIT_LIMIT_EXCEEDED = 3,   /* with --alert: the report, and the /y limit is exceeded */
 };
 
@@ -52,6 +52,9 @@ int end_command_line(const CommandLine* line)
     case COMMAND_LINE_BAD_SWITCH:
     case COMMAND_LINE_BAD_START_DAY:
     case COMMAND_LINE_BAD_PERIOD:
+    case COMMAND_LINE_BAD_VALUE:
+    case COMMAND_LINE_SWITCHES_APART:
+    case COMMAND_LINE_BAD_ALERT_LIMIT:
         return end_failed(EXIT_BAD_USAGE);
     case COMMAND_LINE_NO_MEMORY:
         return end_failed(EXIT_FAILED);
@@ -100,6 +103,7 @@ int zavcalc_main(int argc, char** argv)
     }
     if (line.outcome != COMMAND_LINE_RUN)
         return end_command_line(&line);
+    write_command_line_notes(&line);
     /* A status bar reads the one line as plain text unless it is a terminal. */
     if (options->onelineOutput)
         platform_colours_only_on_terminal();

@@ -8,6 +8,7 @@
  */
 #include "run/switches.h"
 
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@ namespace {
 
 const char LOG_DIRECTORY_VARIABLE[] = "ZAVADUV";
 const char LOG_FILE_NAME[] = "ZAV.LOG";
+const char PROGRAM_NAME[] = "zavcalc";   /* as a shown command begins */
 const char VERSION_LINE[] = "zavcalc " ZAVCALC_VERSION "\n";
 
 /* /d: the digits from the start of value in unsigned 16-bit arithmetic. */
@@ -125,9 +127,21 @@ int64_t read_limit(const char* value)
     return magnitude == cap ? INT64_MIN : -static_cast<int64_t>(magnitude);
 }
 
+/* A /y value as the user most likely meant it: digits and nothing else.
+ * Any other is still read by the rule above, but said how. */
+bool limit_in_digits(const char* value)
+{
+    if (*value == '\0')
+        return false;
+    for (const char* p = value; *p != '\0'; p++) {
+        if (!is_digit(static_cast<unsigned char>(*p)))
+            return false;
+    }
+    return true;
+}
 
 /* A long switch's value: false when it is none that the switch takes, and
- * the run then ends as at a bad switch. */
+ * the run then ends with an error that names the value and the switch. */
 typedef bool (*TakeValue)(const char* value, RunOptions* options, AccountingPeriod* period);
 
 /* --period: whether it names a period at all is decided here; whether
@@ -148,12 +162,8 @@ struct LongSwitch {
     const char* helpLine;         /* its line of --help, from usage_texts.h.in */
 };
 
-const char CHECK_SWITCH[] = "--check";   /* named where it is rejected as well */
-/* The report's old rule for its current period: a chosen period is
- * counted by the year rule alone, so the two do not go together. */
-const char EVERY_YEAR_SWITCH[] = "--every-year";
-/* The one line is the report's alone: no view or object goes with it. */
-const char ONELINE_SWITCH[] = "--oneline";
+/* Named where a bad value is explained as well. */
+const char PERIOD_SWITCH[] = "--period";
 
 /* Every long switch, in the order --help lists them.  A new switch is a
  * new row (and its help line in usage_texts.h.in); nothing else reads the
@@ -164,12 +174,12 @@ const LongSwitch LONG_SWITCHES[] = {
     {"--history", &RunOptions::showHistory, nullptr, COMMAND_LINE_RUN, TEXT_HELP_HISTORY},
     {"--days", &RunOptions::showDays, nullptr, COMMAND_LINE_RUN, TEXT_HELP_DAYS},
     {"--nets", &RunOptions::showNets, nullptr, COMMAND_LINE_RUN, TEXT_HELP_NETS},
-    {"--period", &RunOptions::choosePeriod, take_period, COMMAND_LINE_RUN, TEXT_HELP_PERIOD},
+    {PERIOD_SWITCH, &RunOptions::choosePeriod, take_period, COMMAND_LINE_RUN, TEXT_HELP_PERIOD},
     {"--alert", &RunOptions::alertOnLimit, nullptr, COMMAND_LINE_RUN, TEXT_HELP_ALERT},
-    {EVERY_YEAR_SWITCH, &RunOptions::everyYear, nullptr, COMMAND_LINE_RUN, TEXT_HELP_EVERY_YEAR},
-    {CHECK_SWITCH, &RunOptions::checkLog, nullptr, COMMAND_LINE_RUN, TEXT_HELP_CHECK},
+    {"--every-year", &RunOptions::everyYear, nullptr, COMMAND_LINE_RUN, TEXT_HELP_EVERY_YEAR},
+    {"--check", &RunOptions::checkLog, nullptr, COMMAND_LINE_RUN, TEXT_HELP_CHECK},
     {"--as-given", &RunOptions::readAsGiven, nullptr, COMMAND_LINE_RUN, TEXT_HELP_AS_GIVEN},
-    {ONELINE_SWITCH, &RunOptions::onelineOutput, nullptr, COMMAND_LINE_RUN, TEXT_HELP_ONELINE},
+    {"--oneline", &RunOptions::onelineOutput, nullptr, COMMAND_LINE_RUN, TEXT_HELP_ONELINE},
     {"--version", nullptr, nullptr, COMMAND_LINE_VERSION, TEXT_HELP_VERSION},
     {"--help", nullptr, nullptr, COMMAND_LINE_HELP, TEXT_HELP_HELP},
 };
@@ -192,6 +202,49 @@ const LongSwitch* find_long_switch(const char* argument, const char** value)
         }
     }
     return nullptr;
+}
+
+/* Two switches that do not go together.  --check writes its list as it
+ * reads the log: no JSON object can be begun before the log is known to be
+ * readable, and no view or chosen period goes with it, as it checks the
+ * whole log.  --every-year is the report's old rule for its current
+ * period, and a chosen period is counted by the year rule alone.  The one
+ * line of --oneline is the report's alone: no object or view goes with it. */
+struct SwitchesApart {
+    int16_t RunOptions::*first;
+    int16_t RunOptions::*second;
+};
+
+const SwitchesApart SWITCHES_APART[] = {
+    {&RunOptions::checkLog, &RunOptions::jsonOutput},   {&RunOptions::checkLog, &RunOptions::showHistory},
+    {&RunOptions::checkLog, &RunOptions::showDays},     {&RunOptions::checkLog, &RunOptions::showNets},
+    {&RunOptions::checkLog, &RunOptions::choosePeriod}, {&RunOptions::everyYear, &RunOptions::choosePeriod},
+    {&RunOptions::onelineOutput, &RunOptions::jsonOutput},  {&RunOptions::onelineOutput, &RunOptions::showHistory},
+    {&RunOptions::onelineOutput, &RunOptions::showDays},    {&RunOptions::onelineOutput, &RunOptions::showNets},
+    {&RunOptions::onelineOutput, &RunOptions::checkLog},
+};
+
+/* The whole name of the long switch that sets flag. */
+const char* switch_name(int16_t RunOptions::*flag)
+{
+    for (const LongSwitch& row : LONG_SWITCHES) {
+        if (row.flag == flag)
+            return row.name;
+    }
+    return "";   /* cannot happen: every flag of the pairs is a row's */
+}
+
+/* The first pair that the switches given both set: the run ends naming it. */
+void keep_switches_apart(CommandLine* line)
+{
+    for (const SwitchesApart& pair : SWITCHES_APART) {
+        if (line->options.*pair.first && line->options.*pair.second) {
+            line->outcome = COMMAND_LINE_SWITCHES_APART;
+            line->rejected = switch_name(pair.first);
+            line->rejectedWith = switch_name(pair.second);
+            return;
+        }
+    }
 }
 
 /* A switch where an argument stands: for a long one its row and value,
@@ -239,7 +292,7 @@ CommandLineOutcome apply_long_switch(const SwitchArgument* taken, RunOptions* op
         return COMMAND_LINE_BAD_SWITCH;
     if (row->takeValue != nullptr &&
         (taken->value == nullptr || !row->takeValue(taken->value, options, period)))
-        return COMMAND_LINE_BAD_SWITCH;
+        return COMMAND_LINE_BAD_VALUE;
     if (row->flag != nullptr)
         options->*row->flag = 1;
     return row->outcome;
@@ -287,11 +340,20 @@ bool is_rooted_path(const char* argument)
     return argument[0] == '/' && strchr(argument + 1, '/') != nullptr;
 }
 
+/* A lone "-": standard input, as a log's name, where it is the last
+ * argument; no switch is written so. */
+bool is_standard_input(const char* argument)
+{
+    return strcmp(argument, STANDARD_INPUT_NAME) == 0;
+}
+
 /* The arguments that may be switches end before the log's name when that
- * is a rooted path: without ZAVADUV the last argument names the log. */
+ * is a rooted path (without ZAVADUV the last argument names the log) or a
+ * lone "-". */
 int switch_arguments_end(int argc, char* const* argv, bool logFromVariable)
 {
-    return !logFromVariable && is_rooted_path(argv[argc - 1]) ? argc - 1 : argc;
+    const char* last = argv[argc - 1];
+    return (!logFromVariable && is_rooted_path(last)) || is_standard_input(last) ? argc - 1 : argc;
 }
 
 /* The flags that set the form of the run's text: each is set wherever
@@ -322,6 +384,13 @@ void set_text_form(int end, char* const* argv, RunOptions* options)
     }
 }
 
+/* /y: the limit, whose value is told on standard error unless it is in
+ * digits alone. */
+bool is_limit_switch(const char* argument)
+{
+    return !is_long_switch(argument) && argument[1] == 'y';
+}
+
 /* Applies the switches among arguments 1 to end - 1 in order, up to "--";
  * one that ends the run stops it, with line->outcome saying how.  Gives
  * the index of the argument after "--", or 0 when there is none. */
@@ -339,8 +408,12 @@ int read_switches(int end, char* const* argv, CommandLine* line, AccountingPerio
                                                        : apply_short_switch(taken.argument, &line->options, period);
         if (line->outcome != COMMAND_LINE_RUN) {
             line->rejected = taken.argument;
+            line->rejectedValue = taken.value;
+            line->rejectedSwitch = taken.row != nullptr ? taken.row->name : nullptr;
             return 0;
         }
+        if (is_limit_switch(taken.argument))
+            line->limitTyped = limit_in_digits(taken.argument + 2) ? nullptr : taken.argument;
         i += taken.span;
     }
     return 0;
@@ -366,6 +439,87 @@ void name_logs(int argc, char* const* argv, int afterEnd, CommandLine* line)
     } else {
         line->logNames = argv + argc - 1;
     }
+}
+
+/* The arguments as the run takes them: switches (with their values) and
+ * names.  Each goes into its list where the list is given; the counts are
+ * kept either way, and the names before "--". */
+struct SortedArguments {
+    const char** switches;   /* may be null */
+    const char** names;      /* may be null */
+    int switchCount;
+    int nameCount;
+    int namesBeforeEnd;
+    bool lastIsName;
+};
+
+/* The name at argv[i]; whether it is the last argument is known by its
+ * place, as two arguments may be the same text. */
+void add_name(SortedArguments* sorted, char* const* argv, int i, int argc)
+{
+    if (sorted->names != nullptr)
+        sorted->names[sorted->nameCount] = argv[i];
+    sorted->nameCount++;
+    sorted->lastIsName = i == argc - 1;
+}
+
+void sort_into(int argc, char* const* argv, int end, int afterEnd, SortedArguments* sorted)
+{
+    sorted->switchCount = 0;
+    sorted->nameCount = 0;
+    sorted->lastIsName = false;
+    int switchesEnd = afterEnd > 0 ? afterEnd - 1 : end;
+    for (int i = 1; i < switchesEnd;) {
+        if (!is_switch(argv[i])) {
+            add_name(sorted, argv, i++, argc);
+            continue;
+        }
+        SwitchArgument taken = switch_argument(argv, i, end);
+        for (int k = 0; k < taken.span; k++, sorted->switchCount++) {
+            if (sorted->switches != nullptr)
+                sorted->switches[sorted->switchCount] = argv[i + k];
+        }
+        i += taken.span;
+    }
+    sorted->namesBeforeEnd = sorted->nameCount;
+    for (int i = afterEnd > 0 ? afterEnd : end; i < argc; i++)
+        add_name(sorted, argv, i, argc);
+}
+
+/* Of the names, those that name no log read: every one with ZAVADUV set;
+ * those before "--" where logs follow it; else all but the last argument.
+ * Where the last argument is the log but no name, no log was named.  The
+ * lists are made only where a note or an error will show them, and stay
+ * for the run. */
+void sort_arguments(int argc, char* const* argv, int end, int afterEnd, CommandLine* line)
+{
+    SortedArguments sorted{nullptr, nullptr, 0, 0, 0, false};
+    sort_into(argc, argv, end, afterEnd, &sorted);
+    bool logsAfterEnd = afterEnd > 0 && afterEnd < argc;
+    int notReadCount = sorted.lastIsName ? sorted.nameCount - 1 : sorted.nameCount;
+    if (line->logDirectory != nullptr)
+        notReadCount = sorted.nameCount;
+    else if (logsAfterEnd)
+        notReadCount = sorted.namesBeforeEnd;
+    line->logIsSwitch = line->logDirectory == nullptr && !logsAfterEnd && !sorted.lastIsName;
+    if (notReadCount == 0 && !line->logIsSwitch)
+        return;
+    size_t count = static_cast<size_t>(argc);
+    const char** lists = static_cast<const char**>(platform_allocate(2 * count * sizeof(const char*)));
+    if (lists == nullptr) {
+        line->outcome = COMMAND_LINE_NO_MEMORY;
+        return;
+    }
+    sorted.switches = lists;
+    sorted.names = lists + count;
+    sort_into(argc, argv, end, afterEnd, &sorted);
+    line->switchesGiven = sorted.switches;
+    line->switchCount = sorted.switchCount;
+    line->namesGiven = sorted.names;
+    line->nameCount = sorted.nameCount;
+    /* Those not read come first among the names in every case. */
+    line->options.notRead = sorted.names;
+    line->options.notReadCount = notReadCount;
 }
 
 /* Text that the user gave (an argument, a path, ZAVADUV's value) on
@@ -405,6 +559,97 @@ void explain_start_day(const CommandLine* line)
     explain(TEXT_EXPLAIN_BEFORE, line->rejected, after);
 }
 
+/* One word of a shown command as a shell takes it: as it is where it
+ * holds nothing that a shell reads apart, else in double quotes, inside
+ * which only three characters are still read apart and so go behind a
+ * backslash.  Without memory for the quoted word it goes as it is. */
+void write_shell_word(const char* word)
+{
+    const char SPECIAL[] = " \t\n\"'$`|&;<>()*?[]{}#~!";
+    const char READ_APART[] = "\"$`";
+    write_error_text(" ");
+    size_t length = strlen(word);
+    if (length > 0 && strpbrk(word, SPECIAL) == nullptr) {
+        write_error_given(word);
+        return;
+    }
+    /* Each byte escaped at most, the two quotes and the terminator. */
+    char* quoted = static_cast<char*>(platform_allocate(2 * length + 3));
+    if (quoted == nullptr) {
+        write_error_given(word);
+        return;
+    }
+    size_t used = 0;
+    quoted[used++] = '"';
+    for (const char* p = word; *p != '\0'; p++) {
+        if (strchr(READ_APART, *p) != nullptr)
+            quoted[used++] = '\\';
+        quoted[used++] = *p;
+    }
+    quoted[used++] = '"';
+    quoted[used] = '\0';
+    write_error_given(quoted);
+    platform_free(quoted);
+}
+
+/* The command of the user's own switches, then "--" and names, on a line
+ * after before. */
+void write_command(const char* before, const CommandLine* line, const char* const* names, int nameCount)
+{
+    write_error_text(before);
+    write_error_text(PROGRAM_NAME);
+    for (int i = 0; i < line->switchCount; i++)
+        write_shell_word(line->switchesGiven[i]);
+    write_shell_word(END_OF_SWITCHES);
+    for (int i = 0; i < nameCount; i++)
+        write_shell_word(names[i]);
+    write_error_text("\n");
+}
+
+/* The names of no log read, and how all of them are read: with ZAVADUV
+ * set, its log is read whatever is named, which the line says instead. */
+void note_not_read(const CommandLine* line)
+{
+    const RunOptions* options = &line->options;
+    write_error_text(TEXT_NOTE_NOT_READ);
+    for (int i = 0; i < options->notReadCount; i++) {
+        write_error_text(TEXT_NAME_OPEN);
+        write_error_given(options->notRead[i]);
+        write_error_text(TEXT_NAME_CLOSE);
+    }
+    write_error_text("\n");
+    if (line->logDirectory != nullptr)
+        explain(TEXT_NOTE_VARIABLE_LOG_BEFORE, line->logNames[0], TEXT_NOTE_VARIABLE_LOG_AFTER);
+    else
+        write_command(TEXT_NOTE_READ_ALL, line, line->namesGiven, line->nameCount);
+}
+
+/* A /y value not in digits alone, and the limit it was read as: after is
+ * a text with a %s where the limit stands. */
+void explain_limit(const CommandLine* line, const char* after)
+{
+    char yen[24];
+    snprintf(yen, sizeof yen, "%" PRId64, line->options.limitYen);
+    char text[FORMAT_LINE_MAX];
+    snprintf(text, sizeof text, after, yen);
+    explain(TEXT_EXPLAIN_BEFORE, line->limitTyped, text);
+}
+
+/* A long switch's value that is none it takes, or that is missing; for
+ * --period, the forms it takes. */
+void explain_bad_value(const CommandLine* line)
+{
+    if (line->rejectedValue == nullptr) {
+        explain(TEXT_EXPLAIN_BEFORE, line->rejected, TEXT_EXPLAIN_NO_VALUE);
+    } else {
+        explain(TEXT_EXPLAIN_BEFORE, line->rejectedValue, TEXT_EXPLAIN_BAD_VALUE_MIDDLE);
+        write_error_text(line->rejectedSwitch);
+        write_error_text(TEXT_EXPLAIN_BAD_VALUE_AFTER);
+    }
+    if (strcmp(line->rejectedSwitch, PERIOD_SWITCH) == 0)
+        write_error_text(TEXT_EXPLAIN_PERIOD_FORMS);
+}
+
 const char* log_failure_text(int failure)
 {
     switch (failure) {
@@ -419,23 +664,9 @@ const char* log_failure_text(int failure)
     }
 }
 
-/* --check writes its list as it reads the log: no JSON object can be
- * begun before the log is known to be readable, and no view or chosen
- * period goes with it, as it checks the whole log. */
-bool check_stands_alone(const RunOptions* options)
-{
-    return !options->checkLog || !(options->jsonOutput || options->showHistory || options->showDays ||
-                                   options->showNets || options->choosePeriod);
-}
-
-bool oneline_stands_alone(const RunOptions* options)
-{
-    return !options->onelineOutput || !(options->jsonOutput || options->showHistory || options->showDays ||
-                                        options->showNets || options->checkLog);
-}
-
 void print_help()
 {
+    write_text(TEXT_HELP_PAGER);
     write_text(TEXT_USAGE);
     for (const LongSwitch& row : LONG_SWITCHES)
         write_text(row.helpLine);
@@ -469,20 +700,17 @@ void read_command_line(int argc, char* const* argv, char* const* environment, Ac
     int end = switch_arguments_end(argc, argv, line->logDirectory != nullptr);
     set_text_form(end, argv, &line->options);
     int afterEnd = read_switches(end, argv, line, period);
-    if (line->outcome == COMMAND_LINE_RUN && !check_stands_alone(&line->options)) {
-        line->outcome = COMMAND_LINE_BAD_SWITCH;
-        line->rejected = CHECK_SWITCH;
-    }
-    if (line->outcome == COMMAND_LINE_RUN && !oneline_stands_alone(&line->options)) {
-        line->outcome = COMMAND_LINE_BAD_SWITCH;
-        line->rejected = ONELINE_SWITCH;
-    }
-    if (line->outcome == COMMAND_LINE_RUN && line->options.everyYear && line->options.choosePeriod) {
-        line->outcome = COMMAND_LINE_BAD_SWITCH;
-        line->rejected = EVERY_YEAR_SWITCH;
+    if (line->outcome == COMMAND_LINE_RUN)
+        keep_switches_apart(line);
+    /* A limit mistyped would otherwise end a script's run as over it. */
+    if (line->outcome == COMMAND_LINE_RUN && line->options.alertOnLimit && line->limitTyped != nullptr) {
+        line->outcome = COMMAND_LINE_BAD_ALERT_LIMIT;
+        line->rejected = line->limitTyped;
     }
     if (line->outcome == COMMAND_LINE_RUN)
         name_logs(argc, argv, afterEnd, line);
+    if (line->outcome == COMMAND_LINE_RUN)
+        sort_arguments(argc, argv, end, afterEnd, line);
 }
 
 void write_command_line_end(const CommandLine* line)
@@ -507,6 +735,24 @@ void write_command_line_end(const CommandLine* line)
     case COMMAND_LINE_BAD_PERIOD:
         write_text(TEXT_BAD_SWITCH);
         explain(TEXT_EXPLAIN_BEFORE, line->rejected, TEXT_EXPLAIN_BAD_PERIOD);
+        write_error_text(TEXT_EXPLAIN_PERIOD_FORMS);
+        write_error_text(TEXT_SEE_HELP);
+        break;
+    case COMMAND_LINE_BAD_VALUE:
+        write_text(TEXT_BAD_SWITCH);
+        explain_bad_value(line);
+        write_error_text(TEXT_SEE_HELP);
+        break;
+    case COMMAND_LINE_SWITCHES_APART:
+        write_text(TEXT_BAD_SWITCH);
+        explain(TEXT_EXPLAIN_BEFORE, line->rejected, TEXT_EXPLAIN_APART_MIDDLE);
+        write_error_text(line->rejectedWith);
+        write_error_text(TEXT_EXPLAIN_APART_AFTER);
+        write_error_text(TEXT_SEE_HELP);
+        break;
+    case COMMAND_LINE_BAD_ALERT_LIMIT:
+        write_text(TEXT_BAD_SWITCH);
+        explain_limit(line, TEXT_EXPLAIN_ALERT_LIMIT);
         write_error_text(TEXT_SEE_HELP);
         break;
     case COMMAND_LINE_BAD_START_DAY:
@@ -520,8 +766,27 @@ void write_command_line_end(const CommandLine* line)
     }
 }
 
+void write_command_line_notes(const CommandLine* line)
+{
+    if (line->options.notReadCount > 0)
+        note_not_read(line);
+    if (line->limitTyped != nullptr)
+        explain_limit(line, TEXT_NOTE_LIMIT_READ);
+}
+
 void explain_log_not_opened(const CommandLine* line, const char* path, int failure)
 {
+    if (line->logIsSwitch) {
+        /* Its name would only say that no such file exists. */
+        explain(TEXT_EXPLAIN_NO_LOG_NAMED_BEFORE, path, TEXT_EXPLAIN_NO_LOG_NAMED_AFTER);
+        const char* example[] = {LOG_FILE_NAME};
+        if (line->nameCount > 0)
+            write_command(TEXT_EXPLAIN_NAME_A_LOG, line, line->namesGiven, line->nameCount);
+        else
+            write_command(TEXT_EXPLAIN_NAME_A_LOG, line, example, 1);
+        write_error_text(TEXT_SEE_HELP);
+        return;
+    }
     explain(TEXT_EXPLAIN_BEFORE, path, log_failure_text(failure));
     const char* directory = line->logDirectory;
     if (directory != nullptr && directory[0] != '\0' && !platform_ends_in_separator(directory))

@@ -30,6 +30,12 @@ enum CommandLineOutcome {
     COMMAND_LINE_BAD_SWITCH,      /* a switch not understood: rejected names it */
     COMMAND_LINE_BAD_START_DAY,   /* /d beyond the previous month: rejected names it */
     COMMAND_LINE_BAD_PERIOD,      /* --period after the current period: rejected is its value */
+    COMMAND_LINE_BAD_VALUE,       /* a long switch's value none it takes: rejected names the switch
+                                   * as typed, rejectedValue the value (null: none was given) */
+    COMMAND_LINE_SWITCHES_APART,  /* two switches that do not go together: rejected and
+                                   * rejectedWith name them */
+    COMMAND_LINE_BAD_ALERT_LIMIT, /* --alert with a /y value not written in digits alone:
+                                   * rejected is that /y */
     COMMAND_LINE_NO_MEMORY,       /* memory ran out: for a /n value in the locale's set, or for
                                    * the log's path in ZAVADUV's folder */
 };
@@ -45,7 +51,21 @@ struct CommandLine {
     int logCount;
     const char* logDirectory;   /* ZAVADUV's value; null when it is not set */
     const char* rejected;       /* the argument a bad switch or start day was read from */
+    const char* rejectedValue;  /* see COMMAND_LINE_BAD_VALUE */
+    const char* rejectedSwitch; /* the whole name of the long switch a bad value was given to */
+    const char* rejectedWith;   /* see COMMAND_LINE_SWITCHES_APART */
     uint16_t latestStartDay;    /* the latest day /d may give this run */
+    /* The arguments as the command that reads every log named would give
+     * them: the switches with their values, in order, and every name that
+     * is no switch or value (the logs read and those not read), in order. */
+    const char* const* switchesGiven;
+    int switchCount;
+    const char* const* namesGiven;
+    int nameCount;
+    /* The log's path is the last argument, taken by the switches (a
+     * switch, a switch's value or "--"): no log was named. */
+    bool logIsSwitch;
+    const char* limitTyped;     /* the /y in force when its value is not digits alone; else null */
 };
 
 /* Reads the whole command line: argv[1] to argv[argc - 1] and the
@@ -62,9 +82,15 @@ void read_command_line(int argc, char* const* argv, char* const* environment, Ac
  * what it means. */
 void write_command_line_end(const CommandLine* line);
 
+/* On standard error, for a run that goes on: the arguments that name no
+ * log read and the command that reads them all, or, with ZAVADUV set, the
+ * log read instead; the limit a /y value not in digits alone was read as. */
+void write_command_line_notes(const CommandLine* line);
+
 /* On standard error, after the error line that the log at path could not
  * be opened: the path, why (a LogOpenFailure of platform.h), a word on a
- * ZAVADUV value without its final separator, and where help is. */
+ * ZAVADUV value without its final separator, and where help is; where the
+ * path is a switch, that no log was named and a command that names one. */
 void explain_log_not_opened(const CommandLine* line, const char* path, int failure);
 
 /* The value of the environment entry that begins with name and "=" (exact

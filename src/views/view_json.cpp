@@ -73,18 +73,43 @@ void write_period(const History* history, const HistoryPeriod* stored, bool curr
     write_piece(&piece);
 }
 
+/* The periods written, in order, with the chosen one among them where it
+ * holds no line: it is written, with zeros, before the first period after
+ * it. */
+struct PeriodsWritten {
+    const History* history;
+    const ChosenPeriod* chosen;
+    HistoryPeriod chosenPeriod;
+    bool chosenPending;   /* the chosen period is yet to be met */
+    uint64_t count;
+};
+
+void write_next_period(PeriodsWritten* written, const HistoryPeriod* stored, bool current)
+{
+    if (written->chosenPending) {
+        int64_t from = periods_from(stored, &written->chosenPeriod);
+        if (from < 0)
+            write_period(written->history, &written->chosenPeriod, false, written->count++ == 0, written->chosen);
+        written->chosenPending = from > 0;
+    }
+    write_period(written->history, stored, current, written->count++ == 0, written->chosen);
+}
+
 }  // namespace
 
 void print_history_json(const History* history, const UsageTotals* report, const ChosenPeriod* chosen)
 {
     const char lead[] = ", \"history\": {\"periods\": [";
     platform_write_utf8(lead, sizeof lead - 1);
+    PeriodsWritten written{history, chosen, HistoryPeriod{}, chosen != nullptr, 0};
+    if (chosen != nullptr)
+        written.chosenPeriod = history_chosen_period(history, chosen);
     bool hasCurrent = history_has_current(history);
     for (uint64_t i = 0; i < history->count; i++)
-        write_period(history, &history->periods[i], hasCurrent && i + 1 == history->count, i == 0, chosen);
+        write_next_period(&written, &history->periods[i], hasCurrent && i + 1 == history->count);
     if (!hasCurrent) {
         HistoryPeriod current = history_current_period(history);
-        write_period(history, &current, true, history->count == 0, chosen);
+        write_next_period(&written, &current, true);
     }
     JsonPiece piece{};
     /* With --period the report counts the chosen period's lines alone;

@@ -94,20 +94,21 @@ void print_views_json(AccountingPeriod* period, const RunOptions* options, Views
         print_days_json(daysView);
     if (options->showNets)
         print_nets_json(run->nets.slots, netCount);
-    print_json_close();
+    print_json_close(options);
 }
 
-void print_views_text(const RunOptions* options, const ViewsRun* run, const DaysView* daysView,
-                      uint64_t netCount, const Figures* netsTotal, const LogList* logs)
+void print_views_text(const AccountingPeriod* period, const RunOptions* options, const ViewsRun* run,
+                      const DaysView* daysView, uint64_t netCount, const Figures* netsTotal, const LogList* logs)
 {
+    PeriodDates dates = period_dates(period, nullptr);
     if (options->showHistory) {
         print_history(&run->history, &run->totals);
         print_logs_read(logs);
     }
     if (options->showDays)
-        print_days(daysView);
+        print_days(daysView, &dates);
     if (options->showNets)
-        print_nets(run->nets.slots, netCount, netsTotal, options, &run->totals);
+        print_nets(run->nets.slots, netCount, netsTotal, options, &run->totals, &dates);
 }
 
 }  // namespace
@@ -135,7 +136,7 @@ bool run_views(LogList* logs, AccountingPeriod* period, const RunOptions* option
     if (ok && options->jsonOutput)
         print_views_json(period, options, &run, &daysView, netCount, logs);
     else if (ok)
-        print_views_text(options, &run, &daysView, netCount, &netsTotal, logs);
+        print_views_text(period, options, &run, &daysView, netCount, &netsTotal, logs);
     if (ok)
         *reportTotals = run.totals;
     history_release(&run.history);

@@ -28,13 +28,15 @@ const char USAGE_TEXT[] =
     "\t\tLOGFILEは環境変数(ZAVADUV=)で定義してある\n"
     "\t\t場合には必要ありません。\n";
 
+const char HELP_PAGER_LINE[] = "To read this help in a pager: zavcalc --help --utf8 | less\n";
+
 const char LONG_SWITCHES_TEXT[] =
     "\t\t--json:集計結果をJSON(UTF-8)で出力する。\n"
     "\t\t--utf8:パイプやファイルにもUTF-8で出力する。\n"
     "\t\t--history:期間ごとの利用履歴を表示する。\n"
     "\t\t--days:今期間の日ごとの利用を表示する。\n"
     "\t\t--nets:ネットごとの利用と割合を表示する。\n"
-    "\t\t--period P:期間P(YYYY/MM、N期間前-N、今0)を集計する。\n"
+    "\t\t--period P:期間P(YYYY/MMかYYYY-MM、N期間前-N、今0)を集計する。\n"
     "\t\t--alert:/yの限度額を超えたら終了コードを3にする。\n"
     "\t\t--every-year:前の年の同じ期間の行も数える（以前の数え方）。\n"
     "\t\t--check:ログの形式と日付の順を点検する。\n"
@@ -43,7 +45,8 @@ const char LONG_SWITCHES_TEXT[] =
     "\t\t--version:プログラム名と版を表示する。\n"
     "\t\t--help:この説明を表示する。\n"
     "\t\t--:以降の引数はすべてファイル名とする。\n"
-    "\t\t/で始まり/を含む最後の引数はログのパスとする。\n";
+    "\t\t/で始まり/を含む最後の引数はログのパスとする。\n"
+    "\t\t最後の引数の-は標準入力とする。\n";
 
 std::string gzip_member(const std::string& bytes)
 {
