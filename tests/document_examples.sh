@@ -55,6 +55,8 @@ year_part 25 25 >"$logs/copy-2025"
 touch -d "2027-01-02 10:00" "$logs/copy-2024" "$logs/copy-2025"
 cp "$work/whole.log" "$logs/-old.log"
 cp "$work/whole.log" "$home/ZAV.LOG"
+mkdir -p "$logs/rot"
+cp "$home/zav/ZAV.LOG" "$home/zav/ZAV.LOG.1" "$home/zav/ZAV.LOG.2.gz" "$logs/rot/"
 
 # The figures of a log's lines dated FROM to TO ("YY/MM/DD", the year that
 # each line carries), of every net or of those whose name begins with NET:
@@ -435,6 +437,71 @@ check_history_and_nets() {
   expect_line "$report" 'SAKURA-NET'
 }
 
+# Standard error as UTF-8: code page 932 where standard output is a file,
+# UTF-8 with --json.
+err_text() { if [ "${1-}" = utf8 ]; then cat "$work/err"; else iconv -f CP932 -t UTF-8 <"$work/err"; fi; }
+expect_err() {   # utf8|cp932 lines...
+  local charset=$1 wanted
+  shift
+  wanted=$(printf '%s\n' "$@")
+  [ "$(err_text "$charset")" = "$wanted" ] || fail "standard error is '$(err_text "$charset")'"
+}
+missing_log_line=$(printf 'error:ログファイルが存在しません。\n' | iconv -f UTF-8 -t CP932)
+
+# A lone - last: standard input, as after --.
+check_lone_dash() {
+  gzip -nc "$work/whole.log" >"$logs/old.gz"
+  run_example "$1"
+  expect_status 0
+  expect_same_as /a -- "$work/whole.log"
+}
+
+# Without --, a glob of a rotated set reads its last name alone, and
+# standard error names the others with the command that reads them all.
+check_glob_not_read() {
+  run_example "$1"
+  expect_status 0
+  [ "$(jq -c .notRead <<<"$out")" = '["rot/ZAV.LOG","rot/ZAV.LOG.1"]' ] || fail "notRead is $(jq -c .notRead <<<"$out")"
+  [ "$(jq 'del(.notRead)' <<<"$out")" = "$(reference --json rot/ZAV.LOG.2.gz | jq .)" ] ||
+    fail "its figures are not those of rot/ZAV.LOG.2.gz alone"
+  expect_err utf8 "zavcalc: ログとして読まない引数: 「rot/ZAV.LOG」 「rot/ZAV.LOG.1」" \
+    "zavcalc: すべて読むには: zavcalc --json -- rot/ZAV.LOG rot/ZAV.LOG.1 rot/ZAV.LOG.2.gz"
+}
+
+check_variable_over_names() {
+  run_example "$1"
+  expect_status 0
+  expect_accesses "$(report_of)" "$newest_accesses"
+  expect_err cp932 "zavcalc: ログとして読まない引数: 「old.log」" \
+    "zavcalc: ZAVADUVにより、読むログは「$home/zav/ZAV.LOG」だけです。"
+}
+
+check_no_log_named() {
+  run_example "$1"
+  expect_status 1
+  [ "$out" = "$missing_log_line" ] || fail "standard output is '$out'"
+  expect_err cp932 "zavcalc: ログの名前がありません: 最後の引数「--history」はスイッチです。" \
+    "zavcalc: ログを指定するには: zavcalc --history -- ZAV.LOG" \
+    "zavcalc: 使い方は zavcalc --help で表示されます。"
+}
+
+check_bad_period() {
+  run_example "$1"
+  expect_status 2
+  [ "$out" = "$(printf 'error:オプションスイッチの指定が不良です。\n' | iconv -f UTF-8 -t CP932)" ] ||
+    fail "standard output is '$out'"
+  expect_err cp932 "zavcalc: 「2026/13」は--periodの値になりません。" \
+    "zavcalc: --periodの値は YYYY/MM、YYYY-MM、-N（N期間前）、0（今の期間）です。" \
+    "zavcalc: 使い方は zavcalc --help で表示されます。"
+}
+
+# The form that reads every name: switches, --, the names.
+check_every_name_form() {
+  run_example "zavcalc /a -- copy-2024 copy-2025 ZAV.LOG"
+  expect_status 0
+  [ -z "$err" ] || fail "standard error says '$err'"
+}
+
 # Building by hand, in the copy that the demo built: the build goes on in
 # its folder, and the package is named as the install line names it.
 check_release_step() {
@@ -543,6 +610,13 @@ check_last_month_with_days: zavcalc /a --period -1 ZAV.LOG && zavcalc --period -
 check_history_and_nets: zavcalc --history --nets ZAV.LOG
 check_alert_manual: zavcalc --alert /y3000 ZAV.LOG > /dev/null; [ $? -eq 3 ] && echo over
 check_log_check_script: zavcalc --check ZAV.LOG > /dev/null || echo "the log needs a look"
+check_lone_dash: zcat old.gz | zavcalc /a -
+check_glob_not_read: zavcalc --json rot/ZAV.LOG*
+check_glob_not_read: zavcalc --json rot/ZAV.LOG rot/ZAV.LOG.1 rot/ZAV.LOG.2.gz
+check_variable_over_names: ZAVADUV=/home/me/zav/ zavcalc /a -- old.log
+check_no_log_named: zavcalc --history
+check_bad_period: zavcalc --period 2026/13 ZAV.LOG
+check_every_name_form: zavcalc スイッチ -- 名前...
 TABLE
 )
 
