@@ -32,9 +32,9 @@ configure_file(packaging/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
 
 # Everything that the install below takes from the build, for a build of
 # chosen targets alone: scripts/demo builds this one, so that the install
-# line that follows the demo finds the manual page.
+# line that follows the demo finds the manual page and the completions.
 add_custom_target(install_files)
-add_dependencies(install_files zavcalc compressed_docs)
+add_dependencies(install_files zavcalc compressed_docs completions)
 
 include(GNUInstallDirs)
 install(TARGETS zavcalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
