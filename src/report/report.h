@@ -121,6 +121,23 @@ void print_json_open(const AccountingPeriod* period, const RunOptions* options, 
                      const UsageTotals* totals, const ChosenPeriod* chosen = nullptr);
 void print_json_close();
 
+/* The report's figures as one row: what its members are read from. */
+struct ReportRow {
+    const AccountingPeriod* period;
+    const RunOptions* options;
+    const UsageTotals* totals;
+    const ChosenPeriod* chosen;   /* null: the current period's report */
+    const LastLines* lines;
+};
+
+/* The report's members, named once for its JSON object and its CSV row. */
+struct RowKind;
+extern const RowKind REPORT_ROW;
+
+/* --csv without a view: the report's figures as a header and one row. */
+void print_report_csv(const AccountingPeriod* period, const RunOptions* options, const UsageTotals* totals,
+                      const ChosenPeriod* chosen = nullptr);
+
 /* The logs' member of the JSON object, when several were read: each one's
  * name, lines, lines counted once and why it was left out, in the order
  * read.  Written between print_json_open and print_json_close. */

@@ -149,6 +149,22 @@ struct LongSwitch {
 };
 
 const char CHECK_SWITCH[] = "--check";   /* named where it is rejected as well */
+const char JSON_SWITCH[] = "--json";
+const char CSV_SWITCH[] = "--csv";
+
+/* The views, each by its switch, in the order they are written. */
+struct ViewSwitch {
+    const char* name;
+    int16_t RunOptions::*flag;
+};
+const char HISTORY_SWITCH[] = "--history";
+const char DAYS_SWITCH[] = "--days";
+const char NETS_SWITCH[] = "--nets";
+const ViewSwitch VIEW_SWITCHES[] = {
+    {HISTORY_SWITCH, &RunOptions::showHistory},
+    {DAYS_SWITCH, &RunOptions::showDays},
+    {NETS_SWITCH, &RunOptions::showNets},
+};
 /* The report's old rule for its current period: a chosen period is
  * counted by the year rule alone, so the two do not go together. */
 const char EVERY_YEAR_SWITCH[] = "--every-year";
@@ -157,11 +173,12 @@ const char EVERY_YEAR_SWITCH[] = "--every-year";
  * new row (and its help line in usage_texts.h.in); nothing else reads the
  * names. */
 const LongSwitch LONG_SWITCHES[] = {
-    {"--json", &RunOptions::jsonOutput, nullptr, COMMAND_LINE_RUN, TEXT_HELP_JSON},
+    {JSON_SWITCH, &RunOptions::jsonOutput, nullptr, COMMAND_LINE_RUN, TEXT_HELP_JSON},
+    {CSV_SWITCH, &RunOptions::csvOutput, nullptr, COMMAND_LINE_RUN, TEXT_HELP_CSV},
     {"--utf8", &RunOptions::utf8Output, nullptr, COMMAND_LINE_RUN, TEXT_HELP_UTF8},
-    {"--history", &RunOptions::showHistory, nullptr, COMMAND_LINE_RUN, TEXT_HELP_HISTORY},
-    {"--days", &RunOptions::showDays, nullptr, COMMAND_LINE_RUN, TEXT_HELP_DAYS},
-    {"--nets", &RunOptions::showNets, nullptr, COMMAND_LINE_RUN, TEXT_HELP_NETS},
+    {HISTORY_SWITCH, &RunOptions::showHistory, nullptr, COMMAND_LINE_RUN, TEXT_HELP_HISTORY},
+    {DAYS_SWITCH, &RunOptions::showDays, nullptr, COMMAND_LINE_RUN, TEXT_HELP_DAYS},
+    {NETS_SWITCH, &RunOptions::showNets, nullptr, COMMAND_LINE_RUN, TEXT_HELP_NETS},
     {"--period", &RunOptions::choosePeriod, take_period, COMMAND_LINE_RUN, TEXT_HELP_PERIOD},
     {"--alert", &RunOptions::alertOnLimit, nullptr, COMMAND_LINE_RUN, TEXT_HELP_ALERT},
     {EVERY_YEAR_SWITCH, &RunOptions::everyYear, nullptr, COMMAND_LINE_RUN, TEXT_HELP_EVERY_YEAR},
@@ -425,6 +442,34 @@ bool check_stands_alone(const RunOptions* options)
                                    options->showNets || options->choosePeriod);
 }
 
+/* --csv writes one table a run: the report's row or one view's rows.
+ * Gives false, with the two switches that do not go together, for --json
+ * (an object, not a table), --check (a list of its own) or a second view;
+ * a view that a later change adds is one more row of VIEW_SWITCHES. */
+bool csv_has_one_table(const RunOptions* options, const char** first, const char** second)
+{
+    if (!options->csvOutput)
+        return true;
+    const char* other = options->jsonOutput ? JSON_SWITCH : options->checkLog ? CHECK_SWITCH : nullptr;
+    if (other != nullptr) {
+        *first = CSV_SWITCH;
+        *second = other;
+        return false;
+    }
+    const char* view = nullptr;
+    for (const ViewSwitch& row : VIEW_SWITCHES) {
+        if (!(options->*row.flag))
+            continue;
+        if (view != nullptr) {
+            *first = view;
+            *second = row.name;
+            return false;
+        }
+        view = row.name;
+    }
+    return true;
+}
+
 void print_help()
 {
     write_text(TEXT_USAGE);
@@ -460,6 +505,9 @@ void read_command_line(int argc, char* const* argv, char* const* environment, Ac
     int end = switch_arguments_end(argc, argv, line->logDirectory != nullptr);
     set_text_form(end, argv, &line->options);
     int afterEnd = read_switches(end, argv, line, period);
+    if (line->outcome == COMMAND_LINE_RUN &&
+        !csv_has_one_table(&line->options, &line->rejected, &line->rejectedWith))
+        line->outcome = COMMAND_LINE_BAD_SWITCH;
     if (line->outcome == COMMAND_LINE_RUN && !check_stands_alone(&line->options)) {
         line->outcome = COMMAND_LINE_BAD_SWITCH;
         line->rejected = CHECK_SWITCH;
@@ -488,7 +536,13 @@ void write_command_line_end(const CommandLine* line)
         break;
     case COMMAND_LINE_BAD_SWITCH:
         write_text(TEXT_BAD_SWITCH);
-        explain(TEXT_EXPLAIN_BEFORE, line->rejected, TEXT_EXPLAIN_BAD_SWITCH);
+        if (line->rejectedWith != nullptr) {
+            explain(TEXT_EXPLAIN_BEFORE, line->rejected, TEXT_EXPLAIN_CSV_AND);
+            write_error_text(line->rejectedWith);
+            write_error_text(TEXT_EXPLAIN_CSV_ONE_TABLE);
+        } else {
+            explain(TEXT_EXPLAIN_BEFORE, line->rejected, TEXT_EXPLAIN_BAD_SWITCH);
+        }
         write_error_text(TEXT_SEE_HELP);
         break;
     case COMMAND_LINE_BAD_PERIOD:

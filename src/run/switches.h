@@ -45,6 +45,7 @@ struct CommandLine {
     int logCount;
     const char* logDirectory;   /* ZAVADUV's value; null when it is not set */
     const char* rejected;       /* the argument a bad switch or start day was read from */
+    const char* rejectedWith;   /* a bad switch's other one, where the two do not go together */
     uint16_t latestStartDay;    /* the latest day /d may give this run */
 };
 
