@@ -195,9 +195,9 @@ TEST(CsvTest, EachTableIsItsJsonObjectRowForRow)
     }
 }
 
-/* Names that must be quoted, a double-byte one, a control byte; the
- * rows in the table's order with their shares; the same text in UTF-8
- * with --utf8. */
+/* The README's example (names that must be quoted, a double-byte one)
+ * and a line with a control byte in its name: the rows in the table's
+ * order with their shares, in code page 932, and in UTF-8 with --utf8. */
 TEST(CsvTest, NetNamesQuotedWhereTheyMustBe)
 {
     std::string log = log_line("12/01", "00:10:00", "100", "A,B") + log_line("12/02", "00:01:00", "20", "Q\"X") +
