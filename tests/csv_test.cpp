@@ -217,7 +217,8 @@ TEST(CsvTest, NetNamesQuotedWhereTheyMustBe)
 
 /* The report's row: every member its switches ask for in the header, a
  * member the object leaves out an empty field; the days' other dates last,
- * without a date; --alert's status as with the report. */
+ * without a date; --alert's status as with the report; /o and /w change
+ * nothing. */
 TEST(CsvTest, ReportRowAndDaysRows)
 {
     std::string log = log_line("11/30", "00:20:00", "999", "OLD") + log_line("12/01", "00:10:00", "120", "SAKURA") +
@@ -230,6 +231,10 @@ TEST(CsvTest, ReportRowAndDaysRows)
               "net.name,net.accesses,net.fee,net.seconds,earlierPeriods.accesses,earlierPeriods.fee,"
               "earlierPeriods.seconds,misfitLines\r\n"
               "12,1,12,14,14,31,3,147,670,325.5,100,-47,true,SAKURA,1,120,600,,,,\r\n");
+    /* /o and /w change nothing: the row holds the projection, and nothing waits. */
+    ProgramRun netOnly = run_with(log, {"--csv", "/o", "/w", "/y100", "/nSAKURA"});
+    EXPECT_EQ(netOnly.status, 0);
+    EXPECT_EQ(netOnly.output, report.output);
     ProgramRun days = run_with(log, {"--days", "--csv"});
     EXPECT_EQ(days.status, 0);
     std::string expected = "date,accesses,fee,seconds\r\n2026-12-01,1,120,600\r\n2026-12-02,1,20,60\r\n";

@@ -14,7 +14,8 @@
 #include "period_log/chosen_period.h"
 
 /* Whether the report shows the period and the projected fee: all but the
- * net block alone (/o) on the screen; the figures for scripts always. */
+ * net block alone (/o) on the screen; the figures for scripts (--json,
+ * --csv) always. */
 bool report_shows_projection(const RunOptions* options);
 
 /* Reads today's date once more, for the period line, and sets projectedFee:
