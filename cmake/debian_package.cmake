@@ -30,6 +30,12 @@ string(REPLACE "\n\n" "\n.\n" ZAVCALC_LICENCE_TEXT "${ZAVCALC_LICENCE_TEXT}")
 string(REPLACE "\n" "\n " ZAVCALC_LICENCE_TEXT " ${ZAVCALC_LICENCE_TEXT}")
 configure_file(packaging/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
 
+# Everything that the install below takes from the build, for a build of
+# chosen targets alone: scripts/demo builds this one, so that the install
+# line that follows the demo finds the manual page.
+add_custom_target(install_files)
+add_dependencies(install_files zavcalc compressed_docs)
+
 include(GNUInstallDirs)
 install(TARGETS zavcalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/compressed/zavcalc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

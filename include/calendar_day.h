@@ -18,6 +18,7 @@ struct CalendarDay {
 };
 
 constexpr int MONTHS_IN_YEAR = 12;
+constexpr int FEBRUARY = 2;   /* the month whose length a leap year changes */
 
 /* The month after a month (step 1) or before it (step -1), and how the
  * year changes on the way: the one place where December and January meet. */

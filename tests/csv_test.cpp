@@ -126,11 +126,11 @@ std::string random_years_log(std::mt19937& random)
     return log;
 }
 
-ProgramRun run_with(const std::string& log, std::vector<std::string> switches)
+ProgramRun run_with(const std::string& log, std::vector<std::string> switches, const std::string& today = TODAY)
 {
     ProgramSetup setup;
     with_log(&setup, log, switches);
-    setup.today = TODAY;
+    setup.today = today;
     return run_program(setup);
 }
 
@@ -147,6 +147,7 @@ TEST(CsvTest, EachTableIsItsJsonObjectRowForRow)
         {"/nSAKURA", "/y3000", "/a", "/l"},
         {"--period", "-1"},
         {"--period", "2025/6", "/a"},
+        {"--period", "2022/6"},   /* before every random log's first period */
     };
     const std::vector<std::pair<std::string, std::string>> views = {
         {"report", ""}, {"history", "--history"}, {"days", "--days"}, {"nets", "--nets"}};
@@ -226,11 +227,11 @@ TEST(CsvTest, ReportRowAndDaysRows)
     ProgramRun report = run_with(log, {"--csv", "/y100", "/nSAKURA", "--alert"});
     EXPECT_EQ(report.status, 3);
     EXPECT_EQ(report.output,
-              "period.start.month,period.start.day,period.today.month,period.today.day,period.days,"
-              "period.monthDays,accesses,fee,seconds,projectedFee,limit.yen,limit.available,limit.exceeded,"
+              "format,period.start,period.end,period.to,period.days,period.monthDays,period.februaryDays,"
+              "accesses,fee,seconds,projectedFee,limit.yen,limit.available,limit.exceeded,"
               "net.name,net.accesses,net.fee,net.seconds,earlierPeriods.accesses,earlierPeriods.fee,"
               "earlierPeriods.seconds,misfitLines\r\n"
-              "12,1,12,14,14,31,3,147,670,325.5,100,-47,true,SAKURA,1,120,600,,,,\r\n");
+              "2,2026-12-01,2026-12-31,2026-12-14,14,31,,3,147,670,325.5,100,-47,true,SAKURA,1,120,600,,,,\r\n");
     /* /o and /w change nothing: the row holds the projection, and nothing waits. */
     ProgramRun netOnly = run_with(log, {"--csv", "/o", "/w", "/y100", "/nSAKURA"});
     EXPECT_EQ(netOnly.status, 0);
@@ -242,6 +243,69 @@ TEST(CsvTest, ReportRowAndDaysRows)
         expected += "2026-12-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + ",0,0,0\r\n";
     expected += ",1,7,10\r\n";
     EXPECT_EQ(days.output, expected);
+}
+
+/* The report's row begins with the object's format and its period, the
+ * same members with --period and without; februaryDays is always in the
+ * header, empty but where the report counts a leap year's February as 28
+ * days. */
+TEST(CsvTest, ReportRowFormatAndPeriod)
+{
+    const std::string HEADER = "format,period.start,period.end,period.to,period.days,period.monthDays,"
+                               "period.februaryDays,accesses,";
+    struct {
+        const char* name;
+        std::vector<std::string> switches;
+        std::string today, period;   /* the row's fields from format to februaryDays */
+    } cases[] = {
+        {"current", {}, "2026/12/20", "2,2026-12-01,2026-12-31,2026-12-20,20,31,"},
+        {"past", {"--period", "-1"}, "2026/12/20", "2,2026-11-01,2026-11-30,2026-11-30,30,30,"},
+        {"over the year's end", {"/d20"}, "2027/01/05", "2,2026-12-20,2027-01-19,2027-01-05,17,31,"},
+        {"within a leap February", {}, "2024/02/10", "2,2024-02-01,2024-02-29,2024-02-10,10,28,28"},
+        {"leap February chosen", {"/d28", "--period", "0"}, "2024/03/02",
+         "2,2024-02-28,2024-03-27,2024-03-02,3,28,28"},
+        {"past leap February", {"/d28", "--period", "2024/02"}, "2024/05/10",
+         "2,2024-02-28,2024-03-27,2024-03-27,29,29,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> switches = c.switches;
+        switches.push_back("--csv");
+        ProgramRun r = run_with(log_line("01/02", "00:01:00", "10", "NET"), switches, c.today);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.rfind(HEADER, 0), 0u) << r.output;
+        size_t row = r.output.find("\r\n") + 2;
+        EXPECT_EQ(r.output.compare(row, c.period.size() + 1, c.period + ","), 0) << r.output;
+    }
+}
+
+/* With --period, history's rows hold the chosen period's row, of zeros
+ * where it holds no line: before the log's first period, in a gap, and in
+ * a log without a line; the other rows are the periods that hold a line
+ * and the current one, each marked not chosen. */
+TEST(CsvTest, HistoryHoldsTheChosenPeriodsRow)
+{
+    const std::string HEADER = "start,end,accesses,fee,seconds,current,projectedFee,chosen\r\n";
+    const std::string SEPTEMBER = "2026-09-01,2026-09-30,1,30,60,false,,false\r\n";
+    const std::string DECEMBER = "2026-12-01,2026-12-31,1,14,600,true,31,false\r\n";
+    const std::string LOG = log_line("09/10", "00:01:00", "30", "NIJI") + log_line("12/01", "00:10:00", "14", "SAKURA");
+    struct {
+        const char* name;
+        std::string log, value, rows;
+    } cases[] = {
+        {"before the first period", LOG, "2026/07",
+         "2026-07-01,2026-07-31,0,0,0,false,,true\r\n" + SEPTEMBER + DECEMBER},
+        {"in a gap", LOG, "2026/10", SEPTEMBER + "2026-10-01,2026-10-31,0,0,0,false,,true\r\n" + DECEMBER},
+        {"a period with lines", LOG, "-3", "2026-09-01,2026-09-30,1,30,60,false,,true\r\n" + DECEMBER},
+        {"a log without a line", "", "-1",
+         "2026-11-01,2026-11-30,0,0,0,false,,true\r\n2026-12-01,2026-12-31,0,0,0,true,0,false\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun r = run_with(c.log, {"--csv", "--history", "--period", c.value});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output, HEADER + c.rows);
+    }
 }
 
 /* One table a run: --csv with the JSON object, with --check's list or

@@ -207,10 +207,12 @@ void expect_taken(const ProgramRun& r, Taken taken)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.output, cp932(LOG_MISSING));
         break;
-    case Taken::Help:
+    case Taken::Help: {
+        const std::string helpStart = cp932(HELP_PAGER_LINE + USAGE_TITLE);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.output.substr(0, cp932(USAGE_TITLE).size()), cp932(USAGE_TITLE));
+        EXPECT_EQ(r.output.substr(0, helpStart.size()), helpStart);
         break;
+    }
     case Taken::BadSwitch:
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.output, cp932(BAD_SWITCH));
@@ -340,7 +342,7 @@ struct CommandLineCase {
 std::string expected_output(Ends ends)
 {
     switch (ends) {
-    case Ends::Help: return cp932(std::string(USAGE_TEXT) + LONG_SWITCHES_TEXT);
+    case Ends::Help: return cp932(std::string(HELP_PAGER_LINE) + USAGE_TEXT + LONG_SWITCHES_TEXT);
     case Ends::Version: break;   /* matched by its pattern */
     case Ends::BadSwitch: return cp932(BAD_SWITCH);
     case Ends::BadDay: return cp932("error:日にち指定エラー\n");
@@ -489,9 +491,9 @@ TEST_F(DriverTest, Utf8WritesTheProgramsTextInUtf8)
     } cases[] = {
         {"the report", {"--utf8", "/a", "ZAV.LOG"}, "", "全 ア ク セ ス 回 数   ： \x1b[35m2    \x1b[0m回", "", 0},
         {"history", {"/l", "--history", "--utf8", "ZAV.LOG"}, "", "利 用 履 歴 （期間ごと）", "", 0},
-        {"days", {"--days", "--utf8", "ZAV.LOG"}, "", "日 ご と の 利 用 （今期間）", "", 0},
-        {"nets", {"--utf8", "--nets", "ZAV.LOG"}, "", "ネ ッ ト ご と の 利 用 （今期間）", "", 0},
-        {"help", {"--utf8", "--help"}, std::string(USAGE_TEXT) + LONG_SWITCHES_TEXT, "", "", 0},
+        {"days", {"--days", "--utf8", "ZAV.LOG"}, "", "日 ご と の 利 用 （", "", 0},
+        {"nets", {"--utf8", "--nets", "ZAV.LOG"}, "", "ネ ッ ト ご と の 利 用 （", "", 0},
+        {"help", {"--utf8", "--help"}, std::string(HELP_PAGER_LINE) + USAGE_TEXT + LONG_SWITCHES_TEXT, "", "", 0},
         {"a bad switch before it", {"/x", "--utf8", "ZAV.LOG"}, BAD_SWITCH, "",
          "zavcalc: 「/x」は分からないスイッチです。\n" + seeHelp, 2},
         {"a missing log", {"--utf8", "missing.log"}, LOG_MISSING, "",

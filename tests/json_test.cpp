@@ -134,7 +134,8 @@ const std::string LOG = log_line("11/30", "00:20:00", "999", "OLD") + log_line("
 
 struct JsonCase {
     std::vector<std::string> switches;
-    std::string today;
+    std::string today;   /* of 2026 */
+    std::string end;     /* the period's last day */
     int days, monthDays;
 };
 
@@ -161,13 +162,13 @@ protected:
 TEST_F(JsonTest, FiguresOfTheScreenField_by_field)
 {
     const JsonCase cases[] = {
-        {{}, "12/14", 14, 31},
-        {{"/y1500"}, "12/14", 14, 31},
-        {{"/y10000", "/a"}, "12/14", 14, 31},
-        {{"/nSAKURA", "/a", "/l"}, "12/20", 20, 31},
-        {{"/y", "/nKITA", "/l", "/a"}, "12/13", 13, 31},
-        {{"/d30", "/y-5", "/nNOBODY"}, "12/14", 15, 30},
-        {{"/l"}, "12/01", 1, 31},
+        {{}, "2026/12/14", "2026-12-31", 14, 31},
+        {{"/y1500"}, "2026/12/14", "2026-12-31", 14, 31},
+        {{"/y10000", "/a"}, "2026/12/14", "2026-12-31", 14, 31},
+        {{"/nSAKURA", "/a", "/l"}, "2026/12/20", "2026-12-31", 20, 31},
+        {{"/y", "/nKITA", "/l", "/a"}, "2026/12/13", "2026-12-31", 13, 31},
+        {{"/d30", "/y-5", "/nNOBODY"}, "2026/12/14", "2026-12-29", 15, 30},
+        {{"/l"}, "2026/12/01", "2026-12-31", 1, 31},
     };
     for (const JsonCase& c : cases) {
         std::string label;
@@ -187,7 +188,7 @@ TEST_F(JsonTest, FiguresOfTheScreenField_by_field)
             return std::any_of(c.switches.begin(), c.switches.end(),
                                [&](const std::string& x) { return x.compare(0, letter.size(), letter) == 0; });
         };
-        std::string keys = "period,accesses,fee,seconds,projectedFee";
+        std::string keys = "format,period,accesses,fee,seconds,projectedFee";
         if (has("/y"))
             keys += ",limit";
         if (has("/a"))
@@ -198,12 +199,20 @@ TEST_F(JsonTest, FiguresOfTheScreenField_by_field)
             keys += ",lastTen";
         EXPECT_EQ(f["{}"], keys);
 
+        /* The box's dates, without their year, are the period's start and
+         * the day counted to. */
         std::smatch period;
         ASSERT_TRUE(std::regex_search(screen, period, std::regex("(..)月(..)日～(..)月(..)日")));
-        EXPECT_EQ(f["period.start.month"], std::to_string(std::stoi(period[1])));
-        EXPECT_EQ(f["period.start.day"], std::to_string(std::stoi(period[2])));
-        EXPECT_EQ(f["period.today.month"], std::to_string(std::stoi(period[3])));
-        EXPECT_EQ(f["period.today.day"], std::to_string(std::stoi(period[4])));
+        auto full_date = [](const std::string& month, const std::string& day) {
+            char text[16];
+            snprintf(text, sizeof text, "\"2026-%02d-%02d\"", std::stoi(month), std::stoi(day));
+            return std::string(text);
+        };
+        EXPECT_EQ(f["format"], "2");
+        EXPECT_EQ(f["period{}"], "start,end,to,days,monthDays");
+        EXPECT_EQ(f["period.start"], full_date(period[1], period[2]));
+        EXPECT_EQ(f["period.end"], "\"" + c.end + "\"");
+        EXPECT_EQ(f["period.to"], full_date(period[3], period[4]));
         EXPECT_EQ(f["period.days"], std::to_string(c.days));
         EXPECT_EQ(f["period.monthDays"], std::to_string(c.monthDays));
 
@@ -213,15 +222,18 @@ TEST_F(JsonTest, FiguresOfTheScreenField_by_field)
         EXPECT_EQ(rounded(f["projectedFee"], "%.0f"), find(screen, "予 想 金 額           ： \x1b\\[32m(-?\\d+)"));
 
         if (has("/y")) {
+            EXPECT_EQ(f["limit{}"], "yen,available,exceeded");
             EXPECT_EQ(f["limit.yen"], find(screen, "利 用 限 度 額         ： \x1b\\[34m(-?\\d+)"));
             EXPECT_EQ(f["limit.available"], find(screen, "利 用 可 能 金 額     ： \x1b\\[31m(-?\\d+)"));
             EXPECT_EQ(f["limit.exceeded"], screen.find("警告！") != std::string::npos ? "true" : "false");
         }
         if (has("/a")) {
+            EXPECT_EQ(f["dailyAverage{}"], "accesses,fee");
             EXPECT_EQ(rounded(f["dailyAverage.accesses"], "%.1f"), find(screen, "ア ク セ ス 回 数      ：  \x1b\\[36m([0-9.]+)"));
             EXPECT_EQ(rounded(f["dailyAverage.fee"], "%.0f"), find(screen, "使 用 金 額     　　　： \x1b\\[33m(\\d+)"));
         }
         if (has("/n")) {
+            EXPECT_EQ(f["net{}"], "name,accesses,fee,seconds");
             EXPECT_EQ(f["net.name"], "\"" + find(screen, "\n   (.*) へ の\n") + "\"");
             EXPECT_EQ(f["net.accesses"], find(screen, "ア ク セ ス 回 数      ：   \x1b\\[35m(\\d+)"));
             EXPECT_EQ(f["net.fee"], find(screen, "合 計 金 額           ： \x1b\\[32m(-?\\d+)"));
@@ -266,6 +278,57 @@ TEST_F(JsonTest, ExampleFigures)
     EXPECT_EQ(f["limit.exceeded"], "true");
     EXPECT_EQ(f["dailyAverage.accesses"], "0.2857142857142857");
     EXPECT_EQ(f["dailyAverage.fee"], "138.35715");
+}
+
+/* The period has one shape with --period and without: its first and last
+ * day, the day counted to, the days counted and the projection's month,
+ * and februaryDays only where the report's count takes a leap year's
+ * February as 28 days (a period that begins in it); a past period counts
+ * by the real calendar. */
+TEST(JsonShapeTest, PeriodWithAndWithoutAChosenOne)
+{
+    NEEDS_THE_PARSER();
+    struct {
+        const char* name;
+        std::vector<std::string> switches;
+        std::string today;
+        std::string start, end, to;
+        int days, monthDays;
+        bool shortFebruary;
+    } cases[] = {
+        {"current", {}, "2026/12/20", "2026-12-01", "2026-12-31", "2026-12-20", 20, 31, false},
+        {"current chosen", {"--period", "0"}, "2026/12/20", "2026-12-01", "2026-12-31", "2026-12-20", 20, 31, false},
+        {"past", {"--period", "-1"}, "2026/12/20", "2026-11-01", "2026-11-30", "2026-11-30", 30, 30, false},
+        {"over the year's end", {"/d20"}, "2027/01/05", "2026-12-20", "2027-01-19", "2027-01-05", 17, 31, false},
+        {"leap February to March", {"/d28"}, "2024/03/02", "2024-02-28", "2024-03-27", "2024-03-02", 3, 28, true},
+        {"leap February chosen", {"/d28", "--period", "0"}, "2024/03/02", "2024-02-28", "2024-03-27", "2024-03-02",
+         3, 28, true},
+        {"within a leap February", {}, "2024/02/10", "2024-02-01", "2024-02-29", "2024-02-10", 10, 28, true},
+        {"past leap February", {"/d28", "--period", "2024/02"}, "2024/05/10", "2024-02-28", "2024-03-27",
+         "2024-03-27", 29, 29, false},
+        {"common February", {"/d28"}, "2025/03/02", "2025-02-28", "2025-03-27", "2025-03-02", 3, 28, false},
+        {"January to 29 February", {"/d30"}, "2024/02/29", "2024-01-30", "2024-02-29", "2024-02-29", 31, 31, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramSetup setup;
+        std::vector<std::string> switches = c.switches;
+        switches.push_back("--json");
+        with_log(&setup, log_line("01/02", "00:01:00", "10", "NET"), switches);
+        setup.today = c.today;
+        ProgramRun r = run_program(setup);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.rfind("{\"format\": 2, \"period\": {", 0), 0u) << r.output;
+        Fields f = parse_json(r.output);
+        ASSERT_EQ(f.count("!"), 0u) << f["!"];
+        EXPECT_EQ(f["period{}"], std::string("start,end,to,days,monthDays") + (c.shortFebruary ? ",februaryDays" : ""));
+        EXPECT_EQ(f["period.start"], "\"" + c.start + "\"");
+        EXPECT_EQ(f["period.end"], "\"" + c.end + "\"");
+        EXPECT_EQ(f["period.to"], "\"" + c.to + "\"");
+        EXPECT_EQ(f["period.days"], std::to_string(c.days));
+        EXPECT_EQ(f["period.monthDays"], std::to_string(c.monthDays));
+        EXPECT_EQ(f["period.februaryDays"], c.shortFebruary ? "28" : "");
+    }
 }
 
 TEST(JsonTextTest, EveryKindOfByteGivesValidJson)
@@ -345,9 +408,16 @@ TEST(JsonViewsTest, ArraysWithTheTextsFigures)
     Fields f = parse_json(r.output);
     ASSERT_EQ(f.count("!"), 0u) << f["!"];
     const Fields expected = {
-        {"{}", "period,accesses,fee,seconds,projectedFee,earlierPeriods,history,days,nets"},
+        {"{}", "format,period,accesses,fee,seconds,projectedFee,earlierPeriods,history,days,nets"},
+        {"format", "2"}, {"period.start", "\"2026-12-01\""}, {"period.end", "\"2026-12-31\""},
+        {"period.to", "\"2026-12-14\""}, {"period.days", "14"}, {"period.monthDays", "31"},
+        {"history{}", "periods,reportAlsoCounts"},
+        {"history.periods.0{}", "start,end,accesses,fee,seconds,current"},
+        {"history.periods.3{}", "start,end,accesses,fee,seconds,current,projectedFee"},
+        {"days{}", "dates,otherDates"}, {"days.dates.0{}", "date,accesses,fee,seconds"},
+        {"nets.0{}", "name,accesses,fee,seconds,share"},
         {"accesses", "2"}, {"fee", "100001"}, {"seconds", "630"},
-        {"earlierPeriods.accesses", "3"}, {"earlierPeriods.fee", "210"}, {"earlierPeriods.seconds", "5700"},
+        {"earlierPeriods{}", "accesses,fee,seconds"}, {"earlierPeriods.accesses", "3"}, {"earlierPeriods.fee", "210"}, {"earlierPeriods.seconds", "5700"},
         {"history.periods[]", "4"},
         {"history.periods.0.start", "\"2025-12-01\""}, {"history.periods.0.end", "\"2025-12-31\""},
         {"history.periods.0.fee", "30"}, {"history.periods.0.seconds", "300"},
@@ -374,7 +444,7 @@ TEST(JsonViewsTest, ArraysWithTheTextsFigures)
              {"--json", "--nets", "--history"});
     Fields none = parse_json(run_program(setup).output);
     ASSERT_EQ(none.count("!"), 0u) << none["!"];
-    EXPECT_EQ(none["{}"], "period,accesses,fee,seconds,projectedFee,misfitLines,history,nets");
+    EXPECT_EQ(none["{}"], "format,period,accesses,fee,seconds,projectedFee,misfitLines,history,nets");
     EXPECT_EQ(none["misfitLines"], "1");
     EXPECT_EQ(none["nets.0.share"], "None");
     EXPECT_EQ(none["nets.0.name"], "\"\"");

@@ -277,15 +277,58 @@ TEST(PeriodViewsTest, HistoryMarksTheChosenRow)
     EXPECT_EQ(current.find(cp932("  選2")), std::string::npos);
 }
 
-/* --json: the same figures, the period's first and last day in full. */
+/* A chosen period before the log's first one, or before the current one
+ * of a log without a line, has its row of zeros all the same, and the
+ * empty periods from it to the first row after it follow as everywhere;
+ * in the JSON object it is the one period marked chosen, in its place. */
+TEST(PeriodViewsTest, ChosenRowBeforeTheFirstPeriod)
+{
+    const std::string ZEROS = "      0        0   0:00:00      0           \n";
+    struct {
+        const char* name;
+        std::string log, value, rows, start, end, nextStart;
+    } cases[] = {
+        {"two months before", LOG, "2025/09",
+         "  選2025/09/01-09/30" + ZEROS + "    2025/10/01-10/31" + ZEROS + "始  2025/11/01-11/30",
+         "2025-09-01", "2025-09-30", "2025-11-01"},
+        {"long before", LOG, "2024/01",
+         "  選2024/01/01-01/31" + ZEROS + "    （アクセスのない期間が 21 回続きます）\n始  2025/11/01-11/30",
+         "2024-01-01", "2024-01-31", "2025-11-01"},
+        {"a log without a line", "", "-2",
+         "  選2026/10/01-10/31" + ZEROS + "    2026/11/01-11/30" + ZEROS + "  今2026/12/01-12/31",
+         "2026-10-01", "2026-10-31", "2026-12-01"},
+        {"in a gap", LOG, "2026/06", "    （アクセスのない期間が 5 回続きます）\n  選2026/06/01-06/30" + ZEROS,
+         "2026-06-01", "2026-06-30", "2026-11-01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = without_renditions(run(c.log, {"--history", "--period", c.value}).output);
+        EXPECT_NE(text.find(cp932(c.rows)), std::string::npos) << text;
+        EXPECT_NE(text.find(cp932("  選：--period で選んだ期間\n")), std::string::npos);
+
+        std::string json = run(c.log, {"--json", "--history", "--period", c.value}).output;
+        std::string row = "{\"start\": \"" + c.start + "\", \"end\": \"" + c.end +
+                          "\", \"accesses\": 0, \"fee\": 0, \"seconds\": 0, \"current\": false, \"chosen\": true}";
+        size_t at = json.find(row);
+        ASSERT_NE(at, std::string::npos) << json;
+        EXPECT_LT(at, json.find("{\"start\": \"" + c.nextStart + "\""));
+        EXPECT_EQ(json.find("\"chosen\": true", at + row.size()), std::string::npos);
+        EXPECT_EQ(json.rfind("\"chosen\": true", at), std::string::npos);
+    }
+}
+
+/* --json: the same figures, the period as without --period: its first
+ * and last day and the day counted to in full. */
 TEST(PeriodViewsTest, Json)
 {
     EXPECT_EQ(run(LOG, {"--json", "/a", "--period", "-1"}).output,
-              "{\"period\": {\"start\": \"2026-11-01\", \"end\": \"2026-11-30\", \"days\": 30, \"monthDays\": 30}, "
+              "{\"format\": 2, \"period\": {\"start\": \"2026-11-01\", \"end\": \"2026-11-30\", "
+              "\"to\": \"2026-11-30\", \"days\": 30, \"monthDays\": 30}, "
               "\"accesses\": 3, \"fee\": 2100, \"seconds\": 6300, \"projectedFee\": 2100, "
               "\"dailyAverage\": {\"accesses\": 0.1, \"fee\": 70}}\n");
     EXPECT_EQ(run(LOG, {"--json", "--period", "0"}).output,
-              "{\"period\": {\"start\": \"2026-12-01\", \"end\": \"2026-12-20\", \"days\": 20, \"monthDays\": 31}, "
+              "{\"format\": 2, \"period\": {\"start\": \"2026-12-01\", \"end\": \"2026-12-31\", "
+              "\"to\": \"2026-12-20\", \"days\": 20, \"monthDays\": 31}, "
               "\"accesses\": 2, \"fee\": 15, \"seconds\": 120, \"projectedFee\": 23.25}\n");
     std::string withHistory = run(LOG, {"--json", "--history", "--period", "-12"}).output;
     EXPECT_NE(withHistory.find("{\"start\": \"2025-12-01\", \"end\": \"2025-12-31\", \"accesses\": 2, \"fee\": 250, "
@@ -361,7 +404,7 @@ TEST(PeriodViewsTest, EveryPeriodIsItsHistoryRow)
         for (std::sregex_iterator at(history.begin(), history.end(), row), end; at != end; ++at)
             rows[(*at)[1]] = (*at)[2].str() + " " + (*at)[3].str() + " " + (*at)[4].str();
         ASSERT_GT(rows.size(), 20u);
-        std::regex figures("\\{\"period\": \\{\"start\": \"([0-9-]+)\".*\"accesses\": ([0-9]+), \"fee\": ([0-9]+), "
+        std::regex figures("\\{\"format\": 2, \"period\": \\{\"start\": \"([0-9-]+)\".*\"accesses\": ([0-9]+), \"fee\": ([0-9]+), "
                            "\"seconds\": ([0-9]+)");
         for (int back = 0; back <= 40; back++) {
             SCOPED_TRACE(back);

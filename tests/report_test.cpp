@@ -218,6 +218,27 @@ TEST(LastTenTest, ListsTheLastTenStoredLines)
     }
 }
 
+/* A zero byte ends a line's text: the fee and the net name stop at it, and
+ * /l lists the line up to it, without the line feed after it.  The line
+ * cut before its net name no longer fits the layout, and the note says so. */
+TEST(LastTenTest, AZeroByteEndsALinesText)
+{
+    const std::string nul(1, '\0');
+    const std::string cutFee = log_line("12/01", "00:10:00", "120", "AB", "");
+    const std::string cutName = log_line("12/03", "01:00:00", "30", "AB", "");
+    const std::string whole = log_line("12/09", "00:00:30", "10", "ABC");
+    const size_t feeTwo = 35;   /* the 2 of " 120" in columns 30 to 36 */
+    std::string log = cutFee.substr(0, feeTwo) + nul + cutFee.substr(feeTwo + 1) + "\n" + cutName + nul + "C\n" + whole;
+    InProcessRun run = report(log, {"/l", "/nABC"}, {{12, 14}}, "\n");
+    /* 1 + 30 + 10 yen; 41 / 14 * 31 = 90.8 */
+    std::string expected = CLEAR + LAST_TEN_HEADER + cutFee.substr(0, feeTwo) + cutName + whole + "\n" + PROMPT +
+                           CLEAR + head("12月 1日～12月14日") + access_line("3    ", "91   ") +
+                           total_line("41   ", "1", "10", "30") + net_block("ABC", "1  ", "10   ", "0", "0", "30") +
+                           BOTTOM + comment(BAND_1) +
+                           "\x1b[33m※形式か順序の合わない 1 行も含んでいます（一覧は --check）\x1b[0m\n";
+    EXPECT_EQ(run.output, cp932(expected));
+}
+
 TEST(WaitTest, PromptsTakeOneCharacterEach)
 {
     /* "ab\n": the first prompt takes "a", the second "b" at once. */

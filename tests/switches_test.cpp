@@ -322,9 +322,9 @@ TEST(UsageTest, VersionLine)
     EXPECT_TRUE(std::regex_match(p.output, std::regex("zavcalc [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << p.output;
 }
 
-TEST(UsageTest, HelpIsTheUsageTextThenALineForEachLongSwitch)
+TEST(UsageTest, HelpIsThePagerLineTheUsageTextThenALineForEachLongSwitch)
 {
-    EXPECT_EQ(parse({"--help"}).output, cp932(std::string(USAGE_TEXT) + LONG_SWITCHES_TEXT));
+    EXPECT_EQ(parse({"--help"}).output, cp932(std::string(HELP_PAGER_LINE) + USAGE_TEXT + LONG_SWITCHES_TEXT));
 }
 
 TEST(UsageTest, ThirteenLinesByteForByte)

@@ -98,7 +98,7 @@ std::string days_text(bool everyYear = false)
             figures = "     1        1   0:00:30 #\n";
         rows += (day == 14 ? "今日" : "    ") + std::string(date) + figures;
     }
-    return BORDER + "     日 ご と の 利 用 （今期間） \n" + SEPARATOR + "    日付              回数     金額  接続時間 グラフ\n" +
+    return BORDER + "     日 ご と の 利 用 （2026/12/01-12/14） \n" + SEPARATOR + "    日付              回数     金額  接続時間 グラフ\n" +
            rows +
            (everyYear ? "    その他の日付         3      210   1:35:00\n" + SEPARATOR +
                             "    合計                 5   100211   1:45:30\n"
@@ -110,7 +110,7 @@ std::string days_text(bool everyYear = false)
 std::string nets_text(bool everyYear = false)
 {
     if (!everyYear) {
-        return BORDER + "     ネ ッ ト ご と の 利 用 （今期間） \n" + SEPARATOR +
+        return BORDER + "     ネ ッ ト ご と の 利 用 （2026/12/01-12/14） \n" + SEPARATOR +
                "  ネット名                   回数      金額    接続時間   割合 グラフ\n" +
                "* SAKURA-NET                    1    100000     0:10:00 100.0% ############\n" +
                "  NIJI                          1         1     0:00:30   0.0% #\n" + SEPARATOR +
@@ -118,7 +118,7 @@ std::string nets_text(bool everyYear = false)
                "  *「SAKURA」で始まるネットの合計： 1 回・100000 円・0:10:00\n" +
                "  グラフ：############（12 個）で 100000 円\n";
     }
-    return BORDER + "     ネ ッ ト ご と の 利 用 （今期間） \n" + SEPARATOR +
+    return BORDER + "     ネ ッ ト ご と の 利 用 （2026/12/01-12/14） \n" + SEPARATOR +
            "  ネット名                   回数      金額    接続時間   割合 グラフ\n" +
            "* SAKURA-NET                    2    100120     1:10:00  99.9% ############\n" +
            "  NIJI                          3        91     0:35:30   0.1% #\n" + SEPARATOR +
@@ -136,6 +136,35 @@ TEST(ViewsTextTest, EachViewAgainstItsText)
     EXPECT_EQ(run_views(LOG, {"--history", "--every-year"}).output, cp932(history_text(true)));
     EXPECT_EQ(run_views(LOG, {"--days", "--every-year"}, noColor).output, cp932(days_text(true)));
     EXPECT_EQ(run_views(LOG, {"--nets", "--every-year", "/nSAKURA"}, noColor).output, cp932(nets_text(true)));
+}
+
+/* The days and the nets are titled by their period's dates, from its
+ * first day with its year to today, as with --period: also where the
+ * period began in the year before or in a leap February. */
+TEST(ViewsTextTest, TitlesShowThePeriodsDates)
+{
+    struct {
+        std::vector<std::string> switches;
+        CalendarDay today;
+        std::string dates;
+    } cases[] = {
+        {{}, TODAY, "（2026/12/01-12/14）"},
+        {{"/d20"}, {1, 5, 2027}, "（2026/12/20-01/05）"},
+        {{"/d28"}, {3, 2, 2024}, "（2024/02/28-03/02）"},
+        {{"/d20", "--period", "0"}, {1, 5, 2027}, "（2026/12/20-01/05）"},
+    };
+    OutputSetting noColor{nullptr, true};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dates);
+        std::vector<std::string> days = c.switches;
+        days.push_back("--days");
+        std::vector<std::string> nets = c.switches;
+        nets.push_back("--nets");
+        std::string daysTitle = cp932("     日 ご と の 利 用 " + c.dates + " \n");
+        std::string netsTitle = cp932("     ネ ッ ト ご と の 利 用 " + c.dates + " \n");
+        EXPECT_NE(run_views(LOG, days, noColor, "", c.today).output.find(daysTitle), std::string::npos);
+        EXPECT_NE(run_views(LOG, nets, noColor, "", c.today).output.find(netsTitle), std::string::npos);
+    }
 }
 
 /* Given together the views follow one another in their own order, with no
@@ -315,10 +344,14 @@ TEST(ViewsTextTest, RowsAtTheLimitsWithinTheLine)
     options.showNet = true;
     snprintf(options.netName, sizeof options.netName, "%s", std::string(NET_NAME_MAX, 'A').c_str());
 
+    /* The titles' dates of the longest year there is. */
+    const PeriodDates dates{CalendarDay{12, 1, -INT64_MAX}, CalendarDay{12, 31, -INT64_MAX},
+                            CalendarDay{12, 14, -INT64_MAX}};
+
     capture_reset();
     print_history(&history, &report);
-    print_days(&days);
-    print_nets(rows, 2, &LIMITS, &options, &report);
+    print_days(&days, &dates);
+    print_nets(rows, 2, &LIMITS, &options, &report, &dates);
     std::string text = capture_output();
     history_release(&history);
     EXPECT_LE(widest_line(text), 78u) << without_renditions(text);

@@ -50,7 +50,7 @@ typedef MemberValue (*ReadMember)(const void* row);
 typedef bool (*MemberAsked)(const void* row);
 
 struct Member {
-    const char* path;   /* "accesses", "limit.yen", "period.start.month" */
+    const char* path;   /* "accesses", "limit.yen", "period.start" */
     ReadMember read;
     MemberAsked asked;
     bool isList;        /* an array: JSON only, as a table has no place for one */

@@ -13,6 +13,8 @@
 
 #include "output.h"
 #include "period_log/period.h"
+#include "period_log/period_span.h"
+#include "period_log/year_walk.h"
 #include "platform.h"
 #include "report_texts.h"
 #include "saturate.h"
@@ -148,6 +150,22 @@ uint16_t projected_days(const AccountingPeriod* period, const ChosenPeriod* chos
 {
     return chosen != nullptr && !chosen->current ? static_cast<uint16_t>(chosen->days)
                                                  : projection_month_length(period);
+}
+
+PeriodDates period_dates(const AccountingPeriod* period, const ChosenPeriod* chosen)
+{
+    if (chosen != nullptr && !chosen->current)
+        return PeriodDates{chosen->first, chosen->last, chosen->last};
+    int64_t year = current_period_year(period);
+    return PeriodDates{period_first_day(year, period->startMonth, period->startDay),
+                       period_last_day(year, period->startMonth, period->startDay), today_date(period)};
+}
+
+bool counts_short_february(const AccountingPeriod* period, const ChosenPeriod* chosen)
+{
+    if (chosen != nullptr && !chosen->current)
+        return false;
+    return period->startMonth == FEBRUARY && is_leap_year(current_period_year(period));
 }
 
 int64_t available_yen(const RunOptions* options, const UsageTotals* totals)

@@ -32,9 +32,9 @@ void print_report(const AccountingPeriod* period, const RunOptions* options, con
                   const UsageTotals* totals, const ChosenPeriod* chosen = nullptr);
 
 /* The figures for scripts: one JSON object in UTF-8 with what the report
- * shows for the same switches, the projection settled; with a chosen
- * period, its first and last day as full dates; with logs, what became of
- * each of several logs read. */
+ * shows for the same switches, the projection settled, of the chosen
+ * period when there is one; with logs, what became of each of several
+ * logs read. */
 struct LogList;
 void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
                 const UsageTotals* totals, const ChosenPeriod* chosen = nullptr, const LogList* logs = nullptr);
@@ -82,6 +82,24 @@ DailyAverage daily_average(const AccountingPeriod* period, uint64_t accesses, co
  * which for a past period is the period itself. */
 uint16_t averaged_days(const AccountingPeriod* period, const ChosenPeriod* chosen);
 uint16_t projected_days(const AccountingPeriod* period, const ChosenPeriod* chosen);
+
+/* The days of the report's period as the outputs name them: its first and
+ * last day, and the day its figures are counted to (today for the current
+ * period, its last day for a past one).  Without a chosen period, or with
+ * the current one, the current period, its year worked out as the
+ * looking-back views work it out. */
+struct PeriodDates {
+    CalendarDay first;
+    CalendarDay last;
+    CalendarDay to;
+};
+PeriodDates period_dates(const AccountingPeriod* period, const ChosenPeriod* chosen);
+
+/* Whether the report's day counts take a February as 28 days where its
+ * year has 29: the current period, which goes by month and day alone,
+ * begins in February of a leap year.  A past period counts by the real
+ * calendar. */
+bool counts_short_february(const AccountingPeriod* period, const ChosenPeriod* chosen);
 
 /* The last-ten list holds the last stored lines, this many at most. */
 constexpr uint64_t LAST_TEN = 10;

@@ -24,6 +24,9 @@ namespace {
 
 constexpr size_t UTF8_PER_BYTE = 3;     /* the most UTF-8 bytes one code page 932 byte becomes */
 constexpr size_t ESCAPED_PER_BYTE = 6;  /* "\u00XX", the longest escape of one byte */
+/* The shape of the object: raised when a member changes its meaning or
+ * its form, so that a script can tell. */
+constexpr int64_t JSON_FORMAT = 2;
 constexpr size_t FIGURES_MAX = 1024;    /* every key and figure, with room to spare */
 /* The longest object: every text byte escaped. */
 constexpr size_t JSON_MAX = FIGURES_MAX + (LAST_TEN * LOG_TEXT_MAX + NET_NAME_MAX) * ESCAPED_PER_BYTE;
@@ -34,14 +37,9 @@ const ReportRow* report_of(const void* row)
     return static_cast<const ReportRow*>(row);
 }
 
-bool without_chosen(const void* row)
+PeriodDates dates_of(const void* row)
 {
-    return report_of(row)->chosen == nullptr;
-}
-
-bool with_chosen(const void* row)
-{
-    return report_of(row)->chosen != nullptr;
+    return period_dates(report_of(row)->period, report_of(row)->chosen);
 }
 
 bool with_limit(const void* row)
@@ -108,34 +106,28 @@ MemberValue earlier_yen(int64_t value, const ReportRow* report)
     return report->totals->earlierAccesses > 0 ? integer_value(value) : missing_value();
 }
 
-/* The report's members, in the object's order.  Without a chosen period
- * the period is its start and today as month and day; with one, its first
- * and last day (today for the current one) as full dates, the days its
- * averages are over and those of its projection. */
+/* The report's members, in the object's order: the object's format
+ * first, then the period, the same members with a chosen period and
+ * without: its first and last day and the day counted to as full dates,
+ * the days its averages are over and those of its projection, and, where
+ * those count a February as the report's 28 days, that February's
+ * length. */
 const Member REPORT_MEMBERS[] = {
-    {"period.start.month", [](const void* row) { return integer_value(report_of(row)->period->startMonth); },
-     without_chosen, false},
-    {"period.start.day", [](const void* row) { return integer_value(report_of(row)->period->startDay); },
-     without_chosen, false},
-    {"period.today.month", [](const void* row) { return integer_value(report_of(row)->period->todayMonth); },
-     without_chosen, false},
-    {"period.today.day", [](const void* row) { return integer_value(report_of(row)->period->todayDay); },
-     without_chosen, false},
-    {"period.start", [](const void* row) { return date_value(report_of(row)->chosen->first); }, with_chosen,
-     false},
-    {"period.end", [](const void* row) { return date_value(report_of(row)->chosen->last); }, with_chosen, false},
+    {"format", [](const void*) { return integer_value(JSON_FORMAT); }, nullptr, false},
+    {"period.start", [](const void* row) { return date_value(dates_of(row).first); }, nullptr, false},
+    {"period.end", [](const void* row) { return date_value(dates_of(row).last); }, nullptr, false},
+    {"period.to", [](const void* row) { return date_value(dates_of(row).to); }, nullptr, false},
     {"period.days",
-     [](const void* row) {
-         const ReportRow* report = report_of(row);
-         return integer_value(report->chosen != nullptr ? averaged_days(report->period, report->chosen)
-                                                        : report->period->dayCount);
-     },
+     [](const void* row) { return integer_value(averaged_days(report_of(row)->period, report_of(row)->chosen)); },
      nullptr, false},
     {"period.monthDays",
+     [](const void* row) { return integer_value(projected_days(report_of(row)->period, report_of(row)->chosen)); },
+     nullptr, false},
+    {"period.februaryDays",
      [](const void* row) {
          const ReportRow* report = report_of(row);
-         return integer_value(report->chosen != nullptr ? projected_days(report->period, report->chosen)
-                                                        : projection_month_length(report->period));
+         return counts_short_february(report->period, report->chosen) ? integer_value(DAYS_IN_MONTH[FEBRUARY])
+                                                                      : missing_value();
      },
      nullptr, false},
     {"accesses", [](const void* row) { return count_value(report_of(row)->totals->accesses); }, nullptr, false},

@@ -472,6 +472,7 @@ bool csv_has_one_table(const RunOptions* options, const char** first, const char
 
 void print_help()
 {
+    write_text(TEXT_HELP_PAGER);
     write_text(TEXT_USAGE);
     for (const LongSwitch& row : LONG_SWITCHES)
         write_text(row.helpLine);

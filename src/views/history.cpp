@@ -170,12 +170,27 @@ bool history_has_current(const History* history)
     return history->count > 0 && walk_ends_in_current(&history->rule.walk, history->period);
 }
 
+int64_t periods_from(const HistoryPeriod* from, const HistoryPeriod* to)
+{
+    /* The year counts grow by one a line at most, and a chosen period's
+     * lies within its years of the last line's: the product stays far
+     * inside 64 bits. */
+    return (to->yearsOn - from->yearsOn) * MONTHS_IN_YEAR + to->month - from->month;
+}
+
 uint64_t empty_periods_between(const HistoryPeriod* earlier, const HistoryPeriod* later)
 {
-    /* The year counts grow by one a line at most: the product stays far
-     * inside 64 bits. */
-    int64_t months = (later->yearsOn - earlier->yearsOn) * MONTHS_IN_YEAR + later->month - earlier->month;
+    int64_t months = periods_from(earlier, later);
     return months > 0 ? static_cast<uint64_t>(months - 1) : 0;
+}
+
+HistoryPeriod history_chosen_period(const History* history, const ChosenPeriod* chosen)
+{
+    /* Years and year ends go together: the chosen year is as many year
+     * ends before the last line's period as years. */
+    const PeriodWalk* walk = &history->rule.walk;
+    int64_t lastYear = year_of_walk(walk, history->period, walk->yearsOn);
+    return HistoryPeriod{walk->yearsOn - (lastYear - chosen->year), chosen->month, Figures{}};
 }
 
 HistoryPeriod history_current_period(const History* history)

@@ -73,4 +73,13 @@ HistoryPeriod history_current_period(const History* history);
 /* How many periods without a line lie between two stored ones. */
 uint64_t empty_periods_between(const HistoryPeriod* earlier, const HistoryPeriod* later);
 
+/* The periods from one to another: 0 for the same period, below zero when
+ * to comes before from. */
+int64_t periods_from(const HistoryPeriod* from, const HistoryPeriod* to);
+
+/* The chosen period (--period) among history's, once the last line is in:
+ * its month and the year ends before it, its figures zero.  It may lie
+ * before the log's first period, between two stored ones or be one. */
+HistoryPeriod history_chosen_period(const History* history, const ChosenPeriod* chosen);
+
 #endif

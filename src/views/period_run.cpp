@@ -76,10 +76,11 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
         print_history(parts->history, parts->totals, chosen);
         print_logs_read(logs);
     }
+    PeriodDates dates = period_dates(period, chosen);
     if (options->showDays)
-        print_days(&daysView, chosen);
+        print_days(&daysView, &dates);
     if (options->showNets)
-        print_nets(parts->nets->slots, netCount, &netsTotal, options, parts->totals, chosen);
+        print_nets(parts->nets->slots, netCount, &netsTotal, options, parts->totals, &dates);
 }
 
 /* The kept lines' lead (log_load.h): the year rule's view of the lines

@@ -142,6 +142,36 @@ void write_history_element(const HistoryRow* row, bool first, void*)
     write_object(first ? "" : ", ", &HISTORY_ROW, row, "");
 }
 
+/* The periods handed on, in order, with the chosen one among them where
+ * it holds no line: it is handed on, with zeros, before the first period
+ * after it. */
+struct PeriodsWalked {
+    const History* history;
+    const ChosenPeriod* chosen;
+    HistoryPeriod chosenPeriod;
+    bool chosenPending;   /* the chosen period is yet to be met */
+    uint64_t count;
+    EachHistoryRow each;
+    void* context;
+};
+
+void hand_on(PeriodsWalked* walked, const HistoryPeriod* stored, bool current)
+{
+    HistoryRow row = history_row(walked->history, stored, current, walked->chosen);
+    walked->each(&row, walked->count++ == 0, walked->context);
+}
+
+void walk_period(PeriodsWalked* walked, const HistoryPeriod* stored, bool current)
+{
+    if (walked->chosenPending) {
+        int64_t from = periods_from(stored, &walked->chosenPeriod);
+        if (from < 0)
+            hand_on(walked, &walked->chosenPeriod, false);
+        walked->chosenPending = from > 0;
+    }
+    hand_on(walked, stored, current);
+}
+
 }  // namespace
 
 const RowKind HISTORY_ROW = row_kind(HISTORY_MEMBERS);
@@ -151,15 +181,15 @@ const RowKind NET_ROW = row_kind(NET_MEMBERS);
 
 void each_history_row(const History* history, const ChosenPeriod* chosen, EachHistoryRow each, void* context)
 {
+    PeriodsWalked walked{history, chosen, HistoryPeriod{}, chosen != nullptr, 0, each, context};
+    if (chosen != nullptr)
+        walked.chosenPeriod = history_chosen_period(history, chosen);
     bool hasCurrent = history_has_current(history);
-    for (uint64_t i = 0; i < history->count; i++) {
-        HistoryRow row = history_row(history, &history->periods[i], hasCurrent && i + 1 == history->count, chosen);
-        each(&row, i == 0, context);
-    }
+    for (uint64_t i = 0; i < history->count; i++)
+        walk_period(&walked, &history->periods[i], hasCurrent && i + 1 == history->count);
     if (!hasCurrent) {
         HistoryPeriod current = history_current_period(history);
-        HistoryRow row = history_row(history, &current, true, chosen);
-        each(&row, history->count == 0, context);
+        walk_period(&walked, &current, true);
     }
 }
 

@@ -44,7 +44,9 @@ extern const RowKind FIGURES_ROW;
 extern const RowKind NET_ROW;   /* of NetRow itself */
 
 /* Every period that holds a line, oldest first, and the current one always
- * (last), each handed to each with whether it is the first. */
+ * (last); with --period the chosen one too, with zeros in its place where
+ * it holds no line.  Each is handed to each with whether it is the first:
+ * the JSON's elements and the CSV's rows are these, one for one. */
 typedef void (*EachHistoryRow)(const HistoryRow* row, bool first, void* context);
 void each_history_row(const History* history, const ChosenPeriod* chosen, EachHistoryRow each, void* context);
 

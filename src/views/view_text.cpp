@@ -273,17 +273,15 @@ void print_history_row(const History* history, HistoryRow row, int64_t largest, 
 }
 
 /* Which of the gap's periods after (yearsOn, month) is the chosen one, 1
- * to gap, or 0 when none is.  The chosen period's year ends passed are the
- * last line's less the years from it to the last line's period. */
+ * to gap, or 0 when none is. */
 uint64_t chosen_in_gap(const History* history, const ChosenPeriod* chosen, int64_t yearsOn, int month,
                        uint64_t gap)
 {
     if (chosen == nullptr)
         return 0;
-    const PeriodWalk* walk = &history->rule.walk;
-    int64_t lastYear = year_of_walk(walk, history->period, walk->yearsOn);
-    int64_t chosenYearsOn = walk->yearsOn - (lastYear - chosen->year);
-    int64_t offset = (chosenYearsOn - yearsOn) * MONTHS_IN_YEAR + chosen->month - month;
+    HistoryPeriod after{yearsOn, month, Figures{}};
+    HistoryPeriod chosenPeriod = history_chosen_period(history, chosen);
+    int64_t offset = periods_from(&after, &chosenPeriod);
     return offset >= 1 && static_cast<uint64_t>(offset) <= gap ? static_cast<uint64_t>(offset) : 0;
 }
 
@@ -320,6 +318,24 @@ void print_gap(const History* history, int64_t yearsOn, int month, uint64_t gap,
     }
 }
 
+/* A chosen period before the first row (the log's first period, or the
+ * current one of a log without a line) has a row of its own all the same,
+ * with the empty periods from it to that row as a gap. */
+void print_chosen_before(const History* history, const ChosenPeriod* chosen)
+{
+    if (chosen == nullptr)
+        return;
+    HistoryPeriod firstRow = history->count > 0 ? history->periods[0] : history_current_period(history);
+    HistoryPeriod chosenPeriod = history_chosen_period(history, chosen);
+    if (periods_from(&chosenPeriod, &firstRow) <= 0)
+        return;
+    static const Figures NONE{};
+    print_history_row(history, HistoryRow{chosenPeriod.yearsOn, chosenPeriod.month, &NONE, false, false}, 0,
+                      chosen);
+    print_gap(history, chosenPeriod.yearsOn, chosenPeriod.month, empty_periods_between(&chosenPeriod, &firstRow),
+              chosen);
+}
+
 }  // namespace
 
 void print_history(const History* history, const UsageTotals* report, const ChosenPeriod* chosen)
@@ -336,6 +352,7 @@ void print_history(const History* history, const UsageTotals* report, const Chos
     write_text(TEXT_SEPARATOR);
     write_text(TEXT_HISTORY_HEADING);
     bool hasCurrent = history_has_current(history);
+    print_chosen_before(history, chosen);
     for (uint64_t i = 0; i < history->count; i++) {
         const HistoryPeriod* stored = &history->periods[i];
         if (i > 0) {
@@ -403,16 +420,13 @@ void print_logs_read(const LogList* logs)
 
 /* ---- days ---- */
 
-/* A view's title: of the current period, or of the chosen one by its dates. */
-void print_view_title(const char* current, const char* chosenFormat, const ChosenPeriod* chosen)
+/* A view's title: its period by its dates, up to the day counted to. */
+void print_view_title(const char* format, const PeriodDates* dates)
 {
-    if (chosen != nullptr)
-        write_format(chosenFormat, span_of(chosen->first, chosen->last).text);
-    else
-        write_text(current);
+    write_format(format, span_of(dates->first, dates->to).text);
 }
 
-void print_days(const DaysView* view, const ChosenPeriod* chosen)
+void print_days(const DaysView* view, const PeriodDates* dates)
 {
     static const char* const WEEKDAYS[DAYS_IN_WEEK] = TEXT_WEEKDAYS;
     /* The bars are the days': the other dates can outweigh them all. */
@@ -423,7 +437,7 @@ void print_days(const DaysView* view, const ChosenPeriod* chosen)
         add_figures(&total, &view->days[i]);
     }
     write_text(TEXT_BOTTOM_BORDER);
-    print_view_title(TEXT_DAYS_TITLE, FORMAT_DAYS_TITLE_CHOSEN, chosen);
+    print_view_title(FORMAT_DAYS_TITLE, dates);
     write_text(TEXT_SEPARATOR);
     write_text(TEXT_DAYS_HEADING);
     CalendarDay day = view->first;
@@ -498,13 +512,13 @@ Field share_field(const NetRow* row)
 }  // namespace
 
 void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const RunOptions* options,
-                const UsageTotals* report, const ChosenPeriod* chosen)
+                const UsageTotals* report, const PeriodDates* dates)
 {
     int64_t largest = 0;
     for (uint64_t i = 0; i < count; i++)
         largest = rows[i].figures.fee > largest ? rows[i].figures.fee : largest;
     write_text(TEXT_BOTTOM_BORDER);
-    print_view_title(TEXT_NETS_TITLE, FORMAT_NETS_TITLE_CHOSEN, chosen);
+    print_view_title(FORMAT_NETS_TITLE, dates);
     write_text(TEXT_SEPARATOR);
     write_text(TEXT_NETS_HEADING);
     for (uint64_t i = 0; i < count; i++) {

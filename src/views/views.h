@@ -30,6 +30,7 @@
 #include "totals/totals.h"
 #include "usage_totals.h"
 #include "period_log/chosen_period.h"
+#include "report/report.h"
 #include "views/days.h"
 #include "views/history.h"
 #include "views/nets.h"
@@ -84,9 +85,10 @@ void print_history(const History* history, const UsageTotals* report, const Chos
 /* Under history's table, when several logs were read: a line for each, in
  * the order read, with its lines and what of it was left out. */
 void print_logs_read(const LogList* logs);
-void print_days(const DaysView* view, const ChosenPeriod* chosen = nullptr);
+/* The days and the nets, each titled by the dates of its period. */
+void print_days(const DaysView* view, const PeriodDates* dates);
 void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const RunOptions* options,
-                const UsageTotals* report, const ChosenPeriod* chosen = nullptr);
+                const UsageTotals* report, const PeriodDates* dates);
 
 /* The views' members of the JSON object, each beginning with ", ". */
 void print_history_json(const History* history, const UsageTotals* report, const ChosenPeriod* chosen = nullptr);

@@ -98,17 +98,18 @@ void print_views_json(AccountingPeriod* period, const RunOptions* options, Views
     print_json_close();
 }
 
-void print_views_text(const RunOptions* options, const ViewsRun* run, const DaysView* daysView,
-                      uint64_t netCount, const Figures* netsTotal, const LogList* logs)
+void print_views_text(const AccountingPeriod* period, const RunOptions* options, const ViewsRun* run,
+                      const DaysView* daysView, uint64_t netCount, const Figures* netsTotal, const LogList* logs)
 {
+    PeriodDates dates = period_dates(period, nullptr);
     if (options->showHistory) {
         print_history(&run->history, &run->totals);
         print_logs_read(logs);
     }
     if (options->showDays)
-        print_days(daysView);
+        print_days(daysView, &dates);
     if (options->showNets)
-        print_nets(run->nets.slots, netCount, netsTotal, options, &run->totals);
+        print_nets(run->nets.slots, netCount, netsTotal, options, &run->totals, &dates);
 }
 
 /* --csv: the one view asked for, as a table. */
@@ -149,7 +150,7 @@ bool run_views(LogList* logs, AccountingPeriod* period, const RunOptions* option
     else if (ok && options->csvOutput)
         print_views_csv(options, &run, &daysView, netCount);
     else if (ok)
-        print_views_text(options, &run, &daysView, netCount, &netsTotal, logs);
+        print_views_text(period, options, &run, &daysView, netCount, &netsTotal, logs);
     if (ok)
         *reportTotals = run.totals;
     history_release(&run.history);

@@ -28,6 +28,8 @@ const char USAGE_TEXT[] =
     "\t\tLOGFILEは環境変数(ZAVADUV=)で定義してある\n"
     "\t\t場合には必要ありません。\n";
 
+const char HELP_PAGER_LINE[] = "To read this help in a pager: zavcalc --help --utf8 | less\n";
+
 const char LONG_SWITCHES_TEXT[] =
     "\t\t--json:集計結果をJSON(UTF-8)で出力する。\n"
     "\t\t--csv:集計結果か表一つをCSVで出力する。\n"

@@ -14,6 +14,9 @@
 /* The usage text, as the program is to write it (before conversion). */
 extern const char USAGE_TEXT[];
 
+/* Help's first line, before the usage text: how to read help in a pager. */
+extern const char HELP_PAGER_LINE[];
+
 /* What help writes after the usage text: a line for each long switch. */
 extern const char LONG_SWITCHES_TEXT[];
 

@@ -1,0 +1,613 @@
+#!/usr/bin/env bash
+# Every example of README.md and the manual page, run as written, each held
+# to what its text says it does.  document_examples.py finds the examples;
+# the table below gives each one its check, and the run fails for an
+# example without an entry (a new example must be given one) and for an
+# entry whose example the documents no longer show.
+#
+# The examples run in bash (with pipefail) in a folder of sample logs, with
+# `zavcalc` on the PATH being the test build of the program, its date fixed
+# at TODAY.  HOME is a folder of the test's own, so `~/zav/ZAV.LOG` is a log
+# there; a path written from /home/me/ is read as one from that HOME.  The
+# install examples run in a copy of the source tree, after scripts/demo has
+# built it there, with the release program and the real date.
+# On a build for another processor the build's programs run behind the
+# emulator's words that follow.
+# usage: document_examples.sh SOURCE_DIR ZAVCALC_FIXED_DATE ZAVLOG_GEN [EMULATOR...]
+set -euo pipefail
+source_dir=$(cd "$1" && pwd)
+program=$(realpath "$2")
+generator=$(realpath "$3")
+emulator=("${@:4}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+TODAY=2026/12/14
+home=$work/home        # HOME of the examples
+logs=$work/logs        # the folder they run in
+cheap=$work/cheap      # the same names, a log whose month stays under 3000 yen
+misfit=$work/misfit    # the same names, a log with a line that does not fit
+copy=$work/copy        # the source tree that scripts/demo builds
+shown=$work/shown      # the log that the README shows for --csv, in code page 932
+mkdir -p "$work/bin" "$home/zav" "$logs/old" "$cheap" "$misfit" "$copy" "$shown"
+
+# ---------------------------------------------------------------- the logs
+gen=("${emulator[@]}" "$generator")
+"${gen[@]}" --years 3 --gaps 1 --end "$TODAY" --lines 3000 --seed 5 --output "$work/whole.log"
+"${gen[@]}" --years 3 --gaps 1 --end "$TODAY" --lines 3000 --seed 5 --output "$home/zav/ZAV.LOG" --rotate 3 --gzip
+"${gen[@]}" --years 1 --end "$TODAY" --lines 6 --seed 2 --output "$cheap/ZAV.LOG"
+{ cat "$work/whole.log"; echo; } >"$misfit/ZAV.LOG"   # an empty line at the end
+# The whole log cut by the year each line carries (its first two columns):
+# the lines of years FIRST to LAST.
+year_part() { awk -v first="$1" -v last="$2" '{ y = substr($0, 1, 2) + 0 } y >= first && y <= last' "$work/whole.log"; }
+# last written in the order of their years, as a log's pieces are
+stamp() { touch -d "$1-12-31 12:00" "${@:2}"; }
+year_part 0 24 | gzip -n >"$home/zav/zav-2024.log.gz"
+year_part 25 25 | gzip -n >"$home/zav/zav-2025.log.gz"
+year_part 26 26 >"$home/zav/zav-2026.log"
+stamp 2024 "$home/zav/zav-2024.log.gz"
+stamp 2025 "$home/zav/zav-2025.log.gz"
+year_part 0 24 | gzip -n >"$logs/old/2024.gz"
+year_part 25 25 | gzip -n >"$logs/old/2025.gz"
+year_part 26 26 >"$logs/ZAV.LOG"
+# copies made after the log they come before: their times say nothing
+year_part 0 24 >"$logs/copy-2024"
+year_part 25 25 >"$logs/copy-2025"
+touch -d "2027-01-02 10:00" "$logs/copy-2024" "$logs/copy-2025"
+# The lines that README.md shows after "$ TEXT" in a block, up to the next
+# command or the block's end.
+shown_after() {
+  awk -v command="\$ $1" '
+    $0 == command { on = 1; next }
+    on && (/^\$ / || /^```/) { exit }
+    on' "$source_dir/README.md"
+}
+shown_after "cat ZAV.LOG" | iconv -f UTF-8 -t CP932 >"$shown/ZAV.LOG"
+[ -s "$shown/ZAV.LOG" ] || { echo 'README.md shows no log after "$ cat ZAV.LOG"'; exit 1; }
+cp "$work/whole.log" "$logs/-old.log"
+cp "$work/whole.log" "$home/ZAV.LOG"
+
+# The figures of a log's lines dated FROM to TO ("YY/MM/DD", the year that
+# each line carries), of every net or of those whose name begins with NET:
+# "accesses fee", worked out from the layout apart from the program.
+figures() {
+  awk -v from="$2" -v to="$3" -v net="${4-}" '
+    { date = substr($0, 1, 8); name = substr($0, 43); sub(/ .*/, "", name) }
+    date >= from && date <= to && index(name, net) == 1 { n++; fee += substr($0, 31, 7) }
+    END { print n + 0, fee + 0 }' "$1"
+}
+read -r month_accesses month_fee < <(figures "$work/whole.log" 26/12/01 26/12/14)
+read -r cheap_accesses cheap_fee < <(figures "$cheap/ZAV.LOG" 26/12/01 26/12/14)
+read -r newest_accesses newest_fee < <(figures "$home/zav/ZAV.LOG" 26/12/01 26/12/14)
+read -r last_accesses last_fee < <(figures "$work/whole.log" 26/11/01 26/11/30)
+# The limit examples need one log over 3000 yen this month and one under.
+[ "$month_fee" -gt 3000 ] && [ "$cheap_fee" -le 3000 ] ||
+  { echo "the sample logs' fees $month_fee and $cheap_fee do not lie either side of 3000 yen"; exit 1; }
+
+# The program as the examples call it.
+{
+  echo '#!/bin/sh'
+  printf 'ZAVCALC_TEST_TODAY=%q exec' "$TODAY"
+  printf ' %q' "${emulator[@]}" "$program"
+  echo ' "$@"'
+} >"$work/bin/zavcalc"
+chmod +x "$work/bin/zavcalc"
+
+# ------------------------------------------------------------ the helpers
+failures=0
+current=""
+fail() {
+  echo "FAILED: $current: $*"
+  failures=$((failures + 1))
+}
+
+# Runs an example's text in FOLDER, a path from /home/me/ read from HOME;
+# leaves its standard output, standard error and status in out, err and
+# status.
+run_in() {
+  local folder=$1 text=${2//\/home\/me\//$home/}
+  set +e
+  (cd "$folder" && HOME=$home PATH="$work/bin:$PATH" bash -o pipefail -c "$text" \
+     </dev/null >"$work/out" 2>"$work/err")
+  status=$?
+  set -e
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+}
+run_example() { run_in "$logs" "$1"; }
+
+# Code page 932 as UTF-8, without the escape sequences.
+plain() { iconv -f CP932 -t UTF-8 | sed 's/\x1b\[[0-9;]*[A-Za-z]//g'; }
+plain_utf8() { sed 's/\x1b\[[0-9;]*[A-Za-z]//g'; }
+
+expect_status() { [ "$status" -eq "$1" ] || fail "exit status $status, not $1 ($(head -c 300 "$work/err"))"; }
+# The text holds a line that matches the extended regular expression.
+expect_line() { grep -Eq -- "$2" <<<"$1" || fail "no line matches '$2'"; }
+# The report's access count, and the yen of its limit.
+access_count() { sed -n 's/^  全 ア ク セ ス 回 数   ： \([0-9]*\).*/\1/p' <<<"$1"; }
+expect_accesses() {
+  local count
+  count=$(access_count "$1")
+  [ "$count" = "$2" ] || fail "the report counts '$count' accesses, not $2"
+}
+report_of() { plain <"$work/out"; }
+
+# The program's own run of the same lines, for the examples that read
+# several logs as one.
+reference() {
+  (cd "$logs" && ZAVCALC_TEST_TODAY=$TODAY "${emulator[@]}" "$program" "$@" </dev/null)
+}
+expect_same_as() {
+  local wanted
+  wanted=$(reference "$@" | od -An -tx1)
+  [ "$(od -An -tx1 <"$work/out")" = "$wanted" ] || fail "the output differs from that of zavcalc $* on the whole log"
+}
+
+# scripts/demo, run once, in a copy of the source tree (it builds in the
+# tree's build/release); only where the packages that scripts/setup names
+# for it are all installed, as it would install the missing ones.
+demo_status=""
+run_demo() {
+  [ -z "$demo_status" ] || return 0
+  tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
+  local package
+  for package in $("$copy/scripts/setup" --list demo); do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q ' installed$' ||
+      { echo "scripts/demo would install $package: install it first"; exit 1; }
+  done
+  set +e
+  (cd "$copy" && CMAKE_BUILD_PARALLEL_LEVEL=2 scripts/demo </dev/null >"$work/demo.out" 2>"$work/demo.err")
+  demo_status=$?
+  set -e
+}
+# The demo's build installed with the README's line, into HOME.
+installed=""
+install_demo() {
+  [ -z "$installed" ] || return 0
+  run_demo
+  (cd "$copy" && HOME=$home cmake --install build/release --prefix "$home/.local" >/dev/null) || true
+  installed=1
+}
+login_path=/usr/bin:/bin   # a PATH without the folder the install adds
+
+# -------------------------------------------------------------- the checks
+# Each check runs its example ($1) and holds it to its text.
+
+check_demo() {
+  run_demo
+  status=$demo_status
+  expect_status 0
+  local report
+  report=$(plain_utf8 <"$work/demo.out")
+  expect_line "$report" 'ZAVaduv ver1.02'
+  expect_accesses "$report" 60
+  expect_line "$report" '^   一 日 の 平 均$'
+  expect_line "$report" '^  利 用 限 度 額         ： 5000 '
+  expect_line "$report" '^   SAKURA へ の$'
+}
+
+check_demo_switches() {
+  grep -qF "/$1 " "$source_dir/scripts/demo" || fail "scripts/demo does not run it"
+}
+
+check_install_after_demo() {
+  run_demo
+  run_in "$copy" "$1"
+  expect_status 0
+  [ -x "$home/.local/bin/zavcalc" ] || fail "no ~/.local/bin/zavcalc"
+  [ -f "$home/.local/share/man/man1/zavcalc.1.gz" ] || fail "no manual page in ~/.local"
+  installed=1
+}
+
+check_path_this_shell() {
+  install_demo
+  run_in "$home" "PATH=$login_path; $1; command -v zavcalc"
+  [ "$out" = "$home/.local/bin/zavcalc" ] || fail "the shell finds '$out'"
+}
+
+check_path_every_login() {
+  install_demo
+  rm -f "$home/.profile"
+  run_in "$home" "$1"
+  run_in "$home" "PATH=$login_path; . ~/.profile; command -v zavcalc"
+  [ "$out" = "$home/.local/bin/zavcalc" ] || fail "a login finds '$out'"
+}
+
+check_command_finds_it() {
+  install_demo
+  run_in "$home" "PATH=\$HOME/.local/bin:$login_path; unset MANPATH; $1; man -w zavcalc"
+  expect_status 0
+  [ "$out" = "$home/.local/bin/zavcalc"$'\n'"$home/.local/share/man/man1/zavcalc.1.gz" ] ||
+    fail "it prints '$out', not ~/.local/bin/zavcalc, and man finds no page beside it"
+}
+
+# The synopsis: every form it gives is taken, with sample values.
+check_synopsis_one_log() {
+  local item
+  for item in /d1 /l /w /a /nSAKURA /y100 /o --json --csv --utf8 --alert "--period 0" --; do
+    run_example "zavcalc $item ZAV.LOG"
+    [ "$status" -eq 0 ] || fail "zavcalc $item ZAV.LOG ends with status $status"
+  done
+}
+
+check_synopsis_several_logs() {
+  run_example "zavcalc /a --as-given -- copy-2024 copy-2025 ZAV.LOG"
+  expect_status 0
+  expect_same_as /a -- "$work/whole.log"
+}
+
+check_help_or_version() {
+  run_example "zavcalc --help"
+  expect_status 0
+  [ "$(head -n 1 <<<"$out")" = "To read this help in a pager: zavcalc --help --utf8 | less" ] ||
+    fail "help begins with '$(head -n 1 <<<"$out")'"
+  run_example "zavcalc --version"
+  check_version "zavcalc --version"
+}
+
+check_variable_synopsis() {
+  run_example "ZAVADUV=$home/zav/ zavcalc /a"
+  expect_status 0
+  expect_accesses "$(report_of)" "$newest_accesses"
+}
+
+check_variable_log() {
+  run_example "$1"
+  expect_status 0
+  expect_accesses "$(report_of)" "$newest_accesses"
+}
+
+check_absolute_path() {
+  run_example "$1"
+  expect_status 0
+  expect_accesses "$(report_of)" "$month_accesses"
+}
+
+check_old_log() {
+  run_example "$1"
+  expect_status 0
+  expect_accesses "$(report_of)" "$month_accesses"
+}
+
+check_help_pager() {
+  run_example "$1"
+  expect_status 0
+  expect_line "$out" '^To read this help in a pager: zavcalc --help --utf8 \| less$'
+  expect_line "$out" '^ZAVaduv ver 1.03 料金計算プログラム for ZAV$'
+  expect_line "$out" '--utf8:パイプやファイルにもUTF-8で出力する。$'
+}
+
+check_help() {
+  run_example "$1"
+  expect_status 0
+  expect_line "$(iconv -f CP932 -t UTF-8 <<<"$out")" '^Usage:$'
+}
+
+check_version() {
+  [ "$out" = "$(sed -n 's/^project(zavcalc VERSION \([0-9.]*\).*/zavcalc \1/p' "$source_dir/CMakeLists.txt")" ] ||
+    fail "it prints '$out', not zavcalc and the version of CMakeLists.txt"
+}
+
+check_version_example() {
+  run_example "$1"
+  expect_status 0
+  check_version
+}
+
+# Over the limit prints its words, under it prints nothing.
+check_alert() {
+  local words=$2
+  run_in "$logs" "$1"
+  [ "$out" = "$words" ] || fail "on a month of $month_fee yen it prints '$out'"
+  run_in "$cheap" "$1"
+  [ -z "$out" ] || fail "on a month of $cheap_fee yen it prints '$out'"
+}
+check_alert_readme() { check_alert "$1" "over the limit"; }
+check_alert_manual() { check_alert "$1" "over"; }
+
+check_missing_log_error() {
+  run_example "$1"
+  expect_status 1
+  [ "$out" = "$(printf 'error:ログファイルが存在しません。\n' | iconv -f UTF-8 -t CP932)" ] ||
+    fail "standard output is '$out'"
+  local explained
+  explained=$(printf '%s\n' \
+    "zavcalc: 「$home/zavZAV.LOG」を開けません: そのファイルはありません。" \
+    "zavcalc: ZAVADUVの値「$home/zav」はフォルダーの区切りで終わっていないので、ZAV.LOGがそのまま後ろに付きました。" \
+    "zavcalc: 使い方は zavcalc --help で表示されます。")
+  [ "$(iconv -f CP932 -t UTF-8 <"$work/err")" = "$explained" ] || fail "standard error is '$(iconv -f CP932 -t UTF-8 <"$work/err")'"
+}
+
+# The pieces of a log, read as one: as the whole log reads.
+check_rotated() {
+  run_example "$1"
+  expect_status 0
+  expect_same_as /a -- "$work/whole.log"
+}
+check_rotated_here() {
+  run_in "$home/zav" "$1"
+  expect_status 0
+  expect_same_as /a -- "$work/whole.log"
+}
+# With several logs the history ends with the list of the logs it read.
+check_dated_names() {
+  run_example "$1"
+  expect_status 0
+  local wanted listed
+  wanted=$(reference --history -- "$work/whole.log" | plain)
+  [ "$(plain <"$work/out" | sed '/^  読んだログ（読んだ順）：$/,$d')" = "$wanted" ] ||
+    fail "its table differs from that of zavcalc --history on the whole log"
+  listed=$(plain <"$work/out" | sed -n '/^  読んだログ（読んだ順）：$/,$s|.*/\(zav-[^ ]*\) .*|\1|p' | tr '\n' ' ')
+  [ "$listed" = "zav-2024.log.gz zav-2025.log.gz zav-2026.log " ] || fail "it lists the logs read as '$listed'"
+}
+check_piped_old_logs() {
+  run_example "$1"
+  expect_status 0
+  expect_same_as /a -- "$work/whole.log"
+}
+check_as_given() {
+  run_example "$1"
+  expect_status 0
+  expect_same_as -- "$work/whole.log"
+}
+
+# A UTF-8 copy of the report in report.txt.
+check_utf8_copy() {
+  rm -f "$logs/report.txt"
+  run_example "$1"
+  expect_status 0
+  iconv -f UTF-8 -t UTF-8 "$logs/report.txt" >/dev/null 2>&1 || fail "report.txt is no UTF-8"
+  local report
+  report=$(plain_utf8 <"$logs/report.txt")
+  expect_line "$report" 'ZAVaduv ver1.02'
+  expect_accesses "$report" "$month_accesses"
+}
+
+check_history_in_pager() {
+  run_example "$1"
+  expect_status 0
+  expect_line "$(plain_utf8 <<<"$out")" '利 用 履 歴 （期間ごと）'
+}
+
+check_json_fee() {
+  run_example "$1"
+  expect_status 0
+  [ "$out" = "this month: $newest_fee yen" ] || fail "it prints '$out', not this month: $newest_fee yen"
+}
+
+check_json_limit() {
+  run_example "$1"
+  expect_status 0
+  local wanted="$((3000 - newest_fee)) yen left"
+  [ "$newest_fee" -le 3000 ] || wanted="over the limit"
+  [ "$out" = "$wanted" ] || fail "it prints '$out', not $wanted"
+}
+
+check_jq_fee() {
+  run_example "$1"
+  expect_status 0
+  [ "$out" = "$newest_fee" ] || fail "it prints '$out', not $newest_fee"
+}
+
+# The log shown for --csv is the one the next example reads, and one whose
+# lines all fit.
+check_csv_shown_log() {
+  run_in "$shown" "$1"
+  expect_status 0
+  [ "$(iconv -f CP932 -t UTF-8 <<<"$out")" = "$(shown_after "$1")" ] || fail "it prints '$out'"
+  run_in "$shown" "zavcalc --check ZAV.LOG"
+  expect_status 0
+}
+
+# The table as shown, each line ended by CR LF.
+check_csv_shown_table() {
+  run_in "$shown" "$1"
+  expect_status 0
+  [ "$(sed 's/\r$//' "$work/out")" = "$(shown_after "$1")" ] || fail "it prints '$out'"
+  [ "$(grep -c $'\r$' "$work/out")" = "$(wc -l <"$work/out")" ] || fail "a line does not end in CR LF"
+}
+
+# Python's reader sums the nets' accesses: those of the period.
+check_csv_python() {
+  run_example "$1"
+  expect_status 0
+  [ "$out" = "$newest_accesses" ] || fail "it prints '$out', not $newest_accesses"
+}
+
+check_log_check() {
+  run_in "$logs" "$1"
+  expect_status 0
+  run_in "$misfit" "$1"
+  expect_status 1
+  expect_line "$(plain <<<"$out")" '空の行です'
+}
+
+check_log_check_script() {
+  run_in "$logs" "$1"
+  [ -z "$out" ] || fail "on a log that fits it prints '$out'"
+  run_in "$misfit" "$1"
+  [ "$out" = "the log needs a look" ] || fail "on a log with an empty line it prints '$out'"
+}
+
+check_averages_and_limit() {
+  run_example "$1"
+  expect_status 0
+  local report
+  report=$(report_of)
+  expect_accesses "$report" "$month_accesses"
+  expect_line "$report" '^   一 日 の 平 均$'
+  expect_line "$report" "^  利 用 限 度 額         ： 3000 "
+}
+
+check_start_day_and_net() {
+  run_example "$1"
+  expect_status 0
+  local report accesses
+  report=$(report_of)
+  read -r accesses _ < <(figures "$home/zav/ZAV.LOG" 26/11/20 26/12/14 SAKURA)
+  expect_line "$report" '11月20日～12月14日$'
+  expect_line "$report" '^   SAKURA へ の$'
+  expect_line "$report" "^  ア ク セ ス 回 数      ：   $accesses *回"
+}
+
+check_last_month_with_days() {
+  run_example "$1"
+  expect_status 0
+  local report
+  report=$(report_of)
+  expect_line "$report" '2026年11月 1日～2026年11月30日$'
+  expect_accesses "$report" "$last_accesses"
+  expect_line "$report" '^   一 日 の 平 均$'
+  expect_line "$report" '日 ご と の 利 用 （2026/11/01-11/30）'
+}
+
+check_history_and_nets() {
+  run_example "$1"
+  expect_status 0
+  local report
+  report=$(report_of)
+  expect_line "$report" '利 用 履 歴 （期間ごと）'
+  expect_line "$report" 'ネ ッ ト ご と の 利 用 （2026/12/01-12/14）'
+  expect_line "$report" 'SAKURA-NET'
+}
+
+# Building by hand, in the copy that the demo built: the build goes on in
+# its folder, and the package is named as the install line names it.
+check_release_step() {
+  run_demo
+  run_in "$copy" "$1"
+  expect_status 0
+}
+check_release_configure() {
+  check_release_step "$1"
+  grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$copy/build/release/CMakeCache.txt" || fail "no release build"
+}
+check_release_build() {
+  check_release_step "$1"
+  [ -x "$copy/build/release/zavcalc" ] || fail "no build/release/zavcalc"
+}
+check_release_package() {
+  check_release_step "$1"
+  ls "$copy"/build/release/*.deb >/dev/null 2>&1 || fail "no package in build/release"
+}
+# Not run: it installs into the system.  The package it names is the one
+# the line before made (install_and_package installs and checks it).
+check_package_install() {
+  local named=${1##*/}
+  [ -f "$copy/build/release/$named" ] || fail "the package made is $(ls "$copy"/build/release/*.deb), not $named"
+}
+
+# Examples run by other parts of the suite, not here: each check says
+# which, and that it is there.  Windows's are run by the Windows group of
+# scripts/test (the ZIP by windows_package_check.sh, the program under Wine
+# and against the Linux program's bytes), ARM64's by its group, and
+# scripts/test is the suite that runs this test.
+expect_in() { grep -qF -- "$2" "$source_dir/$1" || fail "$1 has no '$2'"; }
+check_windows_group() {
+  expect_in scripts/test 'build_and_ctest build/windows --toolchain cmake/mingw-w64.cmake'
+  expect_in scripts/test 'tests/windows_package_check.sh build/windows'
+  expect_in tests/windows_package_check.sh 'cpack -G ZIP'
+}
+check_aarch64_group() {
+  expect_in scripts/test 'build_and_ctest build/aarch64 --toolchain cmake/aarch64-linux.cmake'
+  expect_in tests/package_check.sh 'cpack -G DEB'
+}
+check_test_script() {
+  [ -x "$source_dir/scripts/test" ] && bash -n "$source_dir/scripts/test" || fail "scripts/test is no script that runs"
+  expect_in tests/CMakeLists.txt 'NAME document_examples'
+}
+check_test_script_jobs() {
+  check_test_script
+  expect_in scripts/test '-j) jobs='
+}
+
+# ---------------------------------------------------------------- the table
+# Each example's check, and for those run elsewhere where: "check: example".
+table=$(cat <<'TABLE'
+check_demo: scripts/demo
+check_test_script: scripts/test
+check_demo_switches: zavcalc /a /y5000 /nSAKURA
+check_install_after_demo: cmake --install build/release --prefix ~/.local
+check_path_this_shell: export PATH="$HOME/.local/bin:$PATH"
+check_path_every_login: echo 'export PATH="$HOME/.local/bin:$PATH"' >> ~/.profile
+check_command_finds_it: command -v zavcalc
+check_synopsis_one_log: zavcalc [/dnn][/l][/w][/a][/nstr][/ynn][/o] [--json | --csv] [--utf8] [--alert] [--period P] [--] [LOGFILE]
+check_synopsis_several_logs: zavcalc [switches] [--as-given] -- LOGFILE...
+check_help_or_version: zavcalc --help | --version
+check_variable_synopsis: ZAVADUV=dir/ zavcalc [switches]
+check_variable_log: ZAVADUV=/home/me/zav/ zavcalc /a
+check_absolute_path: zavcalc /a /home/me/ZAV.LOG
+check_old_log: zavcalc /a -- -old.log
+check_help_pager: zavcalc --help --utf8 | less
+check_alert_readme: zavcalc --alert /y3000 ZAV.LOG > /dev/null; [ $? -eq 3 ] && echo "over the limit"
+check_help: zavcalc --help
+check_missing_log_error: ZAVADUV=/home/me/zav zavcalc /a
+check_rotated: zavcalc /a -- ~/zav/ZAV.LOG*
+check_dated_names: zavcalc --history -- ~/zav/zav-20??.log*
+check_piped_old_logs: zcat old/*.gz | zavcalc /a -- - ZAV.LOG
+check_as_given: zavcalc --as-given -- copy-2024 copy-2025 ZAV.LOG
+check_windows_group: zavcalc /a -- C:\COMM\ZAV.LOG*
+check_utf8_copy: zavcalc /a ZAV.LOG | iconv -f CP932 -t UTF-8 > report.txt
+check_history_in_pager: zavcalc --history --utf8 ZAV.LOG | less -R
+check_utf8_copy: zavcalc /a --utf8 ZAV.LOG > report.txt
+check_json_fee: fee=$(zavcalc --json ~/zav/ZAV.LOG | jq .fee) && echo "this month: $fee yen"
+check_json_limit: zavcalc --json /y3000 ~/zav/ZAV.LOG | jq -r 'if .limit.exceeded then "over the limit" else "\(.limit.available) yen left" end'
+check_log_check: zavcalc --check ZAV.LOG
+check_csv_shown_log: cat ZAV.LOG
+check_csv_shown_table: zavcalc --csv --nets --utf8 ZAV.LOG
+check_csv_python: zavcalc --csv --nets --utf8 ~/zav/ZAV.LOG | python3 -c 'import csv, sys; print(sum(int(r["accesses"]) for r in csv.DictReader(sys.stdin)))'
+check_test_script_jobs: scripts/test -j 2
+check_windows_group: cmake -S . -B build/windows -G Ninja --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+check_windows_group: cmake --build build/windows
+check_windows_group: (cd build/windows && cpack -G ZIP)
+check_windows_group: set ZAVADUV=C:\COMM\
+check_windows_group: zavcalc /a
+check_windows_group: zavcalc /a > report.txt
+check_windows_group: zavcalc /a C:\logs\ZAV.LOG
+check_aarch64_group: scripts/setup test
+check_aarch64_group: cmake -S . -B build/aarch64 -G Ninja --toolchain cmake/aarch64-linux.cmake -DCMAKE_BUILD_TYPE=Release
+check_aarch64_group: cmake --build build/aarch64
+check_aarch64_group: (cd build/aarch64 && cpack -G DEB)
+check_release_configure: cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+check_release_build: cmake --build build/release
+check_release_package: (cd build/release && cpack -G DEB)
+check_package_install: sudo apt install ./build/release/zavcalc_1.0.0_amd64.deb
+check_version_example: zavcalc --version
+check_rotated_here: zavcalc /a -- ZAV.LOG*
+check_averages_and_limit: zavcalc /a /y3000 ZAV.LOG
+check_absolute_path: zavcalc /a /home/me/zav/ZAV.LOG
+check_jq_fee: zavcalc --json ~/zav/ZAV.LOG | jq .fee
+check_start_day_and_net: ZAVADUV=/home/me/zav/ zavcalc /d20 /nSAKURA
+check_last_month_with_days: zavcalc /a --period -1 ZAV.LOG && zavcalc --period -1 --days ZAV.LOG
+check_history_and_nets: zavcalc --history --nets ZAV.LOG
+check_alert_manual: zavcalc --alert /y3000 ZAV.LOG > /dev/null; [ $? -eq 3 ] && echo over
+check_log_check_script: zavcalc --check ZAV.LOG > /dev/null || echo "the log needs a look"
+TABLE
+)
+
+declare -A check_of used
+while IFS= read -r row; do
+  check_of[${row#*: }]=${row%%: *}
+done <<<"$table"
+
+examples=$(python3 "$source_dir/tests/document_examples.py" "$source_dir")
+declare -A seen
+while IFS=$'\t' read -r place text; do
+  current="$place: $text"
+  if [ -z "${check_of[$text]+set}" ]; then
+    fail "no entry in the table of tests/document_examples.sh"
+    continue
+  fi
+  used[$text]=1
+  [ -z "${seen[$text]+set}" ] || continue   # one run for an example shown twice
+  seen[$text]=1
+  "${check_of[$text]}" "$text"
+done <<<"$examples"
+
+for text in "${!check_of[@]}"; do
+  current="the table's entry '$text'"
+  [ -n "${used[$text]+set}" ] || fail "names no example of README.md or man/zavcalc.1"
+done
+
+[ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
+echo "the documents' examples: $(wc -l <<<"$examples") run or named, each as its text says"
