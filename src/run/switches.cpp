@@ -170,6 +170,7 @@ const char PERIOD_SWITCH[] = "--period";
  * names. */
 const LongSwitch LONG_SWITCHES[] = {
     {"--json", &RunOptions::jsonOutput, nullptr, COMMAND_LINE_RUN, TEXT_HELP_JSON},
+    {"--csv", &RunOptions::csvOutput, nullptr, COMMAND_LINE_RUN, TEXT_HELP_CSV},
     {"--utf8", &RunOptions::utf8Output, nullptr, COMMAND_LINE_RUN, TEXT_HELP_UTF8},
     {"--history", &RunOptions::showHistory, nullptr, COMMAND_LINE_RUN, TEXT_HELP_HISTORY},
     {"--days", &RunOptions::showDays, nullptr, COMMAND_LINE_RUN, TEXT_HELP_DAYS},
@@ -203,20 +204,34 @@ const LongSwitch* find_long_switch(const char* argument, const char** value)
     return nullptr;
 }
 
-/* Two switches that do not go together.  --check writes its list as it
- * reads the log: no JSON object can be begun before the log is known to be
- * readable, and no view or chosen period goes with it, as it checks the
- * whole log.  --every-year is the report's old rule for its current
- * period, and a chosen period is counted by the year rule alone. */
+/* Two switches that do not go together, where the third flag, when
+ * named, is set as well; the words that say why close the explanation.
+ * --check writes its list as it reads the log: no JSON object can be
+ * begun before the log is known to be readable, and no view or chosen
+ * period goes with it, as it checks the whole log.  --every-year is the
+ * report's old rule for its current period, and a chosen period is
+ * counted by the year rule alone.  --csv writes one table a run: the
+ * report's row or one view's rows, never the JSON object or --check's
+ * list; a view added later is a row for each view it may not go with. */
 struct SwitchesApart {
     int16_t RunOptions::*first;
     int16_t RunOptions::*second;
+    int16_t RunOptions::*onlyWith;   /* null: always */
+    const char* why;
 };
 
 const SwitchesApart SWITCHES_APART[] = {
-    {&RunOptions::checkLog, &RunOptions::jsonOutput},   {&RunOptions::checkLog, &RunOptions::showHistory},
-    {&RunOptions::checkLog, &RunOptions::showDays},     {&RunOptions::checkLog, &RunOptions::showNets},
-    {&RunOptions::checkLog, &RunOptions::choosePeriod}, {&RunOptions::everyYear, &RunOptions::choosePeriod},
+    {&RunOptions::csvOutput, &RunOptions::jsonOutput, nullptr, TEXT_EXPLAIN_ONE_TABLE},
+    {&RunOptions::csvOutput, &RunOptions::checkLog, nullptr, TEXT_EXPLAIN_ONE_TABLE},
+    {&RunOptions::showHistory, &RunOptions::showDays, &RunOptions::csvOutput, TEXT_EXPLAIN_ONE_TABLE},
+    {&RunOptions::showHistory, &RunOptions::showNets, &RunOptions::csvOutput, TEXT_EXPLAIN_ONE_TABLE},
+    {&RunOptions::showDays, &RunOptions::showNets, &RunOptions::csvOutput, TEXT_EXPLAIN_ONE_TABLE},
+    {&RunOptions::checkLog, &RunOptions::jsonOutput, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::checkLog, &RunOptions::showHistory, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::checkLog, &RunOptions::showDays, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::checkLog, &RunOptions::showNets, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::checkLog, &RunOptions::choosePeriod, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::everyYear, &RunOptions::choosePeriod, nullptr, TEXT_EXPLAIN_APART_AFTER},
 };
 
 /* The whole name of the long switch that sets flag. */
@@ -233,10 +248,12 @@ const char* switch_name(int16_t RunOptions::*flag)
 void keep_switches_apart(CommandLine* line)
 {
     for (const SwitchesApart& pair : SWITCHES_APART) {
-        if (line->options.*pair.first && line->options.*pair.second) {
+        bool onlyWith = pair.onlyWith == nullptr || line->options.*pair.onlyWith;
+        if (line->options.*pair.first && line->options.*pair.second && onlyWith) {
             line->outcome = COMMAND_LINE_SWITCHES_APART;
             line->rejected = switch_name(pair.first);
             line->rejectedWith = switch_name(pair.second);
+            line->apartBecause = pair.why;
             return;
         }
     }
@@ -742,7 +759,7 @@ void write_command_line_end(const CommandLine* line)
         write_text(TEXT_BAD_SWITCH);
         explain(TEXT_EXPLAIN_BEFORE, line->rejected, TEXT_EXPLAIN_APART_MIDDLE);
         write_error_text(line->rejectedWith);
-        write_error_text(TEXT_EXPLAIN_APART_AFTER);
+        write_error_text(line->apartBecause);
         write_error_text(TEXT_SEE_HELP);
         break;
     case COMMAND_LINE_BAD_ALERT_LIMIT:

@@ -54,6 +54,7 @@ struct CommandLine {
     const char* rejectedValue;  /* see COMMAND_LINE_BAD_VALUE */
     const char* rejectedSwitch; /* the whole name of the long switch a bad value was given to */
     const char* rejectedWith;   /* see COMMAND_LINE_SWITCHES_APART */
+    const char* apartBecause;   /* why those two do not go together: the explanation's end */
     uint16_t latestStartDay;    /* the latest day /d may give this run */
     /* The arguments as the command that reads every log named would give
      * them: the switches with their values, in order, and every name that
