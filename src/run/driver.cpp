@@ -111,6 +111,8 @@ int zavcalc_main(int argc, char** argv)
     const char* path = line.logNames[line.logCount - 1];
     LogList logs{line.logNames, static_cast<size_t>(line.logCount), options->readAsGiven != 0,
                  options->jsonOutput != 0 || options->showHistory != 0, nullptr, 0};
+    if (logs.asGiven)
+        explain_order_against_marks(&line);
     UsageTotals totals{};
     bool done = false;
     CheckOutcome checked = CHECK_CLEAN;

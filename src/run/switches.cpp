@@ -18,6 +18,7 @@
 #include "cp932.h"
 #include "period_log/log_load.h"
 #include "period_log/period.h"
+#include "period_log/rotated_names.h"
 #include "output.h"
 #include "platform.h"
 #include "usage_texts.h"
@@ -804,4 +805,15 @@ void explain_log_not_opened(const CommandLine* line, const char* path, int failu
     if (directory != nullptr && directory[0] != '\0' && !platform_ends_in_separator(directory))
         explain(TEXT_EXPLAIN_VARIABLE_BEFORE, directory, TEXT_EXPLAIN_NO_SEPARATOR);
     write_error_text(TEXT_SEE_HELP);
+}
+
+void explain_order_against_marks(const CommandLine* line)
+{
+    size_t earlier = 0, later = 0;
+    const char* const* names = line->logNames;
+    if (!given_against_marks(names, static_cast<size_t>(line->logCount), &earlier, &later))
+        return;
+    explain(TEXT_EXPLAIN_BEFORE, names[earlier], TEXT_EXPLAIN_AS_GIVEN_BETWEEN);
+    write_error_given(names[later]);
+    write_error_text(TEXT_EXPLAIN_AS_GIVEN_AFTER);
 }

@@ -94,6 +94,11 @@ void write_command_line_notes(const CommandLine* line);
  * path is a switch, that no log was named and a command that names one. */
 void explain_log_not_opened(const CommandLine* line, const char* path, int failure);
 
+/* On standard error, once, where the logs are read in the order given
+ * and that order reads a group of rotated names against their marks: the
+ * first log given too late, and the one it is given after. */
+void explain_order_against_marks(const CommandLine* line);
+
 /* The value of the environment entry that begins with name and "=" (exact
  * case), the first such entry in order; null when there is none. */
 const char* find_environment_value(char* const* environment, const char* name);
