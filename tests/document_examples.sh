@@ -66,7 +66,14 @@ shown_after "cat ZAV.LOG" | iconv -f UTF-8 -t CP932 >"$shown/ZAV.LOG"
 [ -s "$shown/ZAV.LOG" ] || { echo 'README.md shows no log after "$ cat ZAV.LOG"'; exit 1; }
 cp "$work/whole.log" "$logs/-old.log"
 cp "$work/whole.log" "$home/ZAV.LOG"
-mkdir -p "$logs/rot"
+mkdir -p "$logs/rot" "$logs/backup"
+# copied as cp does it, in the order of the names: the bare name oldest
+second=0
+for name in ZAV.LOG ZAV.LOG.1 ZAV.LOG.2.gz; do
+  cp "$home/zav/$name" "$logs/backup/"
+  second=$((second + 1))
+  touch -d "2027-01-02 10:00:0$second" "$logs/backup/$name"
+done
 cp "$home/zav/ZAV.LOG" "$home/zav/ZAV.LOG.1" "$home/zav/ZAV.LOG.2.gz" "$logs/rot/"
 
 # The figures of a log's lines dated FROM to TO ("YY/MM/DD", the year that
@@ -612,6 +619,7 @@ check_missing_log_error: ZAVADUV=/home/me/zav zavcalc /a
 check_rotated: zavcalc /a -- ~/zav/ZAV.LOG*
 check_dated_names: zavcalc --history -- ~/zav/zav-20??.log*
 check_piped_old_logs: zcat old/*.gz | zavcalc /a -- - ZAV.LOG
+check_rotated: zavcalc /a -- backup/ZAV.LOG*
 check_as_given: zavcalc --as-given -- copy-2024 copy-2025 ZAV.LOG
 check_windows_group: zavcalc /a -- C:\COMM\ZAV.LOG*
 check_utf8_copy: zavcalc /a ZAV.LOG | iconv -f CP932 -t UTF-8 > report.txt
