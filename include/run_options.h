@@ -35,6 +35,7 @@ struct RunOptions {
     int16_t netOnly;            /* /o */
     int16_t jsonOutput;         /* --json: the figures for scripts */
     int16_t utf8Output;         /* --utf8: the text in UTF-8 wherever it goes */
+    int16_t csvOutput;          /* --csv: the figures of one table for spreadsheets */
     int16_t alertOnLimit;       /* --alert: status 3 when the /y limit is exceeded */
     int16_t showHistory;        /* --history: every period of the log */
     int16_t showDays;           /* --days: each day of the current period */

@@ -72,6 +72,11 @@ cases=(
   "01/05|plain.log||--period -1 /a /y1500 /nSAKURA /l --history --days --nets"
   "01/05|odd.log||--period=2026/12 --json /a /l --history"
   "12/14|plain.log||--period 2027/01"
+  "12/14|plain.log||--csv /a /y1500 /nSAKURA /l"
+  "12/14|odd.log||--csv --nets"
+  "12/14|odd.log||--csv --utf8 --nets"
+  "01/05|plain.log||--csv --period -1 --days"
+  "12/14|plain.log||--csv --history --nets"
   "12/14|plain.log||--oneline /y1500 /nSAKURA"
   "01/05|odd.log||--oneline --utf8 --period -1 /nSAKURA"
 )

@@ -28,7 +28,8 @@ logs=$work/logs        # the folder they run in
 cheap=$work/cheap      # the same names, a log whose month stays under 3000 yen
 misfit=$work/misfit    # the same names, a log with a line that does not fit
 copy=$work/copy        # the source tree that scripts/demo builds
-mkdir -p "$work/bin" "$home/zav" "$logs/old" "$cheap" "$misfit" "$copy"
+shown=$work/shown      # the log that the README shows for --csv, in code page 932
+mkdir -p "$work/bin" "$home/zav" "$logs/old" "$cheap" "$misfit" "$copy" "$shown"
 
 # ---------------------------------------------------------------- the logs
 gen=("${emulator[@]}" "$generator")
@@ -53,9 +54,26 @@ year_part 26 26 >"$logs/ZAV.LOG"
 year_part 0 24 >"$logs/copy-2024"
 year_part 25 25 >"$logs/copy-2025"
 touch -d "2027-01-02 10:00" "$logs/copy-2024" "$logs/copy-2025"
+# The lines that README.md shows after "$ TEXT" in a block, up to the next
+# command or the block's end.
+shown_after() {
+  awk -v command="\$ $1" '
+    $0 == command { on = 1; next }
+    on && (/^\$ / || /^```/) { exit }
+    on' "$source_dir/README.md"
+}
+shown_after "cat ZAV.LOG" | iconv -f UTF-8 -t CP932 >"$shown/ZAV.LOG"
+[ -s "$shown/ZAV.LOG" ] || { echo 'README.md shows no log after "$ cat ZAV.LOG"'; exit 1; }
 cp "$work/whole.log" "$logs/-old.log"
 cp "$work/whole.log" "$home/ZAV.LOG"
-mkdir -p "$logs/rot"
+mkdir -p "$logs/rot" "$logs/backup"
+# copied as cp does it, in the order of the names: the bare name oldest
+second=0
+for name in ZAV.LOG ZAV.LOG.1 ZAV.LOG.2.gz; do
+  cp "$home/zav/$name" "$logs/backup/"
+  second=$((second + 1))
+  touch -d "2027-01-02 10:00:0$second" "$logs/backup/$name"
+done
 cp "$home/zav/ZAV.LOG" "$home/zav/ZAV.LOG.1" "$home/zav/ZAV.LOG.2.gz" "$logs/rot/"
 
 # The figures of a log's lines dated FROM to TO ("YY/MM/DD", the year that
@@ -215,7 +233,7 @@ check_command_finds_it() {
 # The synopsis: every form it gives is taken, with sample values.
 check_synopsis_one_log() {
   local item
-  for item in /d1 /l /w /a /nSAKURA /y100 /o --json --utf8 --alert "--period 0" --; do
+  for item in /d1 /l /w /a /nSAKURA /y100 /o --json --csv --utf8 --alert "--period 0" --; do
     run_example "zavcalc $item ZAV.LOG"
     [ "$status" -eq 0 ] || fail "zavcalc $item ZAV.LOG ends with status $status"
   done
@@ -378,6 +396,31 @@ check_jq_fee() {
   run_example "$1"
   expect_status 0
   [ "$out" = "$newest_fee" ] || fail "it prints '$out', not $newest_fee"
+}
+
+# The log shown for --csv is the one the next example reads, and one whose
+# lines all fit.
+check_csv_shown_log() {
+  run_in "$shown" "$1"
+  expect_status 0
+  [ "$(iconv -f CP932 -t UTF-8 <<<"$out")" = "$(shown_after "$1")" ] || fail "it prints '$out'"
+  run_in "$shown" "zavcalc --check ZAV.LOG"
+  expect_status 0
+}
+
+# The table as shown, each line ended by CR LF.
+check_csv_shown_table() {
+  run_in "$shown" "$1"
+  expect_status 0
+  [ "$(sed 's/\r$//' "$work/out")" = "$(shown_after "$1")" ] || fail "it prints '$out'"
+  [ "$(grep -c $'\r$' "$work/out")" = "$(wc -l <"$work/out")" ] || fail "a line does not end in CR LF"
+}
+
+# Python's reader sums the nets' accesses: those of the period.
+check_csv_python() {
+  run_example "$1"
+  expect_status 0
+  [ "$out" = "$newest_accesses" ] || fail "it prints '$out', not $newest_accesses"
 }
 
 check_log_check() {
@@ -608,7 +651,7 @@ check_install_after_demo: cmake --install build/release --prefix ~/.local
 check_path_this_shell: export PATH="$HOME/.local/bin:$PATH"
 check_path_every_login: echo 'export PATH="$HOME/.local/bin:$PATH"' >> ~/.profile
 check_command_finds_it: command -v zavcalc
-check_synopsis_one_log: zavcalc [/dnn][/l][/w][/a][/nstr][/ynn][/o] [--json] [--utf8] [--alert] [--period P] [--] [LOGFILE]
+check_synopsis_one_log: zavcalc [/dnn][/l][/w][/a][/nstr][/ynn][/o] [--json | --csv] [--utf8] [--alert] [--period P] [--] [LOGFILE]
 check_synopsis_several_logs: zavcalc [switches] [--as-given] -- LOGFILE...
 check_help_or_version: zavcalc --help | --version
 check_variable_synopsis: ZAVADUV=dir/ zavcalc [switches]
@@ -622,6 +665,7 @@ check_missing_log_error: ZAVADUV=/home/me/zav zavcalc /a
 check_rotated: zavcalc /a -- ~/zav/ZAV.LOG*
 check_dated_names: zavcalc --history -- ~/zav/zav-20??.log*
 check_piped_old_logs: zcat old/*.gz | zavcalc /a -- - ZAV.LOG
+check_rotated: zavcalc /a -- backup/ZAV.LOG*
 check_as_given: zavcalc --as-given -- copy-2024 copy-2025 ZAV.LOG
 check_windows_group: zavcalc /a -- C:\COMM\ZAV.LOG*
 check_utf8_copy: zavcalc /a ZAV.LOG | iconv -f CP932 -t UTF-8 > report.txt
@@ -630,6 +674,9 @@ check_utf8_copy: zavcalc /a --utf8 ZAV.LOG > report.txt
 check_json_fee: fee=$(zavcalc --json ~/zav/ZAV.LOG | jq .fee) && echo "this month: $fee yen"
 check_json_limit: zavcalc --json /y3000 ~/zav/ZAV.LOG | jq -r 'if .limit.exceeded then "over the limit" else "\(.limit.available) yen left" end'
 check_log_check: zavcalc --check ZAV.LOG
+check_csv_shown_log: cat ZAV.LOG
+check_csv_shown_table: zavcalc --csv --nets --utf8 ZAV.LOG
+check_csv_python: zavcalc --csv --nets --utf8 ~/zav/ZAV.LOG | python3 -c 'import csv, sys; print(sum(int(r["accesses"]) for r in csv.DictReader(sys.stdin)))'
 check_synopsis_oneline: zavcalc [/dnn][/nstr][/ynn] --oneline [--utf8] [--alert] [--period P] [--] [LOGFILE]
 check_oneline_fields: zavcalc --oneline --utf8 /y5000 /nSAKURA ~/zav/ZAV.LOG
 check_oneline_cut: zavcalc --oneline --utf8 ~/zav/ZAV.LOG | cut -d' ' -f3,4

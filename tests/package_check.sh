@@ -66,6 +66,11 @@ grep -q '全 ア ク セ ス 回 数   ： .\[35m30 ' <<<"$report"
 # The README's example for scripts.
 accesses=$(ZAVADUV="$work/" "${emulator[@]}" "$work/unpacked/usr/bin/zavcalc" --json /a | jq .accesses)
 [ "$accesses" = 30 ] || { echo "jq read accesses $accesses, not 30"; exit 1; }
+# The README's and the manual page's example for spreadsheets.
+accesses=$(ZAVADUV="$work/" "${emulator[@]}" "$work/unpacked/usr/bin/zavcalc" --csv --nets --utf8 | python3 -c '
+import csv, sys
+print(sum(int(r["accesses"]) for r in csv.DictReader(sys.stdin)))')
+[ "$accesses" = 30 ] || { echo "Python's csv reader summed $accesses accesses, not 30"; exit 1; }
 # The README's example for a status bar: the fee and the time, cut from the
 # one line, are the object's.
 cut_out=$(ZAVADUV="$work/" "${emulator[@]}" "$work/unpacked/usr/bin/zavcalc" --oneline --utf8 | cut -d' ' -f3,4)

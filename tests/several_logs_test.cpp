@@ -177,6 +177,84 @@ TEST(SeveralLogsTest, RotatedCompressedAndPipedGiveTheOneLogsBytes)
     }
 }
 
+TEST(SeveralLogsTest, RotatedNamesGiveTheOrderWhateverTheTimes)
+{
+    std::vector<std::string> lines = four_years();
+    const size_t q = lines.size() / 4;
+    std::vector<std::string> parts = {joined(lines, 0, q), joined(lines, q, 2 * q), joined(lines, 2 * q, 3 * q),
+                                      joined(lines, 3 * q, lines.size())};
+    Folder f;
+    f.put("whole.log", joined(lines, 0, lines.size()));
+    f.put("newest-first.log", parts[3] + parts[2] + parts[1] + parts[0]);
+    /* Copied with cp in the order of their names: each name newer than the
+     * one before it, the bare name the oldest. */
+    auto put_copied = [&](const std::vector<std::pair<std::string, size_t>>& set) {
+        int hoursAgo = 40;
+        for (const auto& [name, part] : set) {
+            bool gz = name.size() > 3 && name.compare(name.size() - 3, 3, ".gz") == 0;
+            f.put(name, gz ? gzip_member(parts[part]) : parts[part], hoursAgo);
+            hoursAgo -= 10;
+        }
+    };
+    put_copied({{"ZAV.LOG", 3}, {"ZAV.LOG.1", 2}, {"ZAV.LOG.2.gz", 1}, {"ZAV.LOG.3.gz", 0}});
+    put_copied({{"zav.log", 3}, {"zav.log-20241231.gz", 0}, {"zav.log-20251231", 1}, {"zav.log.2026-06-30.gz", 2}});
+    put_copied({{"mix.log", 3}, {"mix.log-20250101.gz", 0}, {"mix.log.1.gz", 2}, {"mix.log.2", 1}});
+    f.put("old.log", parts[0], 50);
+    struct Shape {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::vector<Read> read;
+        const char* sameAs;
+        std::string input = "";
+        std::string error = "";   /* standard error, in UTF-8 */
+    };
+    const size_t last = lines.size() - 3 * q;
+    const std::vector<Read> numbered = {{"ZAV.LOG.3.gz", q, 0, ""}, {"ZAV.LOG.2.gz", q, 0, ""}, {"ZAV.LOG.1", q, 0, ""},
+                                        {"ZAV.LOG", last, 0, ""}};
+    const std::vector<Shape> shapes = {
+        {"numbered", {"--", "ZAV.LOG", "ZAV.LOG.1", "ZAV.LOG.2.gz", "ZAV.LOG.3.gz"}, numbered, "whole.log"},
+        {"dated",
+         {"--", "zav.log", "zav.log-20241231.gz", "zav.log-20251231", "zav.log.2026-06-30.gz"},
+         {{"zav.log-20241231.gz", q, 0, ""}, {"zav.log-20251231", q, 0, ""}, {"zav.log.2026-06-30.gz", q, 0, ""},
+          {"zav.log", last, 0, ""}},
+         "whole.log"},
+        {"dated, numbered and bare",
+         {"--", "mix.log.1.gz", "mix.log", "mix.log.2", "mix.log-20250101.gz"},
+         {{"mix.log-20250101.gz", q, 0, ""}, {"mix.log.2", q, 0, ""}, {"mix.log.1.gz", q, 0, ""},
+          {"mix.log", last, 0, ""}},
+         "whole.log"},
+        {"an older log outside the group", {"--", "ZAV.LOG", "ZAV.LOG.1", "old.log", "ZAV.LOG.2.gz"},
+         {{"old.log", q, 0, ""}, {"ZAV.LOG.2.gz", q, 0, ""}, {"ZAV.LOG.1", q, 0, ""}, {"ZAV.LOG", last, 0, ""}},
+         "whole.log"},
+        {"standard input first", {"--", "ZAV.LOG", "ZAV.LOG.1", "-"},
+         {{"-", 2 * q, 0, ""}, {"ZAV.LOG.1", q, 0, ""}, {"ZAV.LOG", last, 0, ""}}, "whole.log", parts[0] + parts[1]},
+        {"--as-given in the order of the marks",
+         {"--as-given", "--", "ZAV.LOG.3.gz", "ZAV.LOG.2.gz", "ZAV.LOG.1", "ZAV.LOG"}, numbered, "whole.log"},
+        {"--as-given against the marks",
+         {"--as-given", "--", "ZAV.LOG", "ZAV.LOG.1", "ZAV.LOG.2.gz", "ZAV.LOG.3.gz"},
+         {{"ZAV.LOG", last, 0, ""}, {"ZAV.LOG.1", q, 0, ""}, {"ZAV.LOG.2.gz", q, 0, ""}, {"ZAV.LOG.3.gz", q, 0, ""}},
+         "newest-first.log",
+         "",
+         "zavcalc: 「ZAV.LOG.3.gz」は名前では「ZAV.LOG」より前ですが、指定の順に読みます。\n"},
+    };
+    std::vector<std::vector<std::string>> views = VIEWS;
+    views.push_back({"--check"});
+    for (const std::vector<std::string>& switches : views) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.what) + " " + switches[0]);
+            std::vector<std::string> one = switches;
+            one.push_back(shape.sameAs);
+            ProgramRun expected = f.run(one);
+            std::vector<std::string> arguments = switches;
+            arguments.insert(arguments.end(), shape.arguments.begin(), shape.arguments.end());
+            ProgramRun several = f.run(arguments, shape.input);
+            EXPECT_EQ(several.status, expected.status);
+            EXPECT_EQ(several.output, expected.output + (shows_history(switches) ? logs_read(shape.read) : ""));
+            EXPECT_EQ(several.errorOutput, cp932(shape.error));
+        }
+    }
+}
+
 TEST(SeveralLogsTest, OrderIsTheOrderWrittenOrAsGiven)
 {
     std::vector<std::string> lines = four_years();

@@ -61,8 +61,9 @@ struct LogRead {
 };
 
 /* The logs of a run, read as one log: oldest first by their modification
- * times, standard input before every file, equal times in the order given;
- * or in the order given.  A read of several fills read, in the order read
+ * times, standard input before every file, equal times in the order given,
+ * each group of rotated names in the order of its marks; or in the order
+ * given.  A read of several fills read, in the order read
  * (logs left out where they would have been read); after one log,
  * readCount is 0. */
 struct LogList {

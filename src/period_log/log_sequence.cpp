@@ -1,9 +1,10 @@
 /*
  * Several logs read as one log, the way users keep them: rotated, copied,
- * compressed, piped.  The logs are put in the order they were written and
- * each is read as a log is on its own; the loader sees one stream of
- * lines, with a line feed added where a log's last line has none and
- * another log's lines follow.  Each log is counted once:
+ * compressed, piped.  The logs are put in the order they were written (by
+ * their times, and by their names where they are rotated: see
+ * rotated_names.h) and each is read as a log is on its own; the loader
+ * sees one stream of lines, with a line feed added where a log's last line
+ * has none and another log's lines follow.  Each log is counted once:
  *
  *   - a file named twice (the same device and inode), or standard input
  *     named twice, is read where it comes first;
@@ -33,6 +34,7 @@
 #include "load_texts.h"
 #include "output.h"
 #include "period_log/log_marks.h"
+#include "period_log/rotated_names.h"
 #include "period_log/year_walk.h"
 #include "platform.h"
 
@@ -185,6 +187,29 @@ bool written_before(const Entry& a, const Entry& b)
     if (a.facts.modifiedSeconds != b.facts.modifiedSeconds)
         return a.facts.modifiedSeconds < b.facts.modifiedSeconds;
     return a.facts.modifiedNanoseconds < b.facts.modifiedNanoseconds;
+}
+
+/* Puts the logs given (entries in the order given) in the order read:
+ * by time, then each group of rotated names in the order of its marks,
+ * in the places its logs' times give it, since a copy can give the files
+ * of a rotation times against their names.  False where memory ran out. */
+bool order_logs(const char* const* names, Entry* entries, size_t count)
+{
+    size_t* order = static_cast<size_t*>(platform_allocate_zeroed(count, sizeof *order));
+    Entry* given = static_cast<Entry*>(platform_allocate_zeroed(count, sizeof *given));
+    bool ordered = order != nullptr && given != nullptr;
+    if (ordered) {
+        std::copy(entries, entries + count, given);
+        std::stable_sort(entries, entries + count, written_before);
+        for (size_t i = 0; i < count; i++)
+            order[i] = entries[i].given;
+        ordered = order_by_marks(names, count, order);
+        for (size_t i = 0; ordered && i < count; i++)
+            entries[i] = given[order[i]];
+    }
+    platform_free(order);
+    platform_free(given);
+    return ordered;
 }
 
 bool same_file(const Entry& a, const Entry& b)
@@ -747,8 +772,10 @@ bool read_several_logs(LineLoader* loader, const char* const* names, size_t coun
     for (size_t i = 0; i < count; i++)
         entries[i] = Entry{names[i], strcmp(names[i], STANDARD_INPUT_NAME) == 0, LogFacts{}, i};
     bool ok = learn_facts(entries, count);
-    if (ok && !logs->asGiven)
-        std::stable_sort(entries, entries + count, written_before);
+    if (ok && !logs->asGiven && !order_logs(names, entries, count)) {
+        write_out_of_memory();
+        ok = false;
+    }
     sequence.loader = loader;
     sequence.logs = logs;
     sequence.feeding = nullptr;

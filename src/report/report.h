@@ -14,8 +14,8 @@
 #include "period_log/chosen_period.h"
 
 /* Whether the report shows the period and the projected fee: all but the
- * net block alone (/o) on the screen; the figures for scripts and the one
- * line always. */
+ * net block alone (/o) on the screen; the figures for scripts (--json,
+ * --csv) and the one line always. */
 bool report_shows_projection(const RunOptions* options);
 
 /* Reads today's date once more, for the period line, and sets projectedFee:
@@ -147,6 +147,23 @@ LastLines last_lines_of(const LogTable* table);
 void print_json_open(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
                      const UsageTotals* totals, const ChosenPeriod* chosen = nullptr);
 void print_json_close(const RunOptions* options);
+
+/* The report's figures as one row: what its members are read from. */
+struct ReportRow {
+    const AccountingPeriod* period;
+    const RunOptions* options;
+    const UsageTotals* totals;
+    const ChosenPeriod* chosen;   /* null: the current period's report */
+    const LastLines* lines;
+};
+
+/* The report's members, named once for its JSON object and its CSV row. */
+struct RowKind;
+extern const RowKind REPORT_ROW;
+
+/* --csv without a view: the report's figures as a header and one row. */
+void print_report_csv(const AccountingPeriod* period, const RunOptions* options, const UsageTotals* totals,
+                      const ChosenPeriod* chosen = nullptr);
 
 /* The logs' member of the JSON object, when several were read: each one's
  * name, lines, lines counted once and why it was left out, in the order

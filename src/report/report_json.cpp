@@ -17,6 +17,7 @@
 #include "period_log/log_line.h"
 #include "period_log/log_load.h"
 #include "platform.h"
+#include "report/members.h"
 #include "report/report.h"
 
 namespace {
@@ -30,49 +31,153 @@ constexpr size_t FIGURES_MAX = 1024;    /* every key and figure, with room to sp
 /* The longest object: every text byte escaped. */
 constexpr size_t JSON_MAX = FIGURES_MAX + (LAST_TEN * LOG_TEXT_MAX + NET_NAME_MAX) * ESCAPED_PER_BYTE;
 
-struct JsonText {
-    char bytes[JSON_MAX];
-    size_t used;
+/* Each member reads its value from the report's row. */
+const ReportRow* report_of(const void* row)
+{
+    return static_cast<const ReportRow*>(row);
+}
+
+PeriodDates dates_of(const void* row)
+{
+    return period_dates(report_of(row)->period, report_of(row)->chosen);
+}
+
+bool with_limit(const void* row)
+{
+    return report_of(row)->options->useLimit != 0;
+}
+
+bool with_daily_average(const void* row)
+{
+    return report_of(row)->options->showDailyAverage != 0;
+}
+
+bool with_net(const void* row)
+{
+    return report_of(row)->options->showNet != 0;
+}
+
+bool with_last_ten(const void* row)
+{
+    return report_of(row)->options->showLastTen != 0;
+}
+
+DailyAverage average_of(const ReportRow* report)
+{
+    return daily_average(report->period, report->totals->accesses, report->totals, report->chosen);
+}
+
+/* The last ten lines counted, oldest first, each without its line feed:
+ * the lines counted are the last of those kept. */
+size_t write_last_ten(const void* row, char* out, size_t room)
+{
+    const ReportRow* report = report_of(row);
+    const LastLines* lines = report->lines;
+    uint64_t shown = last_ten_count(report->totals->accesses);
+    uint64_t first = lines->count - shown;
+    size_t used = 0;
+    auto put = [&](const char* bytes, size_t count) {
+        if (count > room - used)
+            count = room - used;   /* cannot happen: JSON_MAX is the bound */
+        memcpy(out + used, bytes, count);
+        used += count;
+    };
+    put("[", 1);
+    for (uint64_t i = first; i < lines->count; i++) {
+        LineText text = record_text(&lines->ring[i % LAST_TEN]);
+        if (i > first)
+            put(", ", 2);
+        char quoted[JSON_STRING_MAX];
+        put(quoted, json_string(text.bytes, text.length, quoted));
+    }
+    put("]", 1);
+    return used;
+}
+
+/* The report's lines that the year rule puts in earlier periods, or none,
+ * are named only where there are some. */
+MemberValue earlier_count(uint64_t value, const ReportRow* report)
+{
+    return report->totals->earlierAccesses > 0 ? count_value(value) : missing_value();
+}
+
+MemberValue earlier_yen(int64_t value, const ReportRow* report)
+{
+    return report->totals->earlierAccesses > 0 ? integer_value(value) : missing_value();
+}
+
+/* The report's members, in the object's order: the object's format
+ * first, then the period, the same members with a chosen period and
+ * without: its first and last day and the day counted to as full dates,
+ * the days its averages are over and those of its projection, and, where
+ * those count a February as the report's 28 days, that February's
+ * length. */
+const Member REPORT_MEMBERS[] = {
+    {"format", [](const void*) { return integer_value(JSON_FORMAT); }, nullptr, false},
+    {"period.start", [](const void* row) { return date_value(dates_of(row).first); }, nullptr, false},
+    {"period.end", [](const void* row) { return date_value(dates_of(row).last); }, nullptr, false},
+    {"period.to", [](const void* row) { return date_value(dates_of(row).to); }, nullptr, false},
+    {"period.days",
+     [](const void* row) { return integer_value(averaged_days(report_of(row)->period, report_of(row)->chosen)); },
+     nullptr, false},
+    {"period.monthDays",
+     [](const void* row) { return integer_value(projected_days(report_of(row)->period, report_of(row)->chosen)); },
+     nullptr, false},
+    {"period.februaryDays",
+     [](const void* row) {
+         const ReportRow* report = report_of(row);
+         return counts_short_february(report->period, report->chosen) ? integer_value(DAYS_IN_MONTH[FEBRUARY])
+                                                                      : missing_value();
+     },
+     nullptr, false},
+    {"accesses", [](const void* row) { return count_value(report_of(row)->totals->accesses); }, nullptr, false},
+    {"fee", [](const void* row) { return integer_value(report_of(row)->totals->totalFee); }, nullptr, false},
+    {"seconds", [](const void* row) { return integer_value(report_of(row)->totals->totalSeconds); }, nullptr,
+     false},
+    {"projectedFee", [](const void* row) { return float_value(report_of(row)->totals->projectedFee); }, nullptr,
+     false},
+    {"limit.yen", [](const void* row) { return integer_value(report_of(row)->options->limitYen); }, with_limit,
+     false},
+    {"limit.available",
+     [](const void* row) { return integer_value(available_yen(report_of(row)->options, report_of(row)->totals)); },
+     with_limit, false},
+    {"limit.exceeded",
+     [](const void* row) { return bool_value(limit_exceeded(report_of(row)->options, report_of(row)->totals)); },
+     with_limit, false},
+    {"dailyAverage.accesses", [](const void* row) { return double_value(average_of(report_of(row)).accesses); },
+     with_daily_average, false},
+    {"dailyAverage.fee", [](const void* row) { return float_value(average_of(report_of(row)).fee); },
+     with_daily_average, false},
+    {"net.name",
+     [](const void* row) {
+         const char* name = report_of(row)->options->netName;
+         return text_value(name, strlen(name));
+     },
+     with_net, false},
+    {"net.accesses", [](const void* row) { return count_value(report_of(row)->totals->netAccessCount); }, with_net,
+     false},
+    {"net.fee", [](const void* row) { return integer_value(report_of(row)->totals->netFee); }, with_net, false},
+    {"net.seconds", [](const void* row) { return integer_value(report_of(row)->totals->netSeconds); }, with_net,
+     false},
+    {"lastTen", [](const void*) { return list_value(write_last_ten); }, with_last_ten, true},
+    {"earlierPeriods.accesses",
+     [](const void* row) { return earlier_count(report_of(row)->totals->earlierAccesses, report_of(row)); },
+     nullptr, false},
+    {"earlierPeriods.fee",
+     [](const void* row) { return earlier_yen(report_of(row)->totals->earlierFee, report_of(row)); }, nullptr,
+     false},
+    {"earlierPeriods.seconds",
+     [](const void* row) { return earlier_yen(report_of(row)->totals->earlierSeconds, report_of(row)); }, nullptr,
+     false},
+    {"misfitLines",
+     [](const void* row) {
+         uint64_t misfits = report_of(row)->totals->misfitLines;
+         return misfits > 0 ? count_value(misfits) : missing_value();
+     },
+     nullptr, false},
 };
 
-void put_bytes(JsonText* json, const char* bytes, size_t count)
-{
-    if (count > sizeof json->bytes - json->used)
-        count = sizeof json->bytes - json->used;   /* cannot happen: JSON_MAX is the bound */
-    memcpy(json->bytes + json->used, bytes, count);
-    json->used += count;
-}
-
-void put(JsonText* json, const char* literal)
-{
-    put_bytes(json, literal, strlen(literal));
-}
-
-/* Each value comes after lead, the JSON text before it. */
-void put_integer(JsonText* json, const char* lead, int64_t value)
-{
-    put(json, lead);
-    char digits[24];
-    int length = snprintf(digits, sizeof digits, "%" PRId64, value);
-    put_bytes(json, digits, static_cast<size_t>(length));
-}
-
-void put_count(JsonText* json, const char* lead, uint64_t value)
-{
-    put(json, lead);
-    char digits[24];
-    int length = snprintf(digits, sizeof digits, "%" PRIu64, value);
-    put_bytes(json, digits, static_cast<size_t>(length));
-}
-
-/* The values here are always finite (a period has one day at least). */
-template <typename Real>
-void put_real(JsonText* json, const char* lead, Real value)
-{
-    put(json, lead);
-    char digits[JSON_REAL_MAX];
-    put_bytes(json, digits, json_real(value, digits));
-}
+const char JSON_OBJECT_END[] = "}\n";
 
 template <typename Real>
 size_t shortest_text(Real value, char* out)
@@ -80,108 +185,12 @@ size_t shortest_text(Real value, char* out)
     return static_cast<size_t>(std::to_chars(out, out + JSON_REAL_MAX, value).ptr - out);
 }
 
-void put_bool(JsonText* json, const char* lead, bool value)
-{
-    put(json, lead);
-    put(json, value ? "true" : "false");
-}
-
-void put_string(JsonText* json, const char* lead, const char* text, size_t length)
-{
-    put(json, lead);
-    char quoted[JSON_STRING_MAX];
-    put_bytes(json, quoted, json_string(text, length, quoted));
-}
-
-void put_date(JsonText* json, const char* lead, CalendarDay date)
-{
-    put(json, lead);
-    char text[DATE_TEXT_MAX];
-    put(json, "\"");
-    put_bytes(json, text, write_date(date, '-', text));
-    put(json, "\"");
-}
-
-/* The period, the same members with a chosen period and without: its
- * first and last day and the day counted to as full dates, the days its
- * averages are over and those of its projection, and, where those count a
- * February as the report's 28 days, that February's length. */
-void put_period(JsonText* json, const AccountingPeriod* period, const ChosenPeriod* chosen)
-{
-    PeriodDates dates = period_dates(period, chosen);
-    put_date(json, ", \"period\": {\"start\": ", dates.first);
-    put_date(json, ", \"end\": ", dates.last);
-    put_date(json, ", \"to\": ", dates.to);
-    put_integer(json, ", \"days\": ", averaged_days(period, chosen));
-    put_integer(json, ", \"monthDays\": ", projected_days(period, chosen));
-    if (counts_short_february(period, chosen))
-        put_integer(json, ", \"februaryDays\": ", DAYS_IN_MONTH[FEBRUARY]);
-    put(json, "}");
-}
-
-void put_totals(JsonText* json, const UsageTotals* totals)
-{
-    put_count(json, ", \"accesses\": ", totals->accesses);
-    put_integer(json, ", \"fee\": ", totals->totalFee);
-    put_integer(json, ", \"seconds\": ", totals->totalSeconds);
-    put_real(json, ", \"projectedFee\": ", totals->projectedFee);
-}
-
-void put_limit(JsonText* json, const RunOptions* options, const UsageTotals* totals)
-{
-    int64_t available = available_yen(options, totals);
-    put_integer(json, ", \"limit\": {\"yen\": ", options->limitYen);
-    put_integer(json, ", \"available\": ", available);
-    put_bool(json, ", \"exceeded\": ", limit_exceeded(options, totals));
-    put(json, "}");
-}
-
-void put_daily_average(JsonText* json, const AccountingPeriod* period, const UsageTotals* totals,
-                       const ChosenPeriod* chosen)
-{
-    DailyAverage average = daily_average(period, totals->accesses, totals, chosen);
-    put_real(json, ", \"dailyAverage\": {\"accesses\": ", average.accesses);
-    put_real(json, ", \"fee\": ", average.fee);
-    put(json, "}");
-}
-
-void put_net(JsonText* json, const RunOptions* options, const UsageTotals* totals)
-{
-    put_string(json, ", \"net\": {\"name\": ", options->netName, strlen(options->netName));
-    put_count(json, ", \"accesses\": ", totals->netAccessCount);
-    put_integer(json, ", \"fee\": ", totals->netFee);
-    put_integer(json, ", \"seconds\": ", totals->netSeconds);
-    put(json, "}");
-}
-
-/* The last ten lines counted, oldest first, each without its line feed:
- * the lines counted are the last of those kept. */
-void put_last_ten(JsonText* json, const LastLines* lines, const UsageTotals* totals)
-{
-    uint64_t shown = last_ten_count(totals->accesses);
-    uint64_t first = lines->count - shown;
-    put(json, ", \"lastTen\": [");
-    for (uint64_t i = first; i < lines->count; i++) {
-        LineText text = record_text(&lines->ring[i % LAST_TEN]);
-        put_string(json, i > first ? ", " : "", text.bytes, text.length);
-    }
-    put(json, "]");
-}
-
-/* The report's lines that the year rule puts in earlier periods, or none. */
-void put_earlier_periods(JsonText* json, const UsageTotals* totals)
-{
-    put_count(json, ", \"earlierPeriods\": {\"accesses\": ", totals->earlierAccesses);
-    put_integer(json, ", \"fee\": ", totals->earlierFee);
-    put_integer(json, ", \"seconds\": ", totals->earlierSeconds);
-    put(json, "}");
-}
-
-const char JSON_OBJECT_END[] = "}\n";
-
+/* Written last, by print_json_close. */
 void print_not_read_json(const RunOptions* options);
 
 }  // namespace
+
+const RowKind REPORT_ROW = {REPORT_MEMBERS, sizeof REPORT_MEMBERS / sizeof REPORT_MEMBERS[0]};
 
 size_t json_real(double value, char* out)
 {
@@ -248,25 +257,11 @@ LastLines last_lines_of(const LogTable* table)
 void print_json_open(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
                      const UsageTotals* totals, const ChosenPeriod* chosen)
 {
-    JsonText object;
-    JsonText* json = &object;
-    json->used = 0;
-    put_integer(json, "{\"format\": ", JSON_FORMAT);
-    put_period(json, period, chosen);
-    put_totals(json, totals);
-    if (options->useLimit)
-        put_limit(json, options, totals);
-    if (options->showDailyAverage)
-        put_daily_average(json, period, totals, chosen);
-    if (options->showNet)
-        put_net(json, options, totals);
-    if (options->showLastTen)
-        put_last_ten(json, lines, totals);
-    if (totals->earlierAccesses > 0)
-        put_earlier_periods(json, totals);
-    if (totals->misfitLines > 0)
-        put_count(json, ", \"misfitLines\": ", totals->misfitLines);
-    platform_write_utf8(json->bytes, json->used);
+    char object[JSON_MAX];
+    ReportRow row{period, options, totals, chosen, lines};
+    object[0] = '{';
+    size_t used = 1 + json_members(&REPORT_ROW, &row, object + 1, sizeof object - 1);
+    platform_write_utf8(object, used);
 }
 
 void print_json_close(const RunOptions* options)

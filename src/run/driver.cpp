@@ -3,7 +3,7 @@
  * it whole, the environment with it, and says which logs to read or how
  * the run ends instead), the period, the log with its totals summed as it
  * is loaded, today's date once more with the projected fee, and the report
- * (or, with --json, its figures for scripts); or instead --check, the
+ * (or, with --json or --csv, its figures for scripts); or instead --check, the
  * report of a chosen period, or the views.  The logs the command line
  * names are read as one log.
  */
@@ -78,6 +78,8 @@ bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* optio
             settle_projection(period, totals);
         if (options->jsonOutput)
             print_json(period, options, &table, totals, nullptr, logs);
+        else if (options->csvOutput)
+            print_report_csv(period, options, totals);
         else if (options->onelineOutput)
             print_oneline(period, options, totals);
         else
@@ -114,6 +116,8 @@ int zavcalc_main(int argc, char** argv)
     const char* path = line.logNames[line.logCount - 1];
     LogList logs{line.logNames, static_cast<size_t>(line.logCount), options->readAsGiven != 0,
                  options->jsonOutput != 0 || options->showHistory != 0, nullptr, 0};
+    if (logs.asGiven)
+        explain_order_against_marks(&line);
     UsageTotals totals{};
     bool done = false;
     CheckOutcome checked = CHECK_CLEAN;

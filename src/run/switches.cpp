@@ -18,6 +18,7 @@
 #include "cp932.h"
 #include "period_log/log_load.h"
 #include "period_log/period.h"
+#include "period_log/rotated_names.h"
 #include "output.h"
 #include "platform.h"
 #include "usage_texts.h"
@@ -170,6 +171,7 @@ const char PERIOD_SWITCH[] = "--period";
  * names. */
 const LongSwitch LONG_SWITCHES[] = {
     {"--json", &RunOptions::jsonOutput, nullptr, COMMAND_LINE_RUN, TEXT_HELP_JSON},
+    {"--csv", &RunOptions::csvOutput, nullptr, COMMAND_LINE_RUN, TEXT_HELP_CSV},
     {"--utf8", &RunOptions::utf8Output, nullptr, COMMAND_LINE_RUN, TEXT_HELP_UTF8},
     {"--history", &RunOptions::showHistory, nullptr, COMMAND_LINE_RUN, TEXT_HELP_HISTORY},
     {"--days", &RunOptions::showDays, nullptr, COMMAND_LINE_RUN, TEXT_HELP_DAYS},
@@ -204,24 +206,42 @@ const LongSwitch* find_long_switch(const char* argument, const char** value)
     return nullptr;
 }
 
-/* Two switches that do not go together.  --check writes its list as it
- * reads the log: no JSON object can be begun before the log is known to be
- * readable, and no view or chosen period goes with it, as it checks the
- * whole log.  --every-year is the report's old rule for its current
- * period, and a chosen period is counted by the year rule alone.  The one
- * line of --oneline is the report's alone: no object or view goes with it. */
+/* Two switches that do not go together, where the third flag, when
+ * named, is set as well; the words that say why close the explanation.
+ * --check writes its list as it reads the log: no JSON object can be
+ * begun before the log is known to be readable, and no view or chosen
+ * period goes with it, as it checks the whole log.  --every-year is the
+ * report's old rule for its current period, and a chosen period is
+ * counted by the year rule alone.  --csv writes one table a run: the
+ * report's row or one view's rows, never the JSON object or --check's
+ * list; a view added later is a row for each view it may not go with.
+ * The one line of --oneline is the report's alone: no object, table or
+ * view goes with it. */
 struct SwitchesApart {
     int16_t RunOptions::*first;
     int16_t RunOptions::*second;
+    int16_t RunOptions::*onlyWith;   /* null: always */
+    const char* why;
 };
 
 const SwitchesApart SWITCHES_APART[] = {
-    {&RunOptions::checkLog, &RunOptions::jsonOutput},   {&RunOptions::checkLog, &RunOptions::showHistory},
-    {&RunOptions::checkLog, &RunOptions::showDays},     {&RunOptions::checkLog, &RunOptions::showNets},
-    {&RunOptions::checkLog, &RunOptions::choosePeriod}, {&RunOptions::everyYear, &RunOptions::choosePeriod},
-    {&RunOptions::onelineOutput, &RunOptions::jsonOutput},  {&RunOptions::onelineOutput, &RunOptions::showHistory},
-    {&RunOptions::onelineOutput, &RunOptions::showDays},    {&RunOptions::onelineOutput, &RunOptions::showNets},
-    {&RunOptions::onelineOutput, &RunOptions::checkLog},
+    {&RunOptions::csvOutput, &RunOptions::jsonOutput, nullptr, TEXT_EXPLAIN_ONE_TABLE},
+    {&RunOptions::csvOutput, &RunOptions::checkLog, nullptr, TEXT_EXPLAIN_ONE_TABLE},
+    {&RunOptions::showHistory, &RunOptions::showDays, &RunOptions::csvOutput, TEXT_EXPLAIN_ONE_TABLE},
+    {&RunOptions::showHistory, &RunOptions::showNets, &RunOptions::csvOutput, TEXT_EXPLAIN_ONE_TABLE},
+    {&RunOptions::showDays, &RunOptions::showNets, &RunOptions::csvOutput, TEXT_EXPLAIN_ONE_TABLE},
+    {&RunOptions::checkLog, &RunOptions::jsonOutput, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::checkLog, &RunOptions::showHistory, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::checkLog, &RunOptions::showDays, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::checkLog, &RunOptions::showNets, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::checkLog, &RunOptions::choosePeriod, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::everyYear, &RunOptions::choosePeriod, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::onelineOutput, &RunOptions::jsonOutput, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::onelineOutput, &RunOptions::csvOutput, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::onelineOutput, &RunOptions::showHistory, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::onelineOutput, &RunOptions::showDays, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::onelineOutput, &RunOptions::showNets, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::onelineOutput, &RunOptions::checkLog, nullptr, TEXT_EXPLAIN_APART_AFTER},
 };
 
 /* The whole name of the long switch that sets flag. */
@@ -238,10 +258,12 @@ const char* switch_name(int16_t RunOptions::*flag)
 void keep_switches_apart(CommandLine* line)
 {
     for (const SwitchesApart& pair : SWITCHES_APART) {
-        if (line->options.*pair.first && line->options.*pair.second) {
+        bool onlyWith = pair.onlyWith == nullptr || line->options.*pair.onlyWith;
+        if (line->options.*pair.first && line->options.*pair.second && onlyWith) {
             line->outcome = COMMAND_LINE_SWITCHES_APART;
             line->rejected = switch_name(pair.first);
             line->rejectedWith = switch_name(pair.second);
+            line->apartBecause = pair.why;
             return;
         }
     }
@@ -747,7 +769,7 @@ void write_command_line_end(const CommandLine* line)
         write_text(TEXT_BAD_SWITCH);
         explain(TEXT_EXPLAIN_BEFORE, line->rejected, TEXT_EXPLAIN_APART_MIDDLE);
         write_error_text(line->rejectedWith);
-        write_error_text(TEXT_EXPLAIN_APART_AFTER);
+        write_error_text(line->apartBecause);
         write_error_text(TEXT_SEE_HELP);
         break;
     case COMMAND_LINE_BAD_ALERT_LIMIT:
@@ -792,4 +814,15 @@ void explain_log_not_opened(const CommandLine* line, const char* path, int failu
     if (directory != nullptr && directory[0] != '\0' && !platform_ends_in_separator(directory))
         explain(TEXT_EXPLAIN_VARIABLE_BEFORE, directory, TEXT_EXPLAIN_NO_SEPARATOR);
     write_error_text(TEXT_SEE_HELP);
+}
+
+void explain_order_against_marks(const CommandLine* line)
+{
+    size_t earlier = 0, later = 0;
+    const char* const* names = line->logNames;
+    if (!given_against_marks(names, static_cast<size_t>(line->logCount), &earlier, &later))
+        return;
+    explain(TEXT_EXPLAIN_BEFORE, names[earlier], TEXT_EXPLAIN_AS_GIVEN_BETWEEN);
+    write_error_given(names[later]);
+    write_error_text(TEXT_EXPLAIN_AS_GIVEN_AFTER);
 }

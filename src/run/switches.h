@@ -54,6 +54,7 @@ struct CommandLine {
     const char* rejectedValue;  /* see COMMAND_LINE_BAD_VALUE */
     const char* rejectedSwitch; /* the whole name of the long switch a bad value was given to */
     const char* rejectedWith;   /* see COMMAND_LINE_SWITCHES_APART */
+    const char* apartBecause;   /* why those two do not go together: the explanation's end */
     uint16_t latestStartDay;    /* the latest day /d may give this run */
     /* The arguments as the command that reads every log named would give
      * them: the switches with their values, in order, and every name that
@@ -92,6 +93,11 @@ void write_command_line_notes(const CommandLine* line);
  * ZAVADUV value without its final separator, and where help is; where the
  * path is a switch, that no log was named and a command that names one. */
 void explain_log_not_opened(const CommandLine* line, const char* path, int failure);
+
+/* On standard error, once, where the logs are read in the order given
+ * and that order reads a group of rotated names against their marks: the
+ * first log given too late, and the one it is given after. */
+void explain_order_against_marks(const CommandLine* line);
 
 /* The value of the environment entry that begins with name and "=" (exact
  * case), the first such entry in order; null when there is none. */

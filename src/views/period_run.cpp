@@ -39,6 +39,8 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
     if (!views_asked(options)) {
         if (options->jsonOutput)
             print_json(period, options, parts->table, parts->totals, chosen, logs);
+        else if (options->csvOutput)
+            print_report_csv(period, options, parts->totals, chosen);
         else if (options->onelineOutput)
             print_oneline(period, options, parts->totals, chosen);
         else
@@ -61,6 +63,15 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
         if (options->showNets)
             print_nets_json(parts->nets->slots, netCount);
         print_json_close(options);
+        return;
+    }
+    if (options->csvOutput) {
+        if (options->showHistory)
+            print_history_csv(parts->history, chosen);
+        if (options->showDays)
+            print_days_csv(&daysView);
+        if (options->showNets)
+            print_nets_csv(parts->nets->slots, netCount);
         return;
     }
     if (options->showHistory) {

@@ -1,165 +1,240 @@
 /*
  * The views' members of the JSON object, with the figures of the text.
  * The arrays can be long (a period for each that holds a line, a row for
- * each net), so each element is written as it is made.
+ * each net), so each element is written as it is made.  Each element's
+ * members are those of its row kind, which --csv's tables share.
  */
-#include <cinttypes>
-#include <cstdarg>
-#include <cstdio>
+#include <cstring>
 
 #include "platform.h"
 #include "report/report.h"
 #include "period_log/period_span.h"
+#include "views/view_rows.h"
 #include "views/views.h"
 
 namespace {
 
-constexpr size_t ELEMENT_MAX = 512 + JSON_STRING_MAX;   /* every key and figure of one element */
+template <typename Row>
+const Row* row_of(const void* row)
+{
+    return static_cast<const Row*>(row);
+}
 
-struct JsonPiece {
-    char bytes[ELEMENT_MAX];
-    size_t used;
+template <typename Row>
+MemberValue accesses_of(const void* row)
+{
+    return count_value(row_of<Row>(row)->figures.accesses);
+}
+
+template <typename Row>
+MemberValue fee_of(const void* row)
+{
+    return integer_value(row_of<Row>(row)->figures.fee);
+}
+
+template <typename Row>
+MemberValue seconds_of(const void* row)
+{
+    return integer_value(row_of<Row>(row)->figures.seconds);
+}
+
+const Member HISTORY_MEMBERS[] = {
+    {"start", [](const void* row) { return date_value(row_of<HistoryRow>(row)->start); }, nullptr, false},
+    {"end", [](const void* row) { return date_value(row_of<HistoryRow>(row)->end); }, nullptr, false},
+    {"accesses", accesses_of<HistoryRow>, nullptr, false},
+    {"fee", fee_of<HistoryRow>, nullptr, false},
+    {"seconds", seconds_of<HistoryRow>, nullptr, false},
+    {"current", [](const void* row) { return bool_value(row_of<HistoryRow>(row)->current); }, nullptr, false},
+    {"projectedFee",
+     [](const void* row) {
+         const HistoryRow* period = row_of<HistoryRow>(row);
+         return period->current ? float_value(period->projectedFee) : missing_value();
+     },
+     nullptr, false},
+    {"chosen", [](const void* row) { return bool_value(row_of<HistoryRow>(row)->isChosen); },
+     [](const void* row) { return row_of<HistoryRow>(row)->chosen != nullptr; }, false},
 };
 
-__attribute__((format(printf, 2, 3))) void add(JsonPiece* piece, const char* format, ...)
+const Member DAY_MEMBERS[] = {
+    {"date",
+     [](const void* row) {
+         const DayRow* day = row_of<DayRow>(row);
+         return day->dated ? date_value(day->date) : missing_value();
+     },
+     nullptr, false},
+    {"accesses", accesses_of<DayRow>, nullptr, false},
+    {"fee", fee_of<DayRow>, nullptr, false},
+    {"seconds", seconds_of<DayRow>, nullptr, false},
+};
+
+const Member FIGURES_MEMBERS[] = {
+    {"accesses", accesses_of<FiguresRow>, nullptr, false},
+    {"fee", fee_of<FiguresRow>, nullptr, false},
+    {"seconds", seconds_of<FiguresRow>, nullptr, false},
+};
+
+/* A share of null where the text shows "-". */
+const Member NET_MEMBERS[] = {
+    {"name",
+     [](const void* row) {
+         const NetRow* net = row_of<NetRow>(row);
+         return text_value(net->name, net->length);
+     },
+     nullptr, false},
+    {"accesses", accesses_of<NetRow>, nullptr, false},
+    {"fee", fee_of<NetRow>, nullptr, false},
+    {"seconds", seconds_of<NetRow>, nullptr, false},
+    {"share",
+     [](const void* row) {
+         const NetRow* net = row_of<NetRow>(row);
+         return net->hasShare ? tenths_value(net->shareTenths) : null_value();
+     },
+     nullptr, false},
+};
+
+template <size_t COUNT>
+constexpr RowKind row_kind(const Member (&members)[COUNT])
 {
-    va_list arguments;
-    va_start(arguments, format);
-    int length = vsnprintf(piece->bytes + piece->used, sizeof piece->bytes - piece->used, format, arguments);
-    va_end(arguments);
-    if (length > 0)
-        piece->used += static_cast<size_t>(length) < sizeof piece->bytes - piece->used
-                           ? static_cast<size_t>(length)
-                           : sizeof piece->bytes - piece->used - 1;
+    return RowKind{members, COUNT};
 }
 
-void add_date(JsonPiece* piece, const char* lead, CalendarDay date)
+constexpr size_t ELEMENT_MAX = 512 + JSON_STRING_MAX;   /* every key and figure of one element */
+
+/* One element or member: lead, the row's members in braces, then tail. */
+void write_object(const char* lead, const RowKind* kind, const void* row, const char* tail)
 {
-    char text[DATE_TEXT_MAX];
-    write_date(date, '-', text);
-    add(piece, "%s\"%s\"", lead, text);
+    char piece[ELEMENT_MAX];
+    size_t leadLength = strlen(lead);
+    size_t tailLength = strlen(tail);
+    memcpy(piece, lead, leadLength);
+    size_t used = leadLength;
+    piece[used++] = '{';
+    used += json_members(kind, row, piece + used, sizeof piece - used - 1 - tailLength);
+    piece[used++] = '}';
+    memcpy(piece + used, tail, tailLength);
+    platform_write_utf8(piece, used + tailLength);
 }
 
-void add_figures_of(JsonPiece* piece, const char* lead, const Figures* figures)
+void write_literal(const char* literal)
 {
-    add(piece, "%s\"accesses\": %" PRIu64 ", \"fee\": %" PRId64 ", \"seconds\": %" PRId64, lead,
-        figures->accesses, figures->fee, figures->seconds);
+    platform_write_utf8(literal, strlen(literal));
 }
 
-void write_piece(JsonPiece* piece)
-{
-    platform_write_utf8(piece->bytes, piece->used);
-    piece->used = 0;
-}
-
-void write_period(const History* history, const HistoryPeriod* stored, bool current, bool first,
-                  const ChosenPeriod* chosen)
+HistoryRow history_row(const History* history, const HistoryPeriod* stored, bool current,
+                       const ChosenPeriod* chosen)
 {
     const AccountingPeriod* period = history->period;
     int64_t year = year_of_walk(&history->rule.walk, period, stored->yearsOn);
-    JsonPiece piece{};
-    add_date(&piece, first ? "{\"start\": " : ", {\"start\": ", period_first_day(year, stored->month, period->startDay));
-    add_date(&piece, ", \"end\": ", period_last_day(year, stored->month, period->startDay));
-    add_figures_of(&piece, ", ", &stored->figures);
-    add(&piece, ", \"current\": %s", current ? "true" : "false");
-    if (current) {
-        char projection[JSON_REAL_MAX];
-        size_t length = json_real(projected_fee(period, stored->figures.fee), projection);
-        add(&piece, ", \"projectedFee\": %.*s", static_cast<int>(length), projection);
-    }
-    if (chosen != nullptr)
-        add(&piece, ", \"chosen\": %s", chosen->year == year && chosen->month == stored->month ? "true" : "false");
-    add(&piece, "}");
-    write_piece(&piece);
+    HistoryRow row{};
+    row.start = period_first_day(year, stored->month, period->startDay);
+    row.end = period_last_day(year, stored->month, period->startDay);
+    row.figures = stored->figures;
+    row.current = current;
+    if (current)
+        row.projectedFee = projected_fee(period, stored->figures.fee);
+    row.chosen = chosen;
+    row.isChosen = chosen != nullptr && chosen->year == year && chosen->month == stored->month;
+    return row;
 }
 
-/* The periods written, in order, with the chosen one among them where it
- * holds no line: it is written, with zeros, before the first period after
- * it. */
-struct PeriodsWritten {
+void write_history_element(const HistoryRow* row, bool first, void*)
+{
+    write_object(first ? "" : ", ", &HISTORY_ROW, row, "");
+}
+
+/* The periods handed on, in order, with the chosen one among them where
+ * it holds no line: it is handed on, with zeros, before the first period
+ * after it. */
+struct PeriodsWalked {
     const History* history;
     const ChosenPeriod* chosen;
     HistoryPeriod chosenPeriod;
     bool chosenPending;   /* the chosen period is yet to be met */
     uint64_t count;
+    EachHistoryRow each;
+    void* context;
 };
 
-void write_next_period(PeriodsWritten* written, const HistoryPeriod* stored, bool current)
+void hand_on(PeriodsWalked* walked, const HistoryPeriod* stored, bool current)
 {
-    if (written->chosenPending) {
-        int64_t from = periods_from(stored, &written->chosenPeriod);
+    HistoryRow row = history_row(walked->history, stored, current, walked->chosen);
+    walked->each(&row, walked->count++ == 0, walked->context);
+}
+
+void walk_period(PeriodsWalked* walked, const HistoryPeriod* stored, bool current)
+{
+    if (walked->chosenPending) {
+        int64_t from = periods_from(stored, &walked->chosenPeriod);
         if (from < 0)
-            write_period(written->history, &written->chosenPeriod, false, written->count++ == 0, written->chosen);
-        written->chosenPending = from > 0;
+            hand_on(walked, &walked->chosenPeriod, false);
+        walked->chosenPending = from > 0;
     }
-    write_period(written->history, stored, current, written->count++ == 0, written->chosen);
+    hand_on(walked, stored, current);
 }
 
 }  // namespace
 
-void print_history_json(const History* history, const UsageTotals* report, const ChosenPeriod* chosen)
+const RowKind HISTORY_ROW = row_kind(HISTORY_MEMBERS);
+const RowKind DAY_ROW = row_kind(DAY_MEMBERS);
+const RowKind FIGURES_ROW = row_kind(FIGURES_MEMBERS);
+const RowKind NET_ROW = row_kind(NET_MEMBERS);
+
+void each_history_row(const History* history, const ChosenPeriod* chosen, EachHistoryRow each, void* context)
 {
-    const char lead[] = ", \"history\": {\"periods\": [";
-    platform_write_utf8(lead, sizeof lead - 1);
-    PeriodsWritten written{history, chosen, HistoryPeriod{}, chosen != nullptr, 0};
+    PeriodsWalked walked{history, chosen, HistoryPeriod{}, chosen != nullptr, 0, each, context};
     if (chosen != nullptr)
-        written.chosenPeriod = history_chosen_period(history, chosen);
+        walked.chosenPeriod = history_chosen_period(history, chosen);
     bool hasCurrent = history_has_current(history);
     for (uint64_t i = 0; i < history->count; i++)
-        write_next_period(&written, &history->periods[i], hasCurrent && i + 1 == history->count);
+        walk_period(&walked, &history->periods[i], hasCurrent && i + 1 == history->count);
     if (!hasCurrent) {
         HistoryPeriod current = history_current_period(history);
-        write_next_period(&written, &current, true);
+        walk_period(&walked, &current, true);
     }
-    JsonPiece piece{};
+}
+
+DayRow day_row(const DaysView* view, int i, CalendarDay date)
+{
+    return DayRow{view->days[i], true, date};
+}
+
+DayRow other_dates_row(const DaysView* view)
+{
+    return DayRow{view->otherDates, false, CalendarDay{}};
+}
+
+void print_history_json(const History* history, const UsageTotals* report, const ChosenPeriod* chosen)
+{
+    write_literal(", \"history\": {\"periods\": [");
+    each_history_row(history, chosen, write_history_element, nullptr);
     /* With --period the report counts the chosen period's lines alone;
      * without --every-year the current period's, and also counts none. */
     if (chosen == nullptr) {
-        Figures also{};
+        FiguresRow also{};
         if (report->countsEarlier)
-            also = Figures{report->earlierAccesses, report->earlierFee, report->earlierSeconds};
-        add_figures_of(&piece, "], \"reportAlsoCounts\": {", &also);
-        add(&piece, "}}");
+            also.figures = Figures{report->earlierAccesses, report->earlierFee, report->earlierSeconds};
+        write_object("], \"reportAlsoCounts\": ", &FIGURES_ROW, &also, "}");
     } else {
-        add(&piece, "]}");
+        write_literal("]}");
     }
-    write_piece(&piece);
 }
 
 void print_days_json(const DaysView* view)
 {
-    const char lead[] = ", \"days\": {\"dates\": [";
-    platform_write_utf8(lead, sizeof lead - 1);
+    write_literal(", \"days\": {\"dates\": [");
     CalendarDay day = view->first;
     for (int i = 0; i < view->dayCount; i++, day = next_day(day)) {
-        JsonPiece piece{};
-        add_date(&piece, i == 0 ? "{\"date\": " : ", {\"date\": ", day);
-        add_figures_of(&piece, ", ", &view->days[i]);
-        add(&piece, "}");
-        write_piece(&piece);
+        DayRow row = day_row(view, i, day);
+        write_object(i == 0 ? "" : ", ", &DAY_ROW, &row, "");
     }
-    JsonPiece piece{};
-    add_figures_of(&piece, "], \"otherDates\": {", &view->otherDates);
-    add(&piece, "}}");
-    write_piece(&piece);
+    DayRow other = other_dates_row(view);
+    write_object("], \"otherDates\": ", &DAY_ROW, &other, "}");
 }
 
 void print_nets_json(const NetRow* rows, uint64_t count)
 {
-    const char lead[] = ", \"nets\": [";
-    platform_write_utf8(lead, sizeof lead - 1);
-    for (uint64_t i = 0; i < count; i++) {
-        const NetRow* row = &rows[i];
-        JsonPiece piece{};
-        add(&piece, i == 0 ? "{\"name\": " : ", {\"name\": ");
-        piece.used += json_string(row->name, row->length, piece.bytes + piece.used);
-        add_figures_of(&piece, ", ", &row->figures);
-        if (row->hasShare)
-            add(&piece, ", \"share\": %d.%d}", row->shareTenths / 10, row->shareTenths % 10);
-        else
-            add(&piece, ", \"share\": null}");
-        write_piece(&piece);
-    }
-    const char end[] = "]";
-    platform_write_utf8(end, sizeof end - 1);
+    write_literal(", \"nets\": [");
+    for (uint64_t i = 0; i < count; i++)
+        write_object(i == 0 ? "" : ", ", &NET_ROW, &rows[i], "");
+    write_literal("]");
 }

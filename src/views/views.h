@@ -95,4 +95,10 @@ void print_history_json(const History* history, const UsageTotals* report, const
 void print_days_json(const DaysView* view);
 void print_nets_json(const NetRow* rows, uint64_t count);
 
+/* The views as --csv tables: a header, then a row a period, a day (the
+ * other dates last) or a net. */
+void print_history_csv(const History* history, const ChosenPeriod* chosen = nullptr);
+void print_days_csv(const DaysView* view);
+void print_nets_csv(const NetRow* rows, uint64_t count);
+
 #endif

@@ -1,6 +1,7 @@
 /*
  * The views' part of a run: reading the log for the views asked for, then
- * writing them, as text or as members of the report's JSON object.  Either
+ * writing them, as text, as members of the report's JSON object, or as
+ * --csv's table.  Either
  * way the log is read once and no line is stored: history takes every
  * line; the report's own sums, the days and the nets the lines the report
  * keeps; and the JSON object also their count and the last ten of them.
@@ -111,6 +112,17 @@ void print_views_text(const AccountingPeriod* period, const RunOptions* options,
         print_nets(run->nets.slots, netCount, netsTotal, options, &run->totals, &dates);
 }
 
+/* --csv: the one view asked for, as a table. */
+void print_views_csv(const RunOptions* options, const ViewsRun* run, const DaysView* daysView, uint64_t netCount)
+{
+    if (options->showHistory)
+        print_history_csv(&run->history);
+    if (options->showDays)
+        print_days_csv(daysView);
+    if (options->showNets)
+        print_nets_csv(run->nets.slots, netCount);
+}
+
 }  // namespace
 
 bool run_views(LogList* logs, AccountingPeriod* period, const RunOptions* options, UsageTotals* reportTotals)
@@ -135,6 +147,8 @@ bool run_views(LogList* logs, AccountingPeriod* period, const RunOptions* option
     }
     if (ok && options->jsonOutput)
         print_views_json(period, options, &run, &daysView, netCount, logs);
+    else if (ok && options->csvOutput)
+        print_views_csv(options, &run, &daysView, netCount);
     else if (ok)
         print_views_text(period, options, &run, &daysView, netCount, &netsTotal, logs);
     if (ok)

@@ -32,6 +32,7 @@ const char HELP_PAGER_LINE[] = "To read this help in a pager: zavcalc --help --u
 
 const char LONG_SWITCHES_TEXT[] =
     "\t\t--json:集計結果をJSON(UTF-8)で出力する。\n"
+    "\t\t--csv:集計結果か表一つをCSVで出力する。\n"
     "\t\t--utf8:パイプやファイルにもUTF-8で出力する。\n"
     "\t\t--history:期間ごとの利用履歴を表示する。\n"
     "\t\t--days:今期間の日ごとの利用を表示する。\n"

@@ -1,0 +1,103 @@
+/*
+ * The rows of --csv, written from the members that the JSON object is
+ * written from, and the report's own table: a header and one row.
+ */
+#include "report/csv.h"
+
+#include <cstring>
+
+#include "cp932.h"
+#include "platform.h"
+#include "report/report.h"
+
+namespace {
+
+const char CSV_LINE_END[] = "\r\n";
+const char CSV_SEPARATOR = ',';
+const char CSV_QUOTE = '"';
+
+/* A text field: quoted when it holds a separator or a quote, each quote
+ * doubled.  Control bytes are shown as the views show them first, so a
+ * line end never needs a quoted field. */
+void write_text_field(const char* text, size_t length)
+{
+    char shown[JSON_TEXT_MAX];
+    if (length > sizeof shown)
+        length = sizeof shown;   /* cannot happen: names and lines are shorter */
+    copy_shown_text(text, length, shown);
+    /* No trail byte of a double-byte character is a comma or a quote, so
+     * the bytes can be judged one by one. */
+    bool quoted = memchr(shown, CSV_SEPARATOR, length) != nullptr || memchr(shown, CSV_QUOTE, length) != nullptr;
+    if (!quoted) {
+        platform_write(shown, length);
+        return;
+    }
+    char field[2 * JSON_TEXT_MAX + 2];
+    size_t used = 0;
+    field[used++] = CSV_QUOTE;
+    for (size_t i = 0; i < length; i++) {
+        if (shown[i] == CSV_QUOTE)
+            field[used++] = CSV_QUOTE;
+        field[used++] = shown[i];
+    }
+    field[used++] = CSV_QUOTE;
+    platform_write(field, used);
+}
+
+void write_field(const MemberValue* value)
+{
+    if (value->kind == VALUE_TEXT) {
+        write_text_field(value->text, value->length);
+        return;
+    }
+    char number[NUMBER_TEXT_MAX];
+    platform_write(number, number_text(value, number));   /* nothing where it is missing or null */
+}
+
+/* The members a table has: those asked for, arrays left out. */
+bool in_table(const Member* member, const void* row)
+{
+    return !member->isList && member_asked(member, row);
+}
+
+}  // namespace
+
+void write_csv_header(const RowKind* kind, const void* row)
+{
+    bool first = true;
+    for (size_t i = 0; i < kind->count; i++) {
+        const Member* member = &kind->members[i];
+        if (!in_table(member, row))
+            continue;
+        if (!first)
+            platform_write(&CSV_SEPARATOR, 1);
+        platform_write(member->path, strlen(member->path));
+        first = false;
+    }
+    platform_write(CSV_LINE_END, sizeof CSV_LINE_END - 1);
+}
+
+void write_csv_row(const RowKind* kind, const void* row)
+{
+    bool first = true;
+    for (size_t i = 0; i < kind->count; i++) {
+        const Member* member = &kind->members[i];
+        if (!in_table(member, row))
+            continue;
+        if (!first)
+            platform_write(&CSV_SEPARATOR, 1);
+        MemberValue value = member->read(row);
+        write_field(&value);
+        first = false;
+    }
+    platform_write(CSV_LINE_END, sizeof CSV_LINE_END - 1);
+}
+
+void print_report_csv(const AccountingPeriod* period, const RunOptions* options, const UsageTotals* totals,
+                      const ChosenPeriod* chosen)
+{
+    LastLines none{};   /* the last ten are an array, which a table leaves out */
+    ReportRow row{period, options, totals, chosen, &none};
+    write_csv_header(&REPORT_ROW, &row);
+    write_csv_row(&REPORT_ROW, &row);
+}
