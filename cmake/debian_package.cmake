@@ -32,13 +32,18 @@ configure_file(packaging/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
 
 # Everything that the install below takes from the build, for a build of
 # chosen targets alone: scripts/demo builds this one, so that the install
-# line that follows the demo finds the manual page.
+# line that follows the demo finds the manual page and the completions.
 add_custom_target(install_files)
-add_dependencies(install_files zavcalc compressed_docs)
+add_dependencies(install_files zavcalc compressed_docs completions)
 
 include(GNUInstallDirs)
 install(TARGETS zavcalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/compressed/zavcalc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Each shell's completion where that shell looks for the completions of
+# installed packages.
+install(FILES ${ZAVCALC_COMPLETIONS}/zavcalc DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${ZAVCALC_COMPLETIONS}/_zavcalc DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${ZAVCALC_COMPLETIONS}/zavcalc.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 install(FILES ${CMAKE_BINARY_DIR}/compressed/changelog.gz ${CMAKE_BINARY_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

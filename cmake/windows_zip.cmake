@@ -1,5 +1,6 @@
-# The ZIP for Windows: the program, the README, the licence and the manual
-# page as plain text, made on the build machine.
+# The ZIP for Windows: the program, the README, the licence, the manual
+# page as plain text, made on the build machine, and the PowerShell
+# completion beside the program.
 find_program(GROFF groff REQUIRED)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/zavcalc.txt
@@ -9,7 +10,8 @@ add_custom_command(
 add_custom_target(manual_text ALL DEPENDS ${CMAKE_BINARY_DIR}/zavcalc.txt)
 
 install(TARGETS zavcalc RUNTIME DESTINATION .)
-install(FILES README.md LICENSE ${CMAKE_BINARY_DIR}/zavcalc.txt DESTINATION .)
+install(FILES README.md LICENSE ${CMAKE_BINARY_DIR}/zavcalc.txt ${ZAVCALC_COMPLETIONS}/zavcalc-completion.ps1
+        DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 # The files at the ZIP's top, no folder around them: unpacked into a folder

@@ -47,6 +47,11 @@ void platform_write(const char* bytes, size_t count);
  * convert the text into UTF-8: it then goes out as it is. */
 bool platform_use_utf8();
 
+/* From now on standard output takes colours and renditions only where it
+ * is a terminal: to a file or a pipe they are left out, as NO_COLOR
+ * leaves them, for a reader that takes the text as plain text. */
+void platform_colours_only_on_terminal();
+
 /* UTF-8 text, written as it stands. */
 void platform_write_utf8(const char* bytes, size_t count);
 

@@ -77,6 +77,8 @@ cases=(
   "12/14|odd.log||--csv --utf8 --nets"
   "01/05|plain.log||--csv --period -1 --days"
   "12/14|plain.log||--csv --history --nets"
+  "12/14|plain.log||--oneline /y1500 /nSAKURA"
+  "01/05|odd.log||--oneline --utf8 --period -1 /nSAKURA"
 )
 failed=0
 n=0

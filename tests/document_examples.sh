@@ -595,6 +595,52 @@ check_test_script_jobs() {
   expect_in scripts/test '-j) jobs='
 }
 
+# --oneline: its fields as the README's table lists them, of the figures
+# worked out from the log's lines.
+oneline_time='[0-9]+:[0-9]{2}:[0-9]{2}'
+check_synopsis_oneline() {
+  local item
+  for item in /d1 /nSAKURA /y100 --utf8 --alert "--period 0" --; do
+    run_example "zavcalc --oneline $item ZAV.LOG"
+    [ "$status" -eq 0 ] || fail "zavcalc --oneline $item ZAV.LOG ends with status $status"
+    [ "$(wc -l <"$work/out")" -eq 1 ] || fail "zavcalc --oneline $item ZAV.LOG writes more than one line"
+  done
+}
+check_oneline_fields() {
+  run_example "$1"
+  expect_status 0
+  local net_accesses net_fee word=以内
+  read -r net_accesses net_fee < <(figures "$home/zav/ZAV.LOG" 26/12/01 26/12/14 SAKURA)
+  [ "$newest_fee" -le 5000 ] || word=超過
+  expect_line "$out" "^12/01-12/14 ${newest_accesses}回 ${newest_fee}円 $oneline_time 予想[0-9]+円 限度5000円 残り$((5000 - newest_fee))円 $word ${net_accesses}回 ${net_fee}円 $oneline_time SAKURA\$"
+}
+check_oneline_cut() {
+  run_example "$1"
+  expect_status 0
+  expect_line "$out" "^${newest_fee}円 $oneline_time\$"
+}
+# tmux runs what stands in #( ) for its status line.
+check_oneline_tmux() {
+  local command=${1#*#(}
+  run_example "${command%)\'}"
+  expect_status 0
+  expect_line "$out" "^${newest_fee}円 予想[0-9]+円\$"
+}
+# The shells' completions are typed at in their own tests.
+check_completion_example() {
+  expect_in tests/completion_check.sh 'pane_complete "zavcalc --pe" 1'
+  expect_in tests/completion_check.sh '[ "$(pane_line)" = "zavcalc --period" ]'
+  expect_in tests/CMakeLists.txt 'completion_check.sh ${shell}'
+}
+# The folders the README adds to zsh's and fish's paths are those the
+# install fills.
+check_completion_folder() {
+  install_demo
+  local folder=${1#*'~/'}
+  folder=${folder%% *}
+  [ -n "$(ls "$home/$folder" 2>/dev/null)" ] || fail "the install puts nothing in ~/$folder"
+}
+
 # ---------------------------------------------------------------- the table
 # Each example's check, and for those run elsewhere where: "check: example".
 table=$(cat <<'TABLE'
@@ -631,6 +677,14 @@ check_log_check: zavcalc --check ZAV.LOG
 check_csv_shown_log: cat ZAV.LOG
 check_csv_shown_table: zavcalc --csv --nets --utf8 ZAV.LOG
 check_csv_python: zavcalc --csv --nets --utf8 ~/zav/ZAV.LOG | python3 -c 'import csv, sys; print(sum(int(r["accesses"]) for r in csv.DictReader(sys.stdin)))'
+check_synopsis_oneline: zavcalc [/dnn][/nstr][/ynn] --oneline [--utf8] [--alert] [--period P] [--] [LOGFILE]
+check_oneline_fields: zavcalc --oneline --utf8 /y5000 /nSAKURA ~/zav/ZAV.LOG
+check_oneline_cut: zavcalc --oneline --utf8 ~/zav/ZAV.LOG | cut -d' ' -f3,4
+check_oneline_tmux: set -g status-right '#(zavcalc --oneline --utf8 ~/zav/ZAV.LOG | cut -d" " -f3,5)'
+check_completion_example: zavcalc --pe
+check_completion_example: zavcalc --period
+check_completion_folder: fpath=(~/.local/share/zsh/vendor-completions $fpath)
+check_completion_folder: set -p fish_complete_path ~/.local/share/fish/vendor_completions.d
 check_test_script_jobs: scripts/test -j 2
 check_windows_group: cmake -S . -B build/windows -G Ninja --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
 check_windows_group: cmake --build build/windows

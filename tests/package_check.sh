@@ -26,6 +26,13 @@ cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 test -x "$work/prefix/bin/zavcalc"
 test -f "$work/prefix/share/man/man1/zavcalc.1.gz"
 test -f "$work/prefix/share/doc/zavcalc/copyright"
+# Each shell's completion where that shell looks for it.
+completions() {   # root
+  test -f "$1/share/bash-completion/completions/zavcalc"
+  test -f "$1/share/zsh/vendor-completions/_zavcalc"
+  test -f "$1/share/fish/vendor_completions.d/zavcalc.fish"
+}
+completions "$work/prefix"
 usage=$("${emulator[@]}" "$work/prefix/bin/zavcalc" | iconv -f CP932 -t UTF-8)
 grep -q '^ZAVaduv ver 1.03 料金計算プログラム for ZAV$' <<<"$usage"
 
@@ -38,6 +45,7 @@ grep -q 'Package: zavcalc' <<<"$info"
 dpkg-deb -x "$deb" "$work/unpacked"
 test -f "$work/unpacked/usr/share/man/man1/zavcalc.1.gz"
 test -f "$work/unpacked/usr/share/doc/zavcalc/copyright"
+completions "$work/unpacked/usr"
 # The copyright file's last paragraph is LICENSE's text in Debian's form.
 awk 'BEGIN { RS = "" } END { print }' "$work/unpacked/usr/share/doc/zavcalc/copyright" \
   | tail -n +2 | sed 's/^ //; s/^\.$//' >"$work/licence"
@@ -63,4 +71,12 @@ accesses=$(ZAVADUV="$work/" "${emulator[@]}" "$work/unpacked/usr/bin/zavcalc" --
 import csv, sys
 print(sum(int(r["accesses"]) for r in csv.DictReader(sys.stdin)))')
 [ "$accesses" = 30 ] || { echo "Python's csv reader summed $accesses accesses, not 30"; exit 1; }
+# The README's example for a status bar: the fee and the time, cut from the
+# one line, are the object's.
+cut_out=$(ZAVADUV="$work/" "${emulator[@]}" "$work/unpacked/usr/bin/zavcalc" --oneline --utf8 | cut -d' ' -f3,4)
+object=$(ZAVADUV="$work/" "${emulator[@]}" "$work/unpacked/usr/bin/zavcalc" --json)
+fee=$(jq .fee <<<"$object")
+seconds=$(jq .seconds <<<"$object")
+expected_cut=$(printf '%d円 %d:%02d:%02d' "$fee" $((seconds / 3600)) $((seconds / 60 % 60)) $((seconds % 60)))
+[ "$cut_out" = "$expected_cut" ] || { echo "the one line cut gives $cut_out, not $expected_cut"; exit 1; }
 echo "package: $(basename "$deb") installs, unpacks and reports"

@@ -198,6 +198,25 @@ expect_on_screen "   さくら へ の" "/n in UTF-8"
 expect_on_screen "ア ク セ ス 回 数      ：   1  回" "/n in UTF-8"
 echo "/nさくら: the net of the log found and shown"
 
+# --oneline: on the terminal its fields in colour; through a pipe the same
+# text without one escape sequence, each field where it is documented.
+oneline_pattern='^12/01-12/14 [0-9]+回 [0-9]+円 [0-9]+:[0-9]{2}:[0-9]{2} 予想[0-9]+円 限度5000円 残り-?[0-9]+円 (超過|以内)$'
+start "LANG=C.UTF-8" --oneline /y5000 ZAV.LOG
+wait_for "status 0"
+tmux -L "$socket" capture-pane -p -e -t 0 >"$work/coloured.txt"
+# Wine's console breaks the coloured line in two before the pane's edge:
+# the rows from the line's start to the status are joined again.
+oneline=$(sed -n '/^12\/01-12\/14 /,/^status /p' "$work/screen.txt" | grep -v '^status ' | tr -d '\n')
+grep -qE "$oneline_pattern" <<<"$oneline" || { echo "--oneline: no line of its fields"; cat "$work/screen.txt"; exit 1; }
+grep -F "予想" "$work/coloured.txt" | grep -q $'\e\\[' || { echo "--oneline: no colour on the terminal"; cat -v "$work/coloured.txt"; exit 1; }
+env -i PATH=/usr/bin:/bin ${wine_settings:-} LANG=C.UTF-8 ZAVCALC_TEST_TODAY=12/14 ZAVADUV="$work/log/" $runner "$program" --oneline /y5000 ZAV.LOG | tr -d '\r' >"$work/piped.txt"
+if grep -q $'\e' "$work/piped.txt"; then
+  echo "--oneline: an escape sequence through a pipe"; cat -v "$work/piped.txt"; exit 1
+fi
+[ "$(iconv -f CP932 -t UTF-8 "$work/piped.txt")" = "$oneline" ] || {
+  echo "--oneline: the pipe's line is not the terminal's"; cat -v "$work/piped.txt"; echo "$oneline"; exit 1; }
+echo "--oneline: its fields in colour on the terminal, the same line plain through a pipe"
+
 # The looking-back views on the terminal: no row wider than 78 columns, and
 # the nets' share column in line with its heading, the Japanese name's row
 # and the chosen one's mark included.

@@ -50,6 +50,7 @@ bool output_chain_start(OutputChain* chain, OutputForm form, TextSink raw)
 {
     *chain = OutputChain{};
     chain->raw = raw;
+    chain->terminal = form.terminal;
     chain->escapes.dropAll = form.withoutSequences;
     chain->escapes.dropRenditions = form.noColor;
     chain->escapes.homeAfterClear = form.terminal;
@@ -75,6 +76,14 @@ bool output_chain_convert_into(OutputChain* chain, const char* charset)
         cp932_converter_close(&chain->converter);
     chain->converting = cp932_converter_open(&chain->converter, charset);
     return chain->converting;
+}
+
+void output_chain_colours_only_on_terminal(OutputChain* chain)
+{
+    if (chain->terminal)
+        return;
+    chain->escapes.dropRenditions = true;
+    chain->filtering = true;
 }
 
 void output_chain_finish(OutputChain* chain)

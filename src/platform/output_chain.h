@@ -30,6 +30,7 @@ struct OutputForm {
 bool no_color_asked(char* const* environment, bool namesInEitherCase);
 
 struct OutputChain {
+    bool terminal;           /* the output is a terminal */
     bool filtering;          /* the escape filter runs */
     EscapeFilter escapes;
     bool converting;         /* the converter runs */
@@ -53,6 +54,10 @@ void output_chain_write(OutputChain* chain, const char* bytes, size_t count);
  * false when that conversion cannot be had: the text then passes
  * unconverted. */
 bool output_chain_convert_into(OutputChain* chain, const char* charset);
+
+/* From now on colours and renditions are left out, as NO_COLOR leaves
+ * them, unless the output is a terminal. */
+void output_chain_colours_only_on_terminal(OutputChain* chain);
 
 /* Hands on whatever the stages still hold; the chain can go on afterwards. */
 void output_chain_finish(OutputChain* chain);

@@ -94,6 +94,11 @@ void platform_write_error(const char* bytes, size_t count)
     output_flush(&standard_error);
 }
 
+void platform_colours_only_on_terminal()
+{
+    output_chain_colours_only_on_terminal(&standard_output.chain);
+}
+
 size_t platform_text_to_utf8(const char* text, size_t length, char* out)
 {
     return cp932_to_utf8(text, length, out);

@@ -123,7 +123,7 @@ uint16_t projection_month_length(const AccountingPeriod* period)
 
 bool report_shows_projection(const RunOptions* options)
 {
-    return options->jsonOutput || options->csvOutput || !options->netOnly;
+    return options->jsonOutput || options->csvOutput || options->onelineOutput || !options->netOnly;
 }
 
 /* Rounded once, to single precision, as the screen has always shown it. */

@@ -15,7 +15,7 @@
 
 /* Whether the report shows the period and the projected fee: all but the
  * net block alone (/o) on the screen; the figures for scripts (--json,
- * --csv) always. */
+ * --csv) and the one line always. */
 bool report_shows_projection(const RunOptions* options);
 
 /* Reads today's date once more, for the period line, and sets projectedFee:
@@ -39,6 +39,13 @@ struct LogList;
 void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
                 const UsageTotals* totals, const ChosenPeriod* chosen = nullptr, const LogList* logs = nullptr);
 
+
+/* The same figures as the report, on one line for a status bar
+ * (--oneline): the dates, accesses, fee, time and projected fee, with /y
+ * the limit, the yen left and whether it is exceeded, with /n the net's
+ * figures; the projection settled. */
+void print_oneline(const AccountingPeriod* period, const RunOptions* options, const UsageTotals* totals,
+                   const ChosenPeriod* chosen = nullptr);
 
 /* A fee of the period so far, for the whole month at the period's pace. */
 float projected_fee(const AccountingPeriod* period, int64_t fee);

@@ -80,6 +80,8 @@ bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* optio
             print_json(period, options, &table, totals, nullptr, logs);
         else if (options->csvOutput)
             print_report_csv(period, options, totals);
+        else if (options->onelineOutput)
+            print_oneline(period, options, totals);
         else
             print_report(period, options, &table, totals);
     }
@@ -104,6 +106,9 @@ int zavcalc_main(int argc, char** argv)
     if (line.outcome != COMMAND_LINE_RUN)
         return end_command_line(&line);
     write_command_line_notes(&line);
+    /* A status bar reads the one line as plain text unless it is a terminal. */
+    if (options->onelineOutput)
+        platform_colours_only_on_terminal();
     period.dayCount = compute_period(&period);
 
     /* The logs are read as one; a log that cannot be opened is explained

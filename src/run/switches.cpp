@@ -181,6 +181,7 @@ const LongSwitch LONG_SWITCHES[] = {
     {"--every-year", &RunOptions::everyYear, nullptr, COMMAND_LINE_RUN, TEXT_HELP_EVERY_YEAR},
     {"--check", &RunOptions::checkLog, nullptr, COMMAND_LINE_RUN, TEXT_HELP_CHECK},
     {"--as-given", &RunOptions::readAsGiven, nullptr, COMMAND_LINE_RUN, TEXT_HELP_AS_GIVEN},
+    {"--oneline", &RunOptions::onelineOutput, nullptr, COMMAND_LINE_RUN, TEXT_HELP_ONELINE},
     {"--version", nullptr, nullptr, COMMAND_LINE_VERSION, TEXT_HELP_VERSION},
     {"--help", nullptr, nullptr, COMMAND_LINE_HELP, TEXT_HELP_HELP},
 };
@@ -213,7 +214,9 @@ const LongSwitch* find_long_switch(const char* argument, const char** value)
  * report's old rule for its current period, and a chosen period is
  * counted by the year rule alone.  --csv writes one table a run: the
  * report's row or one view's rows, never the JSON object or --check's
- * list; a view added later is a row for each view it may not go with. */
+ * list; a view added later is a row for each view it may not go with.
+ * The one line of --oneline is the report's alone: no object, table or
+ * view goes with it. */
 struct SwitchesApart {
     int16_t RunOptions::*first;
     int16_t RunOptions::*second;
@@ -233,6 +236,12 @@ const SwitchesApart SWITCHES_APART[] = {
     {&RunOptions::checkLog, &RunOptions::showNets, nullptr, TEXT_EXPLAIN_APART_AFTER},
     {&RunOptions::checkLog, &RunOptions::choosePeriod, nullptr, TEXT_EXPLAIN_APART_AFTER},
     {&RunOptions::everyYear, &RunOptions::choosePeriod, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::onelineOutput, &RunOptions::jsonOutput, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::onelineOutput, &RunOptions::csvOutput, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::onelineOutput, &RunOptions::showHistory, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::onelineOutput, &RunOptions::showDays, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::onelineOutput, &RunOptions::showNets, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::onelineOutput, &RunOptions::checkLog, nullptr, TEXT_EXPLAIN_APART_AFTER},
 };
 
 /* The whole name of the long switch that sets flag. */

@@ -41,6 +41,8 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
             print_json(period, options, parts->table, parts->totals, chosen, logs);
         else if (options->csvOutput)
             print_report_csv(period, options, parts->totals, chosen);
+        else if (options->onelineOutput)
+            print_oneline(period, options, parts->totals, chosen);
         else
             print_report(period, options, parts->table, parts->totals, chosen);
         return;

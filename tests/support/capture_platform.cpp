@@ -165,6 +165,13 @@ bool platform_use_utf8()
     return output_chain_convert_into(&chain, "UTF-8");
 }
 
+void platform_colours_only_on_terminal()
+{
+    if (!chain_started)
+        capture_set_output_form(nullptr, false);
+    output_chain_colours_only_on_terminal(&chain);
+}
+
 void platform_write_error(const char* bytes, size_t count)
 {
     platform_flush();
