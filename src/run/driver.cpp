@@ -89,14 +89,10 @@ bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* optio
     return loaded;
 }
 
-}  // namespace
-
-int zavcalc_main(int argc, char** argv)
+/* The run the command line asks for, once it is read; its exit status. */
+int run_command_line(AccountingPeriod* period, CommandLine* command)
 {
-    AccountingPeriod period{};
-    read_today(&period);
-    CommandLine line;
-    read_command_line(argc, argv, platform_environment(), &period, &line);
+    CommandLine& line = *command;
     const RunOptions* options = &line.options;
     bool utf8 = options->jsonOutput || options->utf8Output;
     if (line.outcome != COMMAND_LINE_USAGE && utf8 && !platform_use_utf8()) {
@@ -109,7 +105,7 @@ int zavcalc_main(int argc, char** argv)
     /* A status bar reads the one line as plain text unless it is a terminal. */
     if (options->onelineOutput)
         platform_colours_only_on_terminal();
-    period.dayCount = compute_period(&period);
+    period->dayCount = compute_period(period);
 
     /* The logs are read as one; a log that cannot be opened is explained
      * by its name where it is the only one. */
@@ -122,21 +118,21 @@ int zavcalc_main(int argc, char** argv)
     bool done = false;
     CheckOutcome checked = CHECK_CLEAN;
     if (options->checkLog) {
-        checked = run_check(&logs, &period);
+        checked = run_check(&logs, period);
         done = checked != CHECK_FAILED;
     } else if (options->choosePeriod) {
         /* Only now is the current period known, which the chosen one may
          * not lie after: such a value is a bad switch. */
         ChosenPeriod chosen;
-        if (!place_chosen_period(&options->periodChoice, &period, &chosen)) {
+        if (!place_chosen_period(&options->periodChoice, period, &chosen)) {
             line.outcome = COMMAND_LINE_BAD_PERIOD;
             line.rejected = options->periodTyped;
             return end_command_line(&line);
         }
-        done = run_chosen_period(&logs, &period, options, &chosen, &totals);
+        done = run_chosen_period(&logs, period, options, &chosen, &totals);
     } else {
-        done = views_asked(options) ? run_views(&logs, &period, options, &totals)
-                                    : run_report(&logs, &period, options, &totals);
+        done = views_asked(options) ? run_views(&logs, period, options, &totals)
+                                    : run_report(&logs, period, options, &totals);
     }
     log_list_release(&logs);
     if (!done) {
@@ -150,4 +146,17 @@ int zavcalc_main(int argc, char** argv)
         return end_failed(EXIT_FAILED);
     bool alert = options->alertOnLimit && limit_exceeded(options, &totals);
     return end_done(alert ? EXIT_LIMIT_EXCEEDED : EXIT_DONE);
+}
+
+}  // namespace
+
+int zavcalc_main(int argc, char** argv)
+{
+    AccountingPeriod period{};
+    read_today(&period);
+    CommandLine line;
+    read_command_line(argc, argv, platform_environment(), &period, &line);
+    int status = run_command_line(&period, &line);
+    command_line_release(&line);
+    return status;
 }

@@ -512,7 +512,7 @@ void sort_into(int argc, char* const* argv, int end, int afterEnd, SortedArgumen
  * those before "--" where logs follow it; else all but the last argument.
  * Where the last argument is the log but no name, no log was named.  The
  * lists are made only where a note or an error will show them, and stay
- * for the run. */
+ * for the run (command_line_release frees them). */
 void sort_arguments(int argc, char* const* argv, int end, int afterEnd, CommandLine* line)
 {
     SortedArguments sorted{nullptr, nullptr, 0, 0, 0, false};
@@ -733,6 +733,16 @@ void read_command_line(int argc, char* const* argv, char* const* environment, Ac
         name_logs(argc, argv, afterEnd, line);
     if (line->outcome == COMMAND_LINE_RUN)
         sort_arguments(argc, argv, end, afterEnd, line);
+}
+
+void command_line_release(CommandLine* line)
+{
+    /* The switches' list begins the one block that holds both lists. */
+    platform_free(const_cast<const char**>(line->switchesGiven));
+    line->switchesGiven = nullptr;
+    line->namesGiven = nullptr;
+    line->options.notRead = nullptr;
+    line->options.notReadCount = 0;
 }
 
 void write_command_line_end(const CommandLine* line)

@@ -78,6 +78,10 @@ struct CommandLine {
 void read_command_line(int argc, char* const* argv, char* const* environment, AccountingPeriod* period,
                        CommandLine* line);
 
+/* Frees what read_command_line made for the run: its lists of the
+ * arguments given. */
+void command_line_release(CommandLine* line);
+
 /* Writes what a run that does not go on ends with: the usage text, help,
  * the version, or the error line of its outcome and, on standard error,
  * what it means. */
