@@ -26,13 +26,16 @@ struct Parsed {
 };
 
 /* Reads a command line of these arguments, after the program's name, today
- * being month/day, and writes what it ends with.  The arguments are kept
- * until the next call, as the line's log names point into them. */
+ * being month/day, and writes what it ends with.  The arguments, and the
+ * lists the line makes of them, are kept until the next call, as the
+ * line's log names point into them. */
 Parsed parse(const std::vector<std::string>& given, int month = 5, int day = 14,
              const std::vector<std::string>& environment = {})
 {
     static std::vector<std::string> arguments;
     static std::vector<char*> argv;
+    static CommandLine kept{};
+    command_line_release(&kept);
     arguments = given;
     argv = {const_cast<char*>("zavcalc")};
     capture_reset();
@@ -45,6 +48,7 @@ Parsed parse(const std::vector<std::string>& given, int month = 5, int day = 14,
     argv.push_back(nullptr);
     read_command_line(static_cast<int>(argv.size()) - 1, argv.data(), platform_environment(), &parsed.period,
                       &parsed.line);
+    kept = parsed.line;
     write_command_line_end(&parsed.line);
     parsed.goesOn = parsed.line.outcome == COMMAND_LINE_RUN;
     parsed.options = parsed.line.options;
@@ -215,6 +219,7 @@ TEST(SwitchTest, NetNameTypedInTheLocale)
         EXPECT_EQ(line.outcome, COMMAND_LINE_RUN) << c.what;
         EXPECT_EQ(std::string(line.options.netName), c.name) << c.what;
         EXPECT_EQ(std::string(line.options.netNameAsTyped), c.asTyped) << c.what;
+        command_line_release(&line);
     }
     capture_reset();
     if (!skipped.empty())
