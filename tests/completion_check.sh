@@ -135,9 +135,14 @@ bash | zsh)
   [ "$(pane_line)" = "zavcalc /a ZAV.LOG" ] || fail "ZA completed to \"$(pane_line)\"" <"$work/screen.txt"
   ;;
 fish)
+  # fish started as it is for a user: its configuration finds the vendor
+  # completions of every folder of XDG_DATA_DIRS.  It loads a command's
+  # completions only once it finds the command, so the package's program
+  # is on PATH, as it is where the package is installed.
+  [ -x "$root/usr/bin/zavcalc" ] || fail "the package holds no usr/bin/zavcalc" </dev/null
   complete_fish() {   # line: the candidates, one a line, without their descriptions
-    (cd "$work/logs" && env -i PATH=/usr/bin:/bin HOME="$work" LANG=C.UTF-8 fish --no-config -c \
-      "set -p fish_complete_path '$root/usr/share/fish/vendor_completions.d'; complete -C '$1'") | cut -f1
+    (cd "$work/logs" && env -i PATH="$root/usr/bin:/usr/bin:/bin" HOME="$work" LANG=C.UTF-8 \
+      XDG_DATA_DIRS="$root/usr/share:/usr/share" fish -c "complete -C '$1'") | cut -f1
   }
   [ "$(complete_fish "zavcalc --pe")" = "--period" ] ||
     complete_fish "zavcalc --pe" | fail "--pe is not completed to --period alone"
@@ -149,6 +154,12 @@ fish)
     fail "--period offers no -1 and no $(date +%Y/%m)" <<<"$periods"
   after=$(complete_fish "zavcalc /a -- --")
   [ -z "$after" ] || fail "switches offered after --" <<<"$after"
+  # fish itself ends the options at "--"; the "/x" forms are the file's own
+  # candidates, so after "--" a "/" must offer paths alone (a one-letter
+  # name at the root is a path, rightly offered).
+  slashed=$(complete_fish "zavcalc /a -- /" | { grep -x '/[a-z]' || true; } |
+    while read -r word; do [ -e "$word" ] || echo "$word"; done)
+  [ -z "$slashed" ] || fail "short switches offered after --" <<<"$slashed"
   [ "$(complete_fish "zavcalc /a ZA")" = "ZAV.LOG" ] || complete_fish "zavcalc /a ZA" | fail "ZA is not completed to ZAV.LOG"
   ;;
 *)
