@@ -684,7 +684,6 @@ check_oneline_tmux: set -g status-right '#(zavcalc --oneline --utf8 ~/zav/ZAV.LO
 check_completion_example: zavcalc --pe
 check_completion_example: zavcalc --period
 check_completion_folder: fpath=(~/.local/share/zsh/vendor-completions $fpath)
-check_completion_folder: set -p fish_complete_path ~/.local/share/fish/vendor_completions.d
 check_test_script_jobs: scripts/test -j 2
 check_windows_group: cmake -S . -B build/windows -G Ninja --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
 check_windows_group: cmake --build build/windows
