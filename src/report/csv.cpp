@@ -62,7 +62,10 @@ bool in_table(const Member* member, const void* row)
 
 }  // namespace
 
-void write_csv_header(const RowKind* kind, const void* row)
+namespace {
+
+/* One line of the table: the header's names, or the row's values. */
+void write_csv_line(const RowKind* kind, const void* row, bool header)
 {
     bool first = true;
     for (size_t i = 0; i < kind->count; i++) {
@@ -71,26 +74,27 @@ void write_csv_header(const RowKind* kind, const void* row)
             continue;
         if (!first)
             platform_write(&CSV_SEPARATOR, 1);
-        platform_write(member->path, strlen(member->path));
+        if (header) {
+            platform_write(member->path, strlen(member->path));
+        } else {
+            MemberValue value = member->read(row);
+            write_field(&value);
+        }
         first = false;
     }
     platform_write(CSV_LINE_END, sizeof CSV_LINE_END - 1);
 }
 
+}  // namespace
+
+void write_csv_header(const RowKind* kind, const void* row)
+{
+    write_csv_line(kind, row, true);
+}
+
 void write_csv_row(const RowKind* kind, const void* row)
 {
-    bool first = true;
-    for (size_t i = 0; i < kind->count; i++) {
-        const Member* member = &kind->members[i];
-        if (!in_table(member, row))
-            continue;
-        if (!first)
-            platform_write(&CSV_SEPARATOR, 1);
-        MemberValue value = member->read(row);
-        write_field(&value);
-        first = false;
-    }
-    platform_write(CSV_LINE_END, sizeof CSV_LINE_END - 1);
+    write_csv_line(kind, row, false);
 }
 
 void print_report_csv(const AccountingPeriod* period, const RunOptions* options, const UsageTotals* totals,
