@@ -4,10 +4,13 @@
  * (or the order given with --as-given); and each log counts once. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 #ifndef _WIN32
@@ -295,6 +298,146 @@ TEST(SeveralLogsTest, AnOverlapLongerThanTheWindowCountsTwice)
     f.put("second-half.log", undated + joined(lines, 600, lines.size()), 10);
     f.put("halves.log", undated + joined(lines, 0, 600) + undated + joined(lines, 600, lines.size()));
     EXPECT_EQ(f.run({"/a", "--", "second-half.log", "first-half.log"}).output, f.run({"/a", "halves.log"}).output);
+}
+
+/* ---- counted once wherever the logs meet ---- */
+
+/* A log as it lies on disk: its text, plain or as gzip members, cut
+ * before the offsets given. */
+std::string gzip_members(const std::string& text, std::vector<size_t> cuts)
+{
+    std::sort(cuts.begin(), cuts.end());
+    std::string bytes;
+    size_t from = 0;
+    for (size_t cut : cuts) {
+        bytes += gzip_member(text.substr(from, cut - from));
+        from = cut;
+    }
+    return bytes + gzip_member(text.substr(from));
+}
+
+/* One log of a set: its name (or "-", standard input) and its bytes. */
+struct SetLog {
+    std::string name;
+    std::string text;
+    std::string bytes;
+};
+
+/* Reads the set with --as-given, in the order of the set, and expects the
+ * history, the report's figures and the logs read of the one log given. */
+void expect_read_as(Folder& f, const std::vector<SetLog>& set, const std::string& one, const std::vector<Read>& read)
+{
+    std::vector<std::string> arguments;
+    std::string input;
+    for (const SetLog& log : set) {
+        arguments.push_back(log.name);
+        if (log.name == "-")
+            input = log.bytes;
+        else
+            f.put(log.name, log.bytes);
+    }
+    f.put("one.log", one);
+    /* a log alone is listed nowhere */
+    bool listed = set.size() > 1;
+    ProgramRun history = f.run(with({"--as-given", "--history"}, arguments), input);
+    EXPECT_EQ(history.status, 0);
+    EXPECT_EQ(history.output, f.run({"--history", "one.log"}).output + (listed ? logs_read(read) : ""));
+    std::string oneJson = f.run({"--json", "/l", "/a", "one.log"}).output;
+    ASSERT_GT(oneJson.size(), 2u);
+    EXPECT_EQ(f.run(with({"--as-given", "--json", "/l", "/a"}, arguments), input).output,
+              listed ? oneJson.substr(0, oneJson.size() - 2) + logs_json(read) + "}\n" : oneJson);
+}
+
+/* Lines of length bytes each (where that is more than a line's own), from
+ * the first month of four years ago to this December, every one unlike the
+ * others in its first 78 bytes. */
+std::vector<std::string> lines_of_length(size_t count, size_t length)
+{
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < count; i++) {
+        size_t month = i * 48 / count, first = (month * count + 47) / 48, next = ((month + 1) * count + 47) / 48;
+        char date[16], time[16];
+        snprintf(date, sizeof date, "%02d/%02d", static_cast<int>(month % 12 + 1),
+                 static_cast<int>(1 + (i - first) * 28 / std::max<size_t>(next - first, 1)));
+        snprintf(time, sizeof time, "%02d:%02d:%02d", static_cast<int>(i / 3600 % 24), static_cast<int>(i / 60 % 60),
+                 static_cast<int>(i % 60));
+        std::string line = log_line(date, time, std::to_string(10 * (i % 9)), NETS[i % 4]);
+        if (line.size() < length)
+            line.insert(line.size() - 1, std::string(length - line.size(), i % 2 == 0 ? ' ' : '.'));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+/* The set's log of those lines, plain. */
+SetLog plain_log(const std::string& name, const std::vector<std::string>& lines, size_t from, size_t to)
+{
+    std::string text = joined(lines, from, to);
+    return SetLog{name, text, text};
+}
+
+/* ... and as gzip members cut before the offsets given. */
+SetLog gzip_log(const std::string& name, const std::vector<std::string>& lines, size_t from, size_t to,
+                std::vector<size_t> cuts)
+{
+    std::string text = joined(lines, from, to);
+    return SetLog{name, text, gzip_members(text, cuts)};
+}
+
+TEST(SeveralLogsTest, LinesCountOnceWhereverTheLogsMeet)
+{
+    const std::vector<std::string> lines = four_years();
+    /* 249 bytes a line: 1,052 of them in the window, 1,053 just more than it */
+    const std::vector<std::string> wide = lines_of_length(1700, 249);
+    /* 400 bytes a line: 655 of them in the window, fewer than 1,000 */
+    const std::vector<std::string> long400 = lines_of_length(1500, 400);
+    auto line_offsets = [&](size_t from, std::vector<size_t> at) {
+        std::vector<size_t> cuts;
+        for (size_t line : at)
+            cuts.push_back(joined(lines, from, line).size());
+        return cuts;
+    };
+    struct Case {
+        const char* what;
+        std::vector<SetLog> set;
+        std::string one;
+        std::vector<Read> read;
+    };
+    const std::vector<Case> cases = {
+        {"gzip members cut inside the lines compared",
+         {plain_log("old", lines, 0, 2), gzip_log("new.gz", lines, 1, 3, {5, 10})},
+         joined(lines, 0, 3),
+         {{"old", 2, 0, ""}, {"new.gz", 2, 1, ""}}},
+        {"gzip members appended a line or more at a time",
+         {gzip_log("app.gz", lines, 0, 5, line_offsets(0, {3, 4})), plain_log("nn", lines, 3, 6)},
+         joined(lines, 0, 6),
+         {{"app.gz", 5, 0, ""}, {"nn", 3, 2, ""}}},
+        {"a copy in gzip members cut inside its lines",
+         {gzip_log("grown-before.gz", lines, 0, 700, {1, 2, 3000, 3001}), plain_log("whole", lines, 0, 1000)},
+         joined(lines, 0, 1000),
+         {{"grown-before.gz", 700, 0, "copy"}, {"whole", 1000, 0, ""}}},
+        {"the window of a log just longer than 256 KiB",
+         {plain_log("older", wide, 0, 1053), plain_log("newer", wide, 453, 1700)},
+         joined(wide, 0, 1700),
+         {{"older", 1053, 0, ""}, {"newer", 1247, 600, ""}}},
+        {"the window of a gzip log of many members",
+         {gzip_log("older.gz", wide, 0, 1500, {1, 70000, 70001, 300000}), plain_log("newer", wide, 700, 1700)},
+         joined(wide, 0, 1700),
+         {{"older.gz", 1500, 0, ""}, {"newer", 1000, 800, ""}}},
+        {"long lines: an overlap that fills the window counts once",
+         {plain_log("older", long400, 0, 1000), plain_log("newer", long400, 345, 1500)},
+         joined(long400, 0, 1500),
+         {{"older", 1000, 0, ""}, {"newer", 1155, 655, ""}}},
+        {"long lines: a line more than the window counts twice",
+         {plain_log("older", long400, 0, 1000), plain_log("newer", long400, 344, 1500)},
+         joined(long400, 0, 1000) + joined(long400, 344, 1500),
+         {{"older", 1000, 0, ""}, {"newer", 1156, 0, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        expect_read_as(f, c.set, c.one, c.read);
+    }
 }
 
 TEST(SeveralLogsTest, ErrorsNameTheLog)

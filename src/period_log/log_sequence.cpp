@@ -13,8 +13,9 @@
  *     equal); where neither is, the run ends, since one seems a damaged
  *     copy of the other;
  *   - where a log begins with lines that also end the log before it (up to
- *     OVERLAP_WINDOW lines: a rotation that copied the log and truncated
- *     it while lines were written), those lines count once.
+ *     OVERLAP_WINDOW lines in its last OVERLAP_WINDOW_BYTES: a rotation
+ *     that copied the log and truncated it while lines were written),
+ *     those lines count once.
  *
  * Nothing is stored of a log but the marks of its first and last lines:
  * blocks go from the read straight to the loader, through a ring of them
@@ -41,12 +42,14 @@ namespace {
 constexpr size_t SLOT_SIZE = size_t{128} << 10;
 /* The ring holds the last blocks read: the beginning of a log while its
  * overlap with the log before is looked for, its end for the next one's.
+ * Every block but a log's last is a whole slot, however the bytes came
+ * (gzip members, a pipe), so that the ring always holds the whole window
+ * at a log's end, and the checks find the same whatever the boundaries.
  * Small enough to stay in the cache, as the one buffer of a single log
- * does (a larger ring costs the read of every block a trip to memory);
- * lines of the usual length fill the window four times over in it, and
- * lines longer than 256 bytes on average make the window that much
- * shorter. */
-constexpr size_t SLOTS = 2;
+ * does (a larger ring costs the read of every block a trip to memory). */
+constexpr size_t SLOTS = 3;
+static_assert((SLOTS - 1) * SLOT_SIZE >= OVERLAP_WINDOW_BYTES,
+              "the window, and the byte before it, lie in the ring at a log's end");
 constexpr size_t MARK_BATCH = 256;
 
 alignas(64) char ring[SLOTS * SLOT_SIZE + READ_PADDING];
@@ -56,6 +59,7 @@ alignas(64) char line_feed_block[1 + READ_PADDING] = {'\n'};
 struct Slot {
     uint64_t start;   /* the offset in the log of its first byte */
     size_t fill;
+    bool lineBegins;  /* at its first byte: the log's first, or the one after a line feed */
 };
 
 /* A log to read, with what the system tells of it. */
@@ -263,23 +267,34 @@ void count_line_feeds(Reading* reading, const char* bytes, size_t size)
     reading->lineFeeds += line_feeds_in(bytes, mark != nullptr ? static_cast<size_t>(mark - bytes) : size);
 }
 
-/* The next block of the log into the ring. */
+/* The next block of the log into the ring: a whole slot, or what is left
+ * of the log, however many reads it takes. */
 ReadStep read_block(Reading* reading)
 {
     if (reading->ended)
         return STEP_END;
     uint64_t block = reading->blocks;
     uint64_t start = block == 0 ? 0 : reading->slots[(block - 1) % SLOTS].start + reading->slots[(block - 1) % SLOTS].fill;
-    long long got = platform_read_log(reading->log, slot_bytes(block), SLOT_SIZE);
-    if (got < 0)
-        return STEP_FAILED;
-    if (got == 0) {
+    char* bytes = slot_bytes(block);
+    size_t fill = 0;
+    while (fill < SLOT_SIZE) {
+        long long got = platform_read_log(reading->log, bytes + fill, SLOT_SIZE - fill);
+        if (got < 0)
+            return STEP_FAILED;
+        if (got == 0)
+            break;
+        fill += static_cast<size_t>(got);
+    }
+    if (fill == 0) {
         reading->ended = true;
         return STEP_END;
     }
-    reading->slots[block % SLOTS] = Slot{start, static_cast<size_t>(got)};
+    bool lineBegins = block == 0 || slot_bytes(block - 1)[reading->slots[(block - 1) % SLOTS].fill - 1] == '\n';
+    reading->slots[block % SLOTS] = Slot{start, fill, lineBegins};
+    if (fill < SLOT_SIZE)
+        reading->ended = true;   /* what a read gives past the end is nothing */
     reading->blocks++;
-    count_line_feeds(reading, slot_bytes(block), static_cast<size_t>(got));
+    count_line_feeds(reading, bytes, fill);
     return STEP_READ;
 }
 
@@ -353,29 +368,48 @@ bool feed_rest(Reading* reading, uint64_t firstBlock, uint64_t from)
     }
 }
 
-/* The marks of the log's last lines, from the last blocks in the ring: as
- * few blocks back as hold more line feeds than the window.  Gives whether
- * its last line has no line feed. */
+/* Where the log's text ends, in the log: at its first Ctrl-Z, which
+ * reading never passes by more than the block it is in, or after its last
+ * byte. */
+uint64_t text_end(const Reading* reading, uint64_t oldest)
+{
+    for (uint64_t block = oldest; block < reading->blocks; block++) {
+        const Slot& slot = reading->slots[block % SLOTS];
+        const void* mark = memchr(slot_bytes(block), END_OF_FILE_MARK, slot.fill);
+        if (mark != nullptr)
+            return slot.start + static_cast<uint64_t>(static_cast<const char*>(mark) - slot_bytes(block));
+    }
+    if (reading->blocks == 0)
+        return 0;
+    const Slot& last = reading->slots[(reading->blocks - 1) % SLOTS];
+    return last.start + last.fill;
+}
+
+/* The marks of the log's last lines: those that lie wholly in its last
+ * OVERLAP_WINDOW_BYTES, at most OVERLAP_WINDOW of them, from the blocks in
+ * the ring.  Gives whether its last line has no line feed. */
 bool mark_tail(Reading* reading)
 {
     uint64_t oldest = reading->blocks > SLOTS ? reading->blocks - SLOTS : 0;
-    uint64_t from = reading->blocks;
-    uint64_t feeds = 0;
-    while (from > oldest && feeds <= OVERLAP_WINDOW) {
-        from--;
-        const Slot& slot = reading->slots[from % SLOTS];
-        feeds += line_feeds_in(slot_bytes(from), slot.fill);
-    }
+    uint64_t end = text_end(reading, oldest);
+    uint64_t windowStart = end > OVERLAP_WINDOW_BYTES ? end - OVERLAP_WINDOW_BYTES : 0;
+    /* The scan begins before the window where it can, so that a line that
+     * begins the window is known to begin there. */
+    uint64_t from = oldest;
+    while (from + 1 < reading->blocks && reading->slots[(from + 1) % SLOTS].start < windowStart)
+        from++;
+    uint64_t lineStart = reading->blocks == 0 ? 0 : reading->slots[from % SLOTS].start;
+    bool lineStartKnown = reading->blocks == 0 || reading->slots[from % SLOTS].lineBegins;
     LineScan scan;
-    line_scan_start(&scan, reading->blocks == 0 ? 0 : reading->slots[from % SLOTS].start);
-    bool firstIsWhole = from == 0;   /* else the first line began before the ring */
+    line_scan_start(&scan, lineStart);
     sequence.tailCount = 0;
     size_t next = 0;   /* the ring of marks: the oldest at next once it is full */
     auto add_to_tail = [&](const LineMark& mark) {
-        if (!firstIsWhole) {
-            firstIsWhole = true;
+        bool inWindow = lineStartKnown && lineStart >= windowStart;
+        lineStart = mark.end;
+        lineStartKnown = true;
+        if (!inWindow)
             return true;
-        }
         sequence.tail[next] = mark;
         next = (next + 1) % OVERLAP_WINDOW;
         if (sequence.tailCount < OVERLAP_WINDOW)
@@ -386,7 +420,7 @@ bool mark_tail(Reading* reading)
         scan_marks(&scan, slot_bytes(block), reading->slots[block % SLOTS].fill, add_to_tail);
     LineMark last;
     bool withoutLineFeed = line_scan_finish(&scan, &last);
-    if (withoutLineFeed && firstIsWhole)
+    if (withoutLineFeed)
         add_to_tail(last);
     /* Oldest first. */
     if (sequence.tailCount == OVERLAP_WINDOW)
