@@ -15,7 +15,9 @@
  *   - where a log begins with lines that also end the log before it (up to
  *     OVERLAP_WINDOW lines in its last OVERLAP_WINDOW_BYTES: a rotation
  *     that copied the log and truncated it while lines were written),
- *     those lines count once.
+ *     those lines count once;
+ *   - where a copy is left out, the logs on either side of it meet as
+ *     neighbours: the overlap is looked for between them.
  *
  * Nothing is stored of a log but the marks of its first and last lines:
  * blocks go from the read straight to the loader, through a ring of them
@@ -24,7 +26,9 @@
  * compare them line by line.  Standard input cannot be read again: where
  * the file after it begins as it does (a look at that file's first line
  * tells before standard input is read), the marks of all its lines are
- * kept to compare that file with.
+ * kept to compare that file with.  A log short enough to lie wholly in the
+ * overlap of its neighbours is held, not fed, until the next log shows
+ * whether it is that one's copy (see Held).
  */
 #include "period_log/log_sequence.h"
 
@@ -55,6 +59,8 @@ constexpr size_t MARK_BATCH = 256;
 alignas(64) char ring[SLOTS * SLOT_SIZE + READ_PADDING];
 alignas(64) char again_buffer[SLOT_SIZE];
 alignas(64) char line_feed_block[1 + READ_PADDING] = {'\n'};
+/* The bytes of a held log (below): all of it lies in the ring. */
+alignas(64) char held_bytes[SLOTS * SLOT_SIZE + READ_PADDING];
 
 struct Slot {
     uint64_t start;   /* the offset in the log of its first byte */
@@ -78,6 +84,29 @@ struct Before {
     LineMark first;
     LineMark tail[OVERLAP_WINDOW];
     size_t tailCount;
+};
+
+/* The last lines of the log whose lines stood before the log before: the
+ * ones the next log is checked against where it turns out to be the
+ * longer copy of the log before, which is then left out. */
+struct Earlier {
+    bool present;
+    LineMark tail[OVERLAP_WINDOW];
+    size_t tailCount;
+};
+
+/* The log before, where its lines are not fed yet.  A log of fewer lines
+ * than the window, wholly read into the ring, may lie wholly in the lines
+ * that the log before it and a later one share: where that later one
+ * begins with it and goes on, it is left out as the later one's copy, and
+ * the later one counts from its overlap with the log before.  Such a log is
+ * held until the next log with lines shows whether it stands. */
+struct Held {
+    bool present;
+    size_t size;                 /* of held_bytes: from its first line not counted once */
+    bool lastWithoutLineFeed;
+    LineMark marks[OVERLAP_WINDOW];   /* every line of it, for the copy check */
+    size_t markCount;
 };
 
 /* One log being read. */
@@ -104,6 +133,8 @@ struct Sequence {
     Reading* feeding;      /* the log whose lines the loader hands on; null: none's */
     bool lineFeedOwed;   /* the loader holds a last line without its line feed */
     Before before;
+    Earlier earlier;
+    Held held;
     LineMark head[OVERLAP_WINDOW + 1];
     size_t headCount;
     LineMark tail[OVERLAP_WINDOW];
@@ -222,20 +253,28 @@ bool learn_facts(Entry* entries, size_t count)
 
 /* ---- feeding the loader ------------------------------------------------- */
 
-bool feed(Reading* reading, const char* bytes, size_t size)
+/* Gives the bytes of a log to the loader, after the line feed that the
+ * last line of the log fed before may be owed; the lines handed on are
+ * counted for reading (none where it is null). */
+BlockOutcome feed_after_owed(Reading* reading, const char* bytes, size_t size)
 {
-    if (size == 0 || reading->loaderStopped)
-        return true;
     if (sequence.lineFeedOwed) {
         /* the line it ends is the log's before */
         sequence.lineFeedOwed = false;
         sequence.feeding = nullptr;
         if (feed_block(sequence.loader, line_feed_block, 1) == BLOCK_NO_MEMORY)
-            return false;
+            return BLOCK_NO_MEMORY;
     }
-    reading->fedAny = true;
     sequence.feeding = reading;
-    BlockOutcome outcome = feed_block(sequence.loader, bytes, size);
+    return feed_block(sequence.loader, bytes, size);
+}
+
+bool feed(Reading* reading, const char* bytes, size_t size)
+{
+    if (size == 0 || reading->loaderStopped)
+        return true;
+    reading->fedAny = true;
+    BlockOutcome outcome = feed_after_owed(reading, bytes, size);
     if (outcome == BLOCK_ENDS_FILE) {
         /* A Ctrl-Z: what follows is not the log's, and is not read. */
         reading->loaderStopped = true;
@@ -432,7 +471,10 @@ bool mark_tail(Reading* reading)
 
 /* The log before, read again a line at a time. */
 struct Again {
-    bool fromKept;   /* standard input's kept marks, not the log read again */
+    /* Marks already at hand (standard input's kept ones, a held log's),
+     * rather than the log read again; null: none. */
+    const LineMark* marksAtHand;
+    size_t marksAtHandCount;
     int log;
     LineScan scan;
     LineMark marks[MARK_BATCH];
@@ -448,10 +490,10 @@ Again again;
 /* The next line of the log before: 1, 0 at its end, -1 where it cannot be read. */
 int again_next(LineMark* mark)
 {
-    if (again.fromKept) {
-        if (again.next == sequence.keptCount)
+    if (again.marksAtHand != nullptr) {
+        if (again.next == again.marksAtHandCount)
             return 0;
-        *mark = sequence.kept[again.next++];
+        *mark = again.marksAtHand[again.next++];
         return 1;
     }
     while (again.next == again.count) {
@@ -587,7 +629,10 @@ bool finish_log(Reading* reading)
     return false;
 }
 
-void become_before(Reading* reading, const LineMark& first, size_t readIndex)
+/* The log just read is the one the next is compared with.  Where it
+ * replaces the log before, of which it is the longer copy, the log before
+ * that one stays its neighbour; else the log before becomes that. */
+void become_before(Reading* reading, const LineMark& first, size_t readIndex, bool replaces)
 {
     /* Standard input's marks serve while it is the log before. */
     bool kept = sequence.keeping;
@@ -596,6 +641,12 @@ void become_before(Reading* reading, const LineMark& first, size_t readIndex)
     sequence.keptReady = kept;
     sequence.keeping = false;
     Before* before = &sequence.before;
+    if (!replaces) {
+        Earlier* earlier = &sequence.earlier;
+        earlier->present = before->present;
+        memcpy(earlier->tail, before->tail, before->tailCount * sizeof before->tail[0]);
+        earlier->tailCount = before->tailCount;
+    }
     before->present = true;
     before->entry = reading->entry;
     before->readIndex = readIndex;
@@ -606,7 +657,7 @@ void become_before(Reading* reading, const LineMark& first, size_t readIndex)
 
 /* The end of a log whose lines were fed: the marks of its end, its line
  * count, and the line feed its last line is owed if it has none. */
-bool end_fed_log(Reading* reading, const LineMark& first, size_t readIndex, uint64_t linesNotFed)
+bool end_fed_log(Reading* reading, const LineMark& first, size_t readIndex, uint64_t linesNotFed, bool replaces)
 {
     if (!finish_log(reading))
         return false;
@@ -628,33 +679,117 @@ bool end_fed_log(Reading* reading, const LineMark& first, size_t readIndex, uint
     /* The loader holds that line, before a Ctrl-Z or not, where it was fed. */
     if (reading->fedAny && lastWithoutLineFeed)
         sequence.lineFeedOwed = true;
-    become_before(reading, first, readIndex);
+    become_before(reading, first, readIndex, replaces);
     return true;
 }
 
-/* A log that begins as the one before: a copy of it, or it of this one. */
-bool read_as_copy(Reading* reading, size_t readIndex)
+/* Whether a log whose lines stand after another is held: see Held. */
+bool to_be_held(const Reading* reading, const LineScan& scan)
 {
+    return sequence.headCount < OVERLAP_WINDOW && reading->blocks <= SLOTS && (reading->ended || scan.ended) &&
+           first_line_dated(reading);
+}
+
+/* Holds the log's lines from the offset from on, and the marks of all of
+ * them, instead of feeding them. */
+bool hold_log(Reading* reading, uint64_t from, const LineMark& first, size_t readIndex, bool replaces)
+{
+    if (!finish_log(reading))
+        return false;
+    Held* held = &sequence.held;
+    held->present = true;
+    held->size = 0;
+    for (uint64_t block = 0; block < reading->blocks; block++) {
+        const Slot& slot = reading->slots[block % SLOTS];
+        if (from >= slot.start + slot.fill)
+            continue;
+        size_t skip = from > slot.start ? static_cast<size_t>(from - slot.start) : 0;
+        memcpy(held_bytes + held->size, slot_bytes(block) + skip, slot.fill - skip);
+        held->size += slot.fill - skip;
+    }
+    memcpy(held->marks, sequence.head, sequence.headCount * sizeof sequence.head[0]);
+    held->markCount = sequence.headCount;
+    reading->row->lines = sequence.headCount;
+    held->lastWithoutLineFeed = mark_tail(reading);
+    sequence.keeping = false;   /* the held marks serve */
+    become_before(reading, first, readIndex, replaces);
+    return true;
+}
+
+/* Feeds the held log's lines, if a log is held: it stands, and the log
+ * after it follows it. */
+bool release_held()
+{
+    Held* held = &sequence.held;
+    if (!held->present)
+        return true;
+    held->present = false;
+    if (held->size == 0)
+        return true;
+    if (feed_after_owed(nullptr, held_bytes, held->size) == BLOCK_NO_MEMORY) {
+        write_out_of_memory();
+        return false;
+    }
+    sequence.lineFeedOwed = held->lastWithoutLineFeed;
+    return true;
+}
+
+/* A log whose lines stand after the one whose last lines are given (none
+ * where it is the first): the lines it begins with that end that one
+ * count once, and the rest are fed, or held. */
+bool stand(Reading* reading, const LineScan& scan, size_t readIndex, const LineMark* tail, size_t tailCount,
+           bool replaces)
+{
+    size_t overlap = overlap_length(tail, tailCount, sequence.head, sequence.headCount);
+    reading->row->countedOnce = overlap;
+    uint64_t from = overlap > 0 ? sequence.head[overlap - 1].end : 0;
+    /* A first line longer than the ring is like no other log's. */
+    LineMark first = sequence.headCount > 0 ? sequence.head[0] : LineMark{0, UINT64_MAX, 0};
+    if (tailCount > 0 && to_be_held(reading, scan))
+        return hold_log(reading, from, first, readIndex, replaces);
+    const Entry* entry = reading->entry;
+    sequence.keeping = entry->standardInput && sequence.peeked && sequence.headCount > 0 &&
+                       same_line(sequence.head[0], sequence.peekedFirst) && first_line_dated(reading);
+    line_scan_start(&sequence.keepScan, 0);
+    sequence.keepFailed = false;
+    if (!feed_rest(reading, 0, from)) {
+        write_log_fault(platform_log_fault(reading->log), entry->name);
+        return false;
+    }
+    return end_fed_log(reading, first, readIndex, overlap, replaces);
+}
+
+/* A log that begins as the one before: a copy of it, or it of this one. */
+bool read_as_copy(Reading* reading, const LineScan& scan, size_t readIndex)
+{
+    const Before* standing = &sequence.before;
+    Held* held = &sequence.held;
     again = Again{};
-    again.fromKept = sequence.before.entry->standardInput;
-    if (!again.fromKept) {
-        again.log = platform_open_log(sequence.before.entry->name);
+    bool reopened = false;
+    if (held->present) {
+        again.marksAtHand = held->marks;
+        again.marksAtHandCount = held->markCount;
+    } else if (standing->entry->standardInput) {
+        again.marksAtHand = sequence.kept;
+        again.marksAtHandCount = sequence.keptCount;
+    } else {
+        again.log = platform_open_log(standing->entry->name);
         if (again.log < 0) {
-            write_log_missing(sequence.before.entry->name);
+            write_log_missing(standing->entry->name);
             return false;
         }
+        reopened = true;
         line_scan_start(&again.scan, 0);
     }
     CopyWalk walk = walk_copy(reading);
-    if (!again.fromKept)
+    if (reopened)
         platform_close_log(again.log);
-    LogRead* before = &sequence.logs->read[sequence.before.readIndex];
-    LineMark first = sequence.head[0];
+    LogRead* before = &sequence.logs->read[standing->readIndex];
     switch (walk.outcome) {
     case COPY_FAILED:
         return false;
     case COPY_DIFFERENT:
-        write_not_copies(sequence.before.entry->name, reading->entry->name);
+        write_not_copies(standing->entry->name, reading->entry->name);
         return false;
     case COPY_SHORTER:
         reading->row->leftOut = LEFT_OUT_COPY;
@@ -664,9 +799,19 @@ bool read_as_copy(Reading* reading, size_t readIndex)
     case COPY_LONGER:
         break;
     }
+    before->leftOut = LEFT_OUT_COPY;
+    if (held->present && reading->blocks <= SLOTS) {
+        /* None of its lines were fed: this log stands in its place, after
+         * the log before it. */
+        held->present = false;
+        before->countedOnce = 0;
+        const Earlier& earlier = sequence.earlier;
+        return stand(reading, scan, readIndex, earlier.tail, earlier.present ? earlier.tailCount : 0, true);
+    }
+    if (!release_held())
+        return false;
     /* The one before is left out: its lines stand for this one's first ones. */
     reading->row->countedOnce = before->countedOnce;
-    before->leftOut = LEFT_OUT_COPY;
     before->countedOnce = 0;
     /* The first new line may have begun in a block before the one it ends in. */
     uint64_t block = walk.newBlock;
@@ -676,7 +821,7 @@ bool read_as_copy(Reading* reading, size_t readIndex)
         write_log_fault(platform_log_fault(reading->log), reading->entry->name);
         return false;
     }
-    return end_fed_log(reading, first, readIndex, walk.lines);
+    return end_fed_log(reading, sequence.head[0], readIndex, walk.lines, true);
 }
 
 /* Reads one log into the loader; false after its error line. */
@@ -695,31 +840,18 @@ bool read_log_of(const Entry* entry, size_t readIndex)
     }
     bool ok = false;
     LineScan scan;
+    const Before& before = sequence.before;
     if (!mark_head(&reading, &scan)) {
         write_log_fault(platform_log_fault(reading.log), entry->name);
     } else if (sequence.headCount == 0 && (reading.ended || scan.ended)) {
         ok = finish_log(&reading);   /* no line: passed over */
-    } else if (sequence.headCount > 0 && sequence.before.present &&
-               (!sequence.before.entry->standardInput || sequence.keptReady) &&
-               same_line(sequence.head[0], sequence.before.first) && first_line_dated(&reading)) {
-        ok = read_as_copy(&reading, readIndex);
+    } else if (sequence.headCount > 0 && before.present &&
+               (!before.entry->standardInput || sequence.keptReady || sequence.held.present) &&
+               same_line(sequence.head[0], before.first) && first_line_dated(&reading)) {
+        ok = read_as_copy(&reading, scan, readIndex);
     } else {
-        sequence.keeping = entry->standardInput && sequence.peeked && sequence.headCount > 0 &&
-                           same_line(sequence.head[0], sequence.peekedFirst) && first_line_dated(&reading);
-        line_scan_start(&sequence.keepScan, 0);
-        sequence.keepFailed = false;
-        size_t overlap = sequence.before.present ? overlap_length(sequence.before.tail, sequence.before.tailCount,
-                                                                  sequence.head, sequence.headCount)
-                                                 : 0;
-        row->countedOnce = overlap;
-        uint64_t from = overlap > 0 ? sequence.head[overlap - 1].end : 0;
-        /* A first line longer than the ring is like no other log's. */
-        LineMark first = sequence.headCount > 0 ? sequence.head[0] : LineMark{0, UINT64_MAX, 0};
-        ok = feed_rest(&reading, 0, from);
-        if (!ok)
-            write_log_fault(platform_log_fault(reading.log), entry->name);
-        else
-            ok = end_fed_log(&reading, first, readIndex, overlap);
+        ok = release_held() &&
+             stand(&reading, scan, readIndex, before.tail, before.present ? before.tailCount : 0, false);
     }
     platform_close_log(reading.log);
     return ok;
@@ -792,6 +924,8 @@ bool read_several_logs(LineLoader* loader, const char* const* names, size_t coun
         loader->sink = KeptLineSink{count_and_pass, nullptr, loader->sink.longLines};
     sequence.lineFeedOwed = false;
     sequence.before.present = false;
+    sequence.earlier.present = false;
+    sequence.held.present = false;
     for (size_t i = 0; ok && i < count; i++) {
         logs->readCount = i + 1;
         size_t earlier = 0;
@@ -807,6 +941,7 @@ bool read_several_logs(LineLoader* loader, const char* const* names, size_t coun
     platform_free(entries);
     forget_kept();
     sequence.keeping = false;
+    ok = ok && release_held();
     if (ok && !finish_lines(loader)) {
         write_out_of_memory();
         ok = false;
