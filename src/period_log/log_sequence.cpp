@@ -384,12 +384,23 @@ bool first_line_dated(const Reading* reading)
     return is_possible_date(read_line_date(text, length));
 }
 
-/* Reads the rest of the log, feeding every block from from on. */
-bool feed_rest(Reading* reading, uint64_t firstBlock, uint64_t from)
+/* Keeps the marks of the block's lines from the log's offset keepFrom on,
+ * where standard input's are kept. */
+void keep_block_marks(const Reading* reading, uint64_t block, uint64_t keepFrom)
+{
+    const Slot& slot = reading->slots[block % SLOTS];
+    if (!sequence.keeping || keepFrom >= slot.start + slot.fill)
+        return;
+    size_t skip = keepFrom > slot.start ? static_cast<size_t>(keepFrom - slot.start) : 0;
+    keep_marks(slot_bytes(block) + skip, slot.fill - skip);
+}
+
+/* Reads the rest of the log, feeding every block from from on, and keeping
+ * marks from keepFrom on (where the scan that keeps them begins). */
+bool feed_rest(Reading* reading, uint64_t firstBlock, uint64_t from, uint64_t keepFrom)
 {
     for (uint64_t block = firstBlock; block < reading->blocks; block++) {
-        if (sequence.keeping)
-            keep_marks(slot_bytes(block), reading->slots[block % SLOTS].fill);
+        keep_block_marks(reading, block, keepFrom);
         if (!feed_from(reading, block, from))
             return false;
     }
@@ -400,8 +411,7 @@ bool feed_rest(Reading* reading, uint64_t firstBlock, uint64_t from)
         if (step == STEP_END)
             return true;
         uint64_t block = reading->blocks - 1;
-        if (sequence.keeping)
-            keep_marks(slot_bytes(block), reading->slots[block % SLOTS].fill);
+        keep_block_marks(reading, block, keepFrom);
         if (!feed_from(reading, block, from))
             return false;
     }
@@ -587,6 +597,8 @@ CopyWalk walk_copy(Reading* reading)
             if (!compare_line(&walk, mark, lineStart, block))
                 return false;
             lineStart = mark.end;
+            if (sequence.keeping)
+                keep_mark(mark);
             return true;
         });
         if (!same)
@@ -595,8 +607,12 @@ CopyWalk walk_copy(Reading* reading)
             break;
     }
     LineMark last;
-    if (line_scan_finish(&scan, &last) && !compare_line(&walk, last, lineStart, reading->blocks - 1))
-        return walk;
+    if (line_scan_finish(&scan, &last)) {
+        if (!compare_line(&walk, last, lineStart, reading->blocks - 1))
+            return walk;
+        if (sequence.keeping)
+            keep_mark(last);
+    }
     LineMark more;
     int left = again_next(&more);
     if (left < 0) {
@@ -683,6 +699,18 @@ bool end_fed_log(Reading* reading, const LineMark& first, size_t readIndex, uint
     return true;
 }
 
+/* Where the log is standard input and the first file after it with a
+ * line begins as it does, its marks are kept, from its first line on. */
+void start_keeping(const Reading* reading)
+{
+    sequence.keeping = reading->entry->standardInput && sequence.peeked && sequence.headCount > 0 &&
+                       same_line(sequence.head[0], sequence.peekedFirst) && first_line_dated(reading);
+    if (sequence.keeping)
+        forget_kept();   /* the log before is not standard input: none of its marks are kept */
+    line_scan_start(&sequence.keepScan, 0);
+    sequence.keepFailed = false;
+}
+
 /* Whether a log whose lines stand after another is held: see Held. */
 bool to_be_held(const Reading* reading, const LineScan& scan)
 {
@@ -747,13 +775,9 @@ bool stand(Reading* reading, const LineScan& scan, size_t readIndex, const LineM
     LineMark first = sequence.headCount > 0 ? sequence.head[0] : LineMark{0, UINT64_MAX, 0};
     if (tailCount > 0 && to_be_held(reading, scan))
         return hold_log(reading, from, first, readIndex, replaces);
-    const Entry* entry = reading->entry;
-    sequence.keeping = entry->standardInput && sequence.peeked && sequence.headCount > 0 &&
-                       same_line(sequence.head[0], sequence.peekedFirst) && first_line_dated(reading);
-    line_scan_start(&sequence.keepScan, 0);
-    sequence.keepFailed = false;
-    if (!feed_rest(reading, 0, from)) {
-        write_log_fault(platform_log_fault(reading->log), entry->name);
+    start_keeping(reading);
+    if (!feed_rest(reading, 0, from, 0)) {
+        write_log_fault(platform_log_fault(reading->log), reading->entry->name);
         return false;
     }
     return end_fed_log(reading, first, readIndex, overlap, replaces);
@@ -781,6 +805,9 @@ bool read_as_copy(Reading* reading, const LineScan& scan, size_t readIndex)
         reopened = true;
         line_scan_start(&again.scan, 0);
     }
+    /* The walk keeps the marks of the lines it finds the same, the rest
+     * are kept as they are fed. */
+    start_keeping(reading);
     CopyWalk walk = walk_copy(reading);
     if (reopened)
         platform_close_log(again.log);
@@ -792,6 +819,7 @@ bool read_as_copy(Reading* reading, const LineScan& scan, size_t readIndex)
         write_not_copies(standing->entry->name, reading->entry->name);
         return false;
     case COPY_SHORTER:
+        sequence.keeping = false;
         reading->row->leftOut = LEFT_OUT_COPY;
         reading->row->lines = walk.lines;
         return finish_log(reading);
@@ -817,7 +845,8 @@ bool read_as_copy(Reading* reading, const LineScan& scan, size_t readIndex)
     uint64_t block = walk.newBlock;
     while (block > 0 && reading->slots[block % SLOTS].start > walk.newFrom && reading->blocks - block < SLOTS)
         block--;
-    if (walk.outcome == COPY_LONGER && !feed_rest(reading, block, walk.newFrom)) {
+    line_scan_start(&sequence.keepScan, walk.newFrom);   /* the walk kept those before */
+    if (walk.outcome == COPY_LONGER && !feed_rest(reading, block, walk.newFrom, walk.newFrom)) {
         write_log_fault(platform_log_fault(reading->log), reading->entry->name);
         return false;
     }
@@ -869,27 +898,27 @@ void count_and_pass(void* context, const LineText* lines, size_t count)
 }
 
 /* The first line of the file that follows standard input in the order,
- * looked at before standard input is read. */
+ * looked at before standard input is read: the first file after it with a
+ * line, since those without are passed over. */
 bool peek_after(const Entry* entries, size_t count, size_t at, LineMark* first)
 {
-    size_t next = at + 1;
-    for (; next < count; next++) {
+    for (size_t next = at + 1; next < count; next++) {
         bool repeated = entries[next].standardInput;
         for (size_t k = 0; k < next && !repeated; k++)
             repeated = same_file(entries[k], entries[next]);
-        if (!repeated)
-            break;
+        if (repeated)
+            continue;
+        again = Again{};
+        again.log = platform_open_log(entries[next].name);
+        if (again.log < 0)
+            return false;   /* its error comes when it is read */
+        line_scan_start(&again.scan, 0);
+        int seen = again_next(first);
+        platform_close_log(again.log);
+        if (seen != 0)
+            return seen == 1;
     }
-    if (next == count)
-        return false;
-    again = Again{};
-    again.log = platform_open_log(entries[next].name);
-    if (again.log < 0)
-        return false;   /* its error comes when it is read */
-    line_scan_start(&again.scan, 0);
-    bool seen = again_next(first) == 1;
-    platform_close_log(again.log);
-    return seen;
+    return false;
 }
 
 }  // namespace
