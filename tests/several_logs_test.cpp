@@ -302,6 +302,109 @@ TEST(SeveralLogsTest, AnOverlapLongerThanTheWindowCountsTwice)
 
 /* ---- counted once wherever the logs meet ---- */
 
+/* A log's text as the copy and overlap rules see it: its lines without
+ * their carriage returns and line feeds, where each begins, and its size. */
+struct ModelLog {
+    std::vector<std::string> lines;
+    std::vector<size_t> starts;
+    size_t size = 0;
+};
+
+ModelLog model_log(const std::string& text)
+{
+    ModelLog log;
+    log.size = text.size();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t feed = text.find('\n', start);
+        size_t end = feed == std::string::npos ? text.size() : feed;
+        std::string line;
+        for (size_t i = start; i < end; i++)
+            if (text[i] != '\r')
+                line += text[i];
+        /* a last line without its line feed is a line when it holds more than carriage returns */
+        if (feed != std::string::npos || !line.empty()) {
+            log.lines.push_back(line);
+            log.starts.push_back(start);
+        }
+        start = end + 1;
+    }
+    return log;
+}
+
+/* The window the README gives: up to 1,000 lines, in the last 256 KiB of
+ * the log before. */
+const size_t WINDOW_LINES = 1000;
+const size_t WINDOW_BYTES = 256 * 1024;
+
+size_t model_overlap(const ModelLog& before, const ModelLog& after)
+{
+    size_t most = std::min({before.lines.size(), after.lines.size(), WINDOW_LINES});
+    for (size_t k = most; k > 0; k--) {
+        size_t first = before.lines.size() - k;
+        if (before.size > WINDOW_BYTES && before.starts[first] < before.size - WINDOW_BYTES)
+            continue;
+        if (std::equal(after.lines.begin(), after.lines.begin() + static_cast<long>(k),
+                       before.lines.begin() + static_cast<long>(first)))
+            return k;
+    }
+    return 0;
+}
+
+bool begins(const ModelLog& log, const ModelLog& beginning)
+{
+    return beginning.lines.size() <= log.lines.size() &&
+           std::equal(beginning.lines.begin(), beginning.lines.end(), log.lines.begin());
+}
+
+/* The rules applied to the logs in the order read, every line here being
+ * dated: a log whose first line begins the log before as well is the
+ * shorter copy, left out, or the longer one, which leaves the log before
+ * out and then meets the one before that; else the lines that begin it and
+ * end the log before count once. */
+struct ModelOutcome {
+    std::vector<std::string> lines;   /* the one log */
+    std::vector<Read> read;
+};
+
+ModelOutcome apply_rules(const std::vector<std::string>& names, const std::vector<std::string>& texts)
+{
+    std::vector<ModelLog> logs;
+    for (const std::string& text : texts)
+        logs.push_back(model_log(text));
+    ModelOutcome outcome;
+    std::vector<size_t> standing;   /* the logs whose lines stand, in order */
+    for (size_t i = 0; i < logs.size(); i++) {
+        outcome.read.push_back(Read{names[i], logs[i].lines.size(), 0, ""});
+        if (logs[i].lines.empty())
+            continue;
+        bool leftOut = false;
+        while (!standing.empty() && logs[standing.back()].lines[0] == logs[i].lines[0]) {
+            size_t before = standing.back();
+            if (logs[i].lines.size() < logs[before].lines.size()) {
+                EXPECT_TRUE(begins(logs[before], logs[i])) << "the sets made hold no damaged copy";
+                leftOut = true;
+                break;
+            }
+            EXPECT_TRUE(begins(logs[i], logs[before])) << "the sets made hold no damaged copy";
+            outcome.read[before].leftOut = "copy";
+            outcome.read[before].countedOnce = 0;
+            standing.pop_back();
+        }
+        if (leftOut) {
+            outcome.read[i].leftOut = "copy";
+            continue;
+        }
+        if (!standing.empty())
+            outcome.read[i].countedOnce = model_overlap(logs[standing.back()], logs[i]);
+        standing.push_back(i);
+    }
+    for (size_t i : standing)
+        outcome.lines.insert(outcome.lines.end(), logs[i].lines.begin() + static_cast<long>(outcome.read[i].countedOnce),
+                             logs[i].lines.end());
+    return outcome;
+}
+
 /* A log as it lies on disk: its text, plain or as gzip members, cut
  * before the offsets given. */
 std::string gzip_members(const std::string& text, std::vector<size_t> cuts)
@@ -471,6 +574,110 @@ TEST(SeveralLogsTest, LinesCountOnceWhereverTheLogsMeet)
         SCOPED_TRACE(c.what);
         Folder f;
         expect_read_as(f, c.set, c.one, c.read);
+    }
+}
+
+/* A seeded generator, the same on every system. */
+struct Draw {
+    uint64_t state;
+    size_t below(size_t n)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<size_t>((state >> 33) % n);
+    }
+};
+
+/* Where gzip members of the text begin after its first: up to four, at
+ * line starts (appends by gzip >>) or anywhere, a line cut in two. */
+std::vector<size_t> member_cuts(Draw* draw, const std::string& text)
+{
+    std::vector<size_t> cuts;
+    size_t more = draw->below(5);
+    bool atLines = draw->below(2) == 0;
+    for (size_t i = 0; i < more && !text.empty(); i++) {
+        size_t at = draw->below(text.size());
+        if (atLines) {
+            size_t feed = text.find('\n', at);
+            if (feed == std::string::npos || feed + 1 == text.size())
+                continue;
+            at = feed + 1;
+        }
+        cuts.push_back(at);
+    }
+    return cuts;
+}
+
+/* A rotated set of the lines: pieces one after the other, each beginning
+ * with none, a few or many of the lines that end the one before, and
+ * copies of a piece's beginning read before it (a copy made before it
+ * grew) or after it. */
+std::vector<std::pair<size_t, size_t>> rotated_ranges(Draw* draw, size_t count)
+{
+    std::vector<std::pair<size_t, size_t>> pieces;
+    size_t pieceCount = 1 + draw->below(5);
+    for (size_t start = 0; start < count;) {
+        size_t end = pieces.size() + 1 == pieceCount ? count : std::min(count, start + 1 + draw->below(2 * count / pieceCount + 1));
+        pieces.push_back({start, end});
+        if (end == count)
+            break;
+        size_t length = end - start;
+        size_t overlap = draw->below(3) == 0 ? 0 : 1 + draw->below(std::min<size_t>(draw->below(2) == 0 ? 10 : 1200, length));
+        start = end - std::min(overlap, length - 1);
+    }
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (const auto& [start, end] : pieces) {
+        for (size_t copies = draw->below(3) == 0 ? 1 + draw->below(2) : 0; copies > 0; copies--)
+            ranges.push_back({start, start + 1 + draw->below(end - start)});
+        ranges.push_back({start, end});
+        if (draw->below(5) == 0)
+            ranges.push_back({start, start + 1 + draw->below(end - start)});
+        if (draw->below(10) == 0)
+            ranges.push_back({0, 0});   /* a log without lines */
+    }
+    return ranges;
+}
+
+TEST(SeveralLogsTest, RandomRotatedSetsCountAsTheRulesSay)
+{
+    Draw draw{20270105};
+    const int rounds = 40;
+    for (int round = 0; round < rounds; round++) {
+        /* every fourth round long logs of long lines, past the window and the blocks they are read in */
+        bool large = round % 4 == 3;
+        size_t count = large ? 1500 + draw.below(2000) : 1 + draw.below(300);
+        std::vector<std::string> lines = lines_of_length(count, large ? 200 + draw.below(300) : 0);
+        std::vector<std::pair<size_t, size_t>> ranges = rotated_ranges(&draw, count);
+        size_t standardInput = draw.below(4) == 0 ? draw.below(ranges.size()) : ranges.size();
+        std::vector<SetLog> set;
+        std::vector<std::string> names;
+        for (size_t i = 0; i < ranges.size(); i++) {
+            std::string text = joined(lines, ranges[i].first, ranges[i].second);
+            if (draw.below(8) == 0) {
+                std::string crlf;
+                for (char c : text)
+                    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+                text = crlf;
+            }
+            if (!text.empty() && draw.below(8) == 0)
+                text.pop_back();   /* the last line without its line feed */
+            bool gzip = draw.below(2) == 0;
+            std::string bytes = gzip ? gzip_members(text, member_cuts(&draw, text)) : text;
+            std::string name = i == standardInput ? "-" : "log" + std::to_string(i) + (gzip ? ".gz" : "");
+            set.push_back(SetLog{name, text, bytes});
+            names.push_back(name);
+        }
+        std::vector<std::string> texts;
+        for (const SetLog& log : set)
+            texts.push_back(log.text);
+        ModelOutcome model = apply_rules(names, texts);
+        std::string one;
+        for (const std::string& line : model.lines)
+            one += line + "\n";
+        SCOPED_TRACE("round " + std::to_string(round));
+        Folder f;
+        expect_read_as(f, set, one, model.read);
+        if (HasFailure())
+            break;   /* the first set that fails tells it */
     }
 }
 
