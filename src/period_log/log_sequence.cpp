@@ -417,20 +417,19 @@ bool feed_rest(Reading* reading, uint64_t firstBlock, uint64_t from, uint64_t ke
     }
 }
 
-/* Where the log's text ends, in the log: at its first Ctrl-Z, which
- * reading never passes by more than the block it is in, or after its last
- * byte. */
-uint64_t text_end(const Reading* reading, uint64_t oldest)
+/* Where the log's text ends, in the log: at its first Ctrl-Z, or after
+ * its last byte.  Reading stops in the block of the first Ctrl-Z (the
+ * loader, the marks and the copy walk all end there), so that is the last
+ * block read. */
+uint64_t text_end(const Reading* reading)
 {
-    for (uint64_t block = oldest; block < reading->blocks; block++) {
-        const Slot& slot = reading->slots[block % SLOTS];
-        const void* mark = memchr(slot_bytes(block), END_OF_FILE_MARK, slot.fill);
-        if (mark != nullptr)
-            return slot.start + static_cast<uint64_t>(static_cast<const char*>(mark) - slot_bytes(block));
-    }
     if (reading->blocks == 0)
         return 0;
-    const Slot& last = reading->slots[(reading->blocks - 1) % SLOTS];
+    uint64_t block = reading->blocks - 1;
+    const Slot& last = reading->slots[block % SLOTS];
+    const void* mark = memchr(slot_bytes(block), END_OF_FILE_MARK, last.fill);
+    if (mark != nullptr)
+        return last.start + static_cast<uint64_t>(static_cast<const char*>(mark) - slot_bytes(block));
     return last.start + last.fill;
 }
 
@@ -440,13 +439,24 @@ uint64_t text_end(const Reading* reading, uint64_t oldest)
 bool mark_tail(Reading* reading)
 {
     uint64_t oldest = reading->blocks > SLOTS ? reading->blocks - SLOTS : 0;
-    uint64_t end = text_end(reading, oldest);
+    uint64_t end = text_end(reading);
     uint64_t windowStart = end > OVERLAP_WINDOW_BYTES ? end - OVERLAP_WINDOW_BYTES : 0;
     /* The scan begins before the window where it can, so that a line that
-     * begins the window is known to begin there. */
+     * begins the window is known to begin there; and no further back than
+     * the blocks that hold more line feeds than the window has lines, since
+     * each line is hashed a byte at a time. */
     uint64_t from = oldest;
     while (from + 1 < reading->blocks && reading->slots[(from + 1) % SLOTS].start < windowStart)
         from++;
+    uint64_t enough = reading->blocks;
+    uint64_t feeds = 0;
+    while (enough > from && feeds <= OVERLAP_WINDOW) {
+        enough--;
+        const Slot& slot = reading->slots[enough % SLOTS];
+        uint64_t textEnd = std::min<uint64_t>(slot.start + slot.fill, end);   /* none after a Ctrl-Z */
+        feeds += line_feeds_in(slot_bytes(enough), textEnd > slot.start ? static_cast<size_t>(textEnd - slot.start) : 0);
+    }
+    from = enough;
     uint64_t lineStart = reading->blocks == 0 ? 0 : reading->slots[from % SLOTS].start;
     bool lineStartKnown = reading->blocks == 0 || reading->slots[from % SLOTS].lineBegins;
     LineScan scan;
