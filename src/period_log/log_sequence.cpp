@@ -433,19 +433,14 @@ uint64_t text_end(const Reading* reading)
     return last.start + last.fill;
 }
 
-/* The marks of the log's last lines: those that lie wholly in its last
- * OVERLAP_WINDOW_BYTES, at most OVERLAP_WINDOW of them, from the blocks in
- * the ring.  Gives whether its last line has no line feed. */
-bool mark_tail(Reading* reading)
+/* The block in the ring that the marks of the log's end are scanned from:
+ * one that begins before the window where there is one, so that a line
+ * that begins the window is known to begin there; and no further back than
+ * the blocks that hold more line feeds of the text (up to end) than the
+ * window has lines, since each line is hashed a byte at a time. */
+uint64_t tail_scan_block(const Reading* reading, uint64_t end, uint64_t windowStart)
 {
-    uint64_t oldest = reading->blocks > SLOTS ? reading->blocks - SLOTS : 0;
-    uint64_t end = text_end(reading);
-    uint64_t windowStart = end > OVERLAP_WINDOW_BYTES ? end - OVERLAP_WINDOW_BYTES : 0;
-    /* The scan begins before the window where it can, so that a line that
-     * begins the window is known to begin there; and no further back than
-     * the blocks that hold more line feeds than the window has lines, since
-     * each line is hashed a byte at a time. */
-    uint64_t from = oldest;
+    uint64_t from = reading->blocks > SLOTS ? reading->blocks - SLOTS : 0;
     while (from + 1 < reading->blocks && reading->slots[(from + 1) % SLOTS].start < windowStart)
         from++;
     uint64_t enough = reading->blocks;
@@ -456,7 +451,17 @@ bool mark_tail(Reading* reading)
         uint64_t textEnd = std::min<uint64_t>(slot.start + slot.fill, end);   /* none after a Ctrl-Z */
         feeds += line_feeds_in(slot_bytes(enough), textEnd > slot.start ? static_cast<size_t>(textEnd - slot.start) : 0);
     }
-    from = enough;
+    return enough;
+}
+
+/* The marks of the log's last lines: those that lie wholly in its last
+ * OVERLAP_WINDOW_BYTES, at most OVERLAP_WINDOW of them, from the blocks in
+ * the ring.  Gives whether its last line has no line feed. */
+bool mark_tail(Reading* reading)
+{
+    uint64_t end = text_end(reading);
+    uint64_t windowStart = end > OVERLAP_WINDOW_BYTES ? end - OVERLAP_WINDOW_BYTES : 0;
+    uint64_t from = tail_scan_block(reading, end, windowStart);
     uint64_t lineStart = reading->blocks == 0 ? 0 : reading->slots[from % SLOTS].start;
     bool lineStartKnown = reading->blocks == 0 || reading->slots[from % SLOTS].lineBegins;
     LineScan scan;
