@@ -4,10 +4,13 @@
  * (or the order given with --as-given); and each log counts once. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 #ifndef _WIN32
@@ -373,6 +376,392 @@ TEST(SeveralLogsTest, AnOverlapLongerThanTheWindowCountsTwice)
     f.put("second-half.log", undated + joined(lines, 600, lines.size()), 10);
     f.put("halves.log", undated + joined(lines, 0, 600) + undated + joined(lines, 600, lines.size()));
     EXPECT_EQ(f.run({"/a", "--", "second-half.log", "first-half.log"}).output, f.run({"/a", "halves.log"}).output);
+}
+
+/* ---- counted once wherever the logs meet ---- */
+
+/* A log's text as the copy and overlap rules see it: its lines without
+ * their carriage returns and line feeds, where each begins, and its size. */
+struct ModelLog {
+    std::vector<std::string> lines;
+    std::vector<size_t> starts;
+    size_t size = 0;
+};
+
+ModelLog model_log(const std::string& text)
+{
+    ModelLog log;
+    log.size = text.size();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t feed = text.find('\n', start);
+        size_t end = feed == std::string::npos ? text.size() : feed;
+        std::string line;
+        for (size_t i = start; i < end; i++)
+            if (text[i] != '\r')
+                line += text[i];
+        /* a last line without its line feed is a line when it holds more than carriage returns */
+        if (feed != std::string::npos || !line.empty()) {
+            log.lines.push_back(line);
+            log.starts.push_back(start);
+        }
+        start = end + 1;
+    }
+    return log;
+}
+
+/* The window the README gives: up to 1,000 lines, in the last 256 KiB of
+ * the log before. */
+const size_t WINDOW_LINES = 1000;
+const size_t WINDOW_BYTES = 256 * 1024;
+
+size_t model_overlap(const ModelLog& before, const ModelLog& after)
+{
+    size_t most = std::min({before.lines.size(), after.lines.size(), WINDOW_LINES});
+    for (size_t k = most; k > 0; k--) {
+        size_t first = before.lines.size() - k;
+        if (before.size > WINDOW_BYTES && before.starts[first] < before.size - WINDOW_BYTES)
+            continue;
+        if (std::equal(after.lines.begin(), after.lines.begin() + static_cast<long>(k),
+                       before.lines.begin() + static_cast<long>(first)))
+            return k;
+    }
+    return 0;
+}
+
+bool begins(const ModelLog& log, const ModelLog& beginning)
+{
+    return beginning.lines.size() <= log.lines.size() &&
+           std::equal(beginning.lines.begin(), beginning.lines.end(), log.lines.begin());
+}
+
+/* The rules applied to the logs in the order read, every line here being
+ * dated: a log whose first line begins the log before as well is the
+ * shorter copy, left out, or the longer one, which leaves the log before
+ * out and then meets the one before that; else the lines that begin it and
+ * end the log before count once. */
+struct ModelOutcome {
+    std::vector<std::string> lines;   /* the one log */
+    std::vector<Read> read;
+};
+
+ModelOutcome apply_rules(const std::vector<std::string>& names, const std::vector<std::string>& texts)
+{
+    std::vector<ModelLog> logs;
+    for (const std::string& text : texts)
+        logs.push_back(model_log(text));
+    ModelOutcome outcome;
+    std::vector<size_t> standing;   /* the logs whose lines stand, in order */
+    for (size_t i = 0; i < logs.size(); i++) {
+        outcome.read.push_back(Read{names[i], logs[i].lines.size(), 0, ""});
+        if (logs[i].lines.empty())
+            continue;
+        bool leftOut = false;
+        while (!standing.empty() && logs[standing.back()].lines[0] == logs[i].lines[0]) {
+            size_t before = standing.back();
+            if (logs[i].lines.size() < logs[before].lines.size()) {
+                EXPECT_TRUE(begins(logs[before], logs[i])) << "the sets made hold no damaged copy";
+                leftOut = true;
+                break;
+            }
+            EXPECT_TRUE(begins(logs[i], logs[before])) << "the sets made hold no damaged copy";
+            outcome.read[before].leftOut = "copy";
+            outcome.read[before].countedOnce = 0;
+            standing.pop_back();
+        }
+        if (leftOut) {
+            outcome.read[i].leftOut = "copy";
+            continue;
+        }
+        if (!standing.empty())
+            outcome.read[i].countedOnce = model_overlap(logs[standing.back()], logs[i]);
+        standing.push_back(i);
+    }
+    for (size_t i : standing)
+        outcome.lines.insert(outcome.lines.end(), logs[i].lines.begin() + static_cast<long>(outcome.read[i].countedOnce),
+                             logs[i].lines.end());
+    return outcome;
+}
+
+/* A log as it lies on disk: its text, plain or as gzip members, cut
+ * before the offsets given. */
+std::string gzip_members(const std::string& text, std::vector<size_t> cuts)
+{
+    std::sort(cuts.begin(), cuts.end());
+    std::string bytes;
+    size_t from = 0;
+    for (size_t cut : cuts) {
+        bytes += gzip_member(text.substr(from, cut - from));
+        from = cut;
+    }
+    return bytes + gzip_member(text.substr(from));
+}
+
+/* One log of a set: its name (or "-", standard input) and its bytes. */
+struct SetLog {
+    std::string name;
+    std::string text;
+    std::string bytes;
+};
+
+/* Reads the set with --as-given, in the order of the set, and expects the
+ * history, the report's figures and the logs read of the one log given. */
+void expect_read_as(Folder& f, const std::vector<SetLog>& set, const std::string& one, const std::vector<Read>& read)
+{
+    std::vector<std::string> arguments;
+    std::string input;
+    for (const SetLog& log : set) {
+        arguments.push_back(log.name);
+        if (log.name == "-")
+            input = log.bytes;
+        else
+            f.put(log.name, log.bytes);
+    }
+    f.put("one.log", one);
+    /* a log alone is listed nowhere */
+    bool listed = set.size() > 1;
+    ProgramRun history = f.run(with({"--as-given", "--history"}, arguments), input);
+    EXPECT_EQ(history.status, 0);
+    EXPECT_EQ(history.output, f.run({"--history", "one.log"}).output + (listed ? logs_read(read) : ""));
+    std::string oneJson = f.run({"--json", "/l", "/a", "one.log"}).output;
+    ASSERT_GT(oneJson.size(), 2u);
+    EXPECT_EQ(f.run(with({"--as-given", "--json", "/l", "/a"}, arguments), input).output,
+              listed ? oneJson.substr(0, oneJson.size() - 2) + logs_json(read) + "}\n" : oneJson);
+}
+
+/* Lines of length bytes each (where that is more than a line's own), from
+ * the first month of four years ago to this December, every one unlike the
+ * others in its first 78 bytes. */
+std::vector<std::string> lines_of_length(size_t count, size_t length)
+{
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < count; i++) {
+        size_t month = i * 48 / count, first = (month * count + 47) / 48, next = ((month + 1) * count + 47) / 48;
+        char date[16], time[16];
+        snprintf(date, sizeof date, "%02d/%02d", static_cast<int>(month % 12 + 1),
+                 static_cast<int>(1 + (i - first) * 28 / std::max<size_t>(next - first, 1)));
+        snprintf(time, sizeof time, "%02d:%02d:%02d", static_cast<int>(i / 3600 % 24), static_cast<int>(i / 60 % 60),
+                 static_cast<int>(i % 60));
+        std::string line = log_line(date, time, std::to_string(10 * (i % 9)), NETS[i % 4]);
+        if (line.size() < length)
+            line.insert(line.size() - 1, std::string(length - line.size(), i % 2 == 0 ? ' ' : '.'));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+/* The set's log of those lines, plain. */
+SetLog plain_log(const std::string& name, const std::vector<std::string>& lines, size_t from, size_t to)
+{
+    std::string text = joined(lines, from, to);
+    return SetLog{name, text, text};
+}
+
+/* ... and as gzip members cut before the offsets given. */
+SetLog gzip_log(const std::string& name, const std::vector<std::string>& lines, size_t from, size_t to,
+                std::vector<size_t> cuts)
+{
+    std::string text = joined(lines, from, to);
+    return SetLog{name, text, gzip_members(text, cuts)};
+}
+
+TEST(SeveralLogsTest, LinesCountOnceWhereverTheLogsMeet)
+{
+    const std::vector<std::string> lines = four_years();
+    /* 249 bytes a line: 1,052 of them in the window, 1,053 just more than it */
+    const std::vector<std::string> wide = lines_of_length(1700, 249);
+    /* 400 bytes a line: 655 of them in the window, fewer than 1,000 */
+    const std::vector<std::string> long400 = lines_of_length(1500, 400);
+    auto line_offsets = [&](size_t from, std::vector<size_t> at) {
+        std::vector<size_t> cuts;
+        for (size_t line : at)
+            cuts.push_back(joined(lines, from, line).size());
+        return cuts;
+    };
+    struct Case {
+        const char* what;
+        std::vector<SetLog> set;
+        std::string one;
+        std::vector<Read> read;
+    };
+    const std::vector<Case> cases = {
+        {"a copy left out between two logs that overlap",
+         {plain_log("a", lines, 0, 3), plain_log("x", lines, 1, 2), plain_log("b", lines, 1, 5)},
+         joined(lines, 0, 5),
+         {{"a", 3, 0, ""}, {"x", 1, 0, "copy"}, {"b", 4, 2, ""}}},
+        {"two copies between them, each longer",
+         {plain_log("a", lines, 0, 30), plain_log("x1", lines, 20, 22), plain_log("x2", lines, 20, 25),
+          plain_log("b", lines, 20, 60)},
+         joined(lines, 0, 60),
+         {{"a", 30, 0, ""}, {"x1", 2, 0, "copy"}, {"x2", 5, 0, "copy"}, {"b", 40, 10, ""}}},
+        {"a shorter copy of the copy between them, and a log without lines",
+         {plain_log("a", lines, 0, 30), plain_log("x", lines, 20, 25), plain_log("x0", lines, 20, 22),
+          plain_log("empty", lines, 0, 0), plain_log("b", lines, 20, 60)},
+         joined(lines, 0, 60),
+         {{"a", 30, 0, ""}, {"x", 5, 0, "copy"}, {"x0", 2, 0, "copy"}, {"empty", 0, 0, ""}, {"b", 40, 10, ""}}},
+        {"the copy between them from standard input",
+         {plain_log("a", lines, 0, 30), plain_log("-", lines, 20, 22), plain_log("b", lines, 20, 60)},
+         joined(lines, 0, 60),
+         {{"a", 30, 0, ""}, {"-", 2, 0, "copy"}, {"b", 40, 10, ""}}},
+        {"standard input, more than the blocks held, then a log without lines and its longer copy",
+         {plain_log("-", wide, 0, 1600), plain_log("empty", wide, 0, 0), plain_log("whole", wide, 0, 1700)},
+         joined(wide, 0, 1700),
+         {{"-", 1600, 0, "copy"}, {"empty", 0, 0, ""}, {"whole", 1700, 0, ""}}},
+        {"standard input the longer copy of the file before, and the longer beginning of the one after",
+         {plain_log("older", lines, 0, 3), plain_log("-", lines, 0, 10), plain_log("later", lines, 0, 35)},
+         joined(lines, 0, 35),
+         {{"older", 3, 0, "copy"}, {"-", 10, 0, "copy"}, {"later", 35, 0, ""}}},
+        {"standard input the longer copy of the file before, and the file after its beginning",
+         {plain_log("older", lines, 0, 3), plain_log("-", lines, 0, 10), plain_log("later", lines, 0, 5)},
+         joined(lines, 0, 10),
+         {{"older", 3, 0, "copy"}, {"-", 10, 0, ""}, {"later", 5, 0, "copy"}}},
+        {"a short log that the next does not begin with stands",
+         {plain_log("a", lines, 0, 30), plain_log("x", lines, 20, 22), plain_log("c", lines, 30, 60)},
+         joined(lines, 0, 30) + joined(lines, 20, 22) + joined(lines, 30, 60),
+         {{"a", 30, 0, ""}, {"x", 2, 0, ""}, {"c", 30, 0, ""}}},
+        {"gzip members cut inside the lines compared",
+         {plain_log("old", lines, 0, 2), gzip_log("new.gz", lines, 1, 3, {5, 10})},
+         joined(lines, 0, 3),
+         {{"old", 2, 0, ""}, {"new.gz", 2, 1, ""}}},
+        {"gzip members appended a line or more at a time",
+         {gzip_log("app.gz", lines, 0, 5, line_offsets(0, {3, 4})), plain_log("nn", lines, 3, 6)},
+         joined(lines, 0, 6),
+         {{"app.gz", 5, 0, ""}, {"nn", 3, 2, ""}}},
+        {"a copy in gzip members cut inside its lines",
+         {gzip_log("grown-before.gz", lines, 0, 700, {1, 2, 3000, 3001}), plain_log("whole", lines, 0, 1000)},
+         joined(lines, 0, 1000),
+         {{"grown-before.gz", 700, 0, "copy"}, {"whole", 1000, 0, ""}}},
+        {"the window of a log just longer than 256 KiB",
+         {plain_log("older", wide, 0, 1053), plain_log("newer", wide, 453, 1700)},
+         joined(wide, 0, 1700),
+         {{"older", 1053, 0, ""}, {"newer", 1247, 600, ""}}},
+        {"the window of a gzip log of many members",
+         {gzip_log("older.gz", wide, 0, 1500, {1, 70000, 70001, 300000}), plain_log("newer", wide, 700, 1700)},
+         joined(wide, 0, 1700),
+         {{"older.gz", 1500, 0, ""}, {"newer", 1000, 800, ""}}},
+        {"the window ends at the Ctrl-Z that ends the log, lines after it or not",
+         {SetLog{"older", "", joined(wide, 0, 1000) + "\x1a" + std::string(3000, '\n')},
+          plain_log("newer", wide, 400, 1700)},
+         joined(wide, 0, 1700),
+         {{"older", 1000, 0, ""}, {"newer", 1300, 600, ""}}},
+        {"long lines: an overlap that fills the window counts once",
+         {plain_log("older", long400, 0, 1000), plain_log("newer", long400, 345, 1500)},
+         joined(long400, 0, 1500),
+         {{"older", 1000, 0, ""}, {"newer", 1155, 655, ""}}},
+        {"long lines: a line more than the window counts twice",
+         {plain_log("older", long400, 0, 1000), plain_log("newer", long400, 344, 1500)},
+         joined(long400, 0, 1000) + joined(long400, 344, 1500),
+         {{"older", 1000, 0, ""}, {"newer", 1156, 0, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        expect_read_as(f, c.set, c.one, c.read);
+    }
+}
+
+/* A seeded generator, the same on every system. */
+struct Draw {
+    uint64_t state;
+    size_t below(size_t n)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<size_t>((state >> 33) % n);
+    }
+};
+
+/* Where gzip members of the text begin after its first: up to four, at
+ * line starts (appends by gzip >>) or anywhere, a line cut in two. */
+std::vector<size_t> member_cuts(Draw* draw, const std::string& text)
+{
+    std::vector<size_t> cuts;
+    size_t more = draw->below(5);
+    bool atLines = draw->below(2) == 0;
+    for (size_t i = 0; i < more && !text.empty(); i++) {
+        size_t at = draw->below(text.size());
+        if (atLines) {
+            size_t feed = text.find('\n', at);
+            if (feed == std::string::npos || feed + 1 == text.size())
+                continue;
+            at = feed + 1;
+        }
+        cuts.push_back(at);
+    }
+    return cuts;
+}
+
+/* A rotated set of the lines: pieces one after the other, each beginning
+ * with none, a few or many of the lines that end the one before, and
+ * copies of a piece's beginning read before it (a copy made before it
+ * grew) or after it. */
+std::vector<std::pair<size_t, size_t>> rotated_ranges(Draw* draw, size_t count)
+{
+    std::vector<std::pair<size_t, size_t>> pieces;
+    size_t pieceCount = 1 + draw->below(5);
+    for (size_t start = 0; start < count;) {
+        size_t end = pieces.size() + 1 == pieceCount ? count : std::min(count, start + 1 + draw->below(2 * count / pieceCount + 1));
+        pieces.push_back({start, end});
+        if (end == count)
+            break;
+        size_t length = end - start;
+        size_t overlap = draw->below(3) == 0 ? 0 : 1 + draw->below(std::min<size_t>(draw->below(2) == 0 ? 10 : 1200, length));
+        start = end - std::min(overlap, length - 1);
+    }
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (const auto& [start, end] : pieces) {
+        for (size_t copies = draw->below(3) == 0 ? 1 + draw->below(2) : 0; copies > 0; copies--)
+            ranges.push_back({start, start + 1 + draw->below(end - start)});
+        ranges.push_back({start, end});
+        if (draw->below(5) == 0)
+            ranges.push_back({start, start + 1 + draw->below(end - start)});
+        if (draw->below(10) == 0)
+            ranges.push_back({0, 0});   /* a log without lines */
+    }
+    return ranges;
+}
+
+TEST(SeveralLogsTest, RandomRotatedSetsCountAsTheRulesSay)
+{
+    Draw draw{20270105};
+    const int rounds = 40;
+    for (int round = 0; round < rounds; round++) {
+        /* every fourth round long logs of long lines, past the window and the blocks they are read in */
+        bool large = round % 4 == 3;
+        size_t count = large ? 1500 + draw.below(2000) : 1 + draw.below(300);
+        std::vector<std::string> lines = lines_of_length(count, large ? 200 + draw.below(300) : 0);
+        std::vector<std::pair<size_t, size_t>> ranges = rotated_ranges(&draw, count);
+        size_t standardInput = draw.below(4) == 0 ? draw.below(ranges.size()) : ranges.size();
+        std::vector<SetLog> set;
+        std::vector<std::string> names;
+        for (size_t i = 0; i < ranges.size(); i++) {
+            std::string text = joined(lines, ranges[i].first, ranges[i].second);
+            if (draw.below(8) == 0) {
+                std::string crlf;
+                for (char c : text)
+                    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+                text = crlf;
+            }
+            if (!text.empty() && draw.below(8) == 0)
+                text.pop_back();   /* the last line without its line feed */
+            bool gzip = draw.below(2) == 0;
+            std::string bytes = gzip ? gzip_members(text, member_cuts(&draw, text)) : text;
+            std::string name = i == standardInput ? "-" : "log" + std::to_string(i) + (gzip ? ".gz" : "");
+            set.push_back(SetLog{name, text, bytes});
+            names.push_back(name);
+        }
+        std::vector<std::string> texts;
+        for (const SetLog& log : set)
+            texts.push_back(log.text);
+        ModelOutcome model = apply_rules(names, texts);
+        std::string one;
+        for (const std::string& line : model.lines)
+            one += line + "\n";
+        SCOPED_TRACE("round " + std::to_string(round));
+        Folder f;
+        expect_read_as(f, set, one, model.read);
+        if (HasFailure())
+            break;   /* the first set that fails tells it */
+    }
 }
 
 TEST(SeveralLogsTest, ErrorsNameTheLog)

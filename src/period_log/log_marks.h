@@ -16,6 +16,10 @@
  * log before it: a rotation that copied the log and truncated it while
  * lines were written leaves fewer than this in both. */
 constexpr size_t OVERLAP_WINDOW = 1000;
+/* ... and the bytes at the end of the log before that they lie in, every
+ * one of them (a log's text ends at its Ctrl-Z): where lines are long, the
+ * window holds fewer than OVERLAP_WINDOW. */
+constexpr uint64_t OVERLAP_WINDOW_BYTES = uint64_t{256} << 10;
 
 struct LineMark {
     uint64_t hash;     /* of the text, carriage returns dropped */

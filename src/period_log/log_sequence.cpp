@@ -14,8 +14,11 @@
  *     equal); where neither is, the run ends, since one seems a damaged
  *     copy of the other;
  *   - where a log begins with lines that also end the log before it (up to
- *     OVERLAP_WINDOW lines: a rotation that copied the log and truncated
- *     it while lines were written), those lines count once.
+ *     OVERLAP_WINDOW lines in its last OVERLAP_WINDOW_BYTES: a rotation
+ *     that copied the log and truncated it while lines were written),
+ *     those lines count once;
+ *   - where a copy is left out, the logs on either side of it meet as
+ *     neighbours: the overlap is looked for between them.
  *
  * Nothing is stored of a log but the marks of its first and last lines:
  * blocks go from the read straight to the loader, through a ring of them
@@ -24,7 +27,9 @@
  * compare them line by line.  Standard input cannot be read again: where
  * the file after it begins as it does (a look at that file's first line
  * tells before standard input is read), the marks of all its lines are
- * kept to compare that file with.
+ * kept to compare that file with.  A log short enough to lie wholly in the
+ * overlap of its neighbours is held, not fed, until the next log shows
+ * whether it is that one's copy (see Held).
  */
 #include "period_log/log_sequence.h"
 
@@ -43,21 +48,26 @@ namespace {
 constexpr size_t SLOT_SIZE = size_t{128} << 10;
 /* The ring holds the last blocks read: the beginning of a log while its
  * overlap with the log before is looked for, its end for the next one's.
+ * Every block but a log's last is a whole slot, however the bytes came
+ * (gzip members, a pipe), so that the ring always holds the whole window
+ * at a log's end, and the checks find the same whatever the boundaries.
  * Small enough to stay in the cache, as the one buffer of a single log
- * does (a larger ring costs the read of every block a trip to memory);
- * lines of the usual length fill the window four times over in it, and
- * lines longer than 256 bytes on average make the window that much
- * shorter. */
-constexpr size_t SLOTS = 2;
+ * does (a larger ring costs the read of every block a trip to memory). */
+constexpr size_t SLOTS = 3;
+static_assert((SLOTS - 1) * SLOT_SIZE >= OVERLAP_WINDOW_BYTES,
+              "the window, and the byte before it, lie in the ring at a log's end");
 constexpr size_t MARK_BATCH = 256;
 
 alignas(64) char ring[SLOTS * SLOT_SIZE + READ_PADDING];
 alignas(64) char again_buffer[SLOT_SIZE];
 alignas(64) char line_feed_block[1 + READ_PADDING] = {'\n'};
+/* The bytes of a held log (below): all of it lies in the ring. */
+alignas(64) char held_bytes[SLOTS * SLOT_SIZE + READ_PADDING];
 
 struct Slot {
     uint64_t start;   /* the offset in the log of its first byte */
     size_t fill;
+    bool lineBegins;  /* at its first byte: the log's first, or the one after a line feed */
 };
 
 /* A log to read, with what the system tells of it. */
@@ -76,6 +86,29 @@ struct Before {
     LineMark first;
     LineMark tail[OVERLAP_WINDOW];
     size_t tailCount;
+};
+
+/* The last lines of the log whose lines stood before the log before: the
+ * ones the next log is checked against where it turns out to be the
+ * longer copy of the log before, which is then left out. */
+struct Earlier {
+    bool present;
+    LineMark tail[OVERLAP_WINDOW];
+    size_t tailCount;
+};
+
+/* The log before, where its lines are not fed yet.  A log of fewer lines
+ * than the window, wholly read into the ring, may lie wholly in the lines
+ * that the log before it and a later one share: where that later one
+ * begins with it and goes on, it is left out as the later one's copy, and
+ * the later one counts from its overlap with the log before.  Such a log is
+ * held until the next log with lines shows whether it stands. */
+struct Held {
+    bool present;
+    size_t size;                 /* of held_bytes: from its first line not counted once */
+    bool lastWithoutLineFeed;
+    LineMark marks[OVERLAP_WINDOW];   /* every line of it, for the copy check */
+    size_t markCount;
 };
 
 /* One log being read. */
@@ -102,6 +135,8 @@ struct Sequence {
     Reading* feeding;      /* the log whose lines the loader hands on; null: none's */
     bool lineFeedOwed;   /* the loader holds a last line without its line feed */
     Before before;
+    Earlier earlier;
+    Held held;
     LineMark head[OVERLAP_WINDOW + 1];
     size_t headCount;
     LineMark tail[OVERLAP_WINDOW];
@@ -243,20 +278,28 @@ bool learn_facts(Entry* entries, size_t count)
 
 /* ---- feeding the loader ------------------------------------------------- */
 
-bool feed(Reading* reading, const char* bytes, size_t size)
+/* Gives the bytes of a log to the loader, after the line feed that the
+ * last line of the log fed before may be owed; the lines handed on are
+ * counted for reading (none where it is null). */
+BlockOutcome feed_after_owed(Reading* reading, const char* bytes, size_t size)
 {
-    if (size == 0 || reading->loaderStopped)
-        return true;
     if (sequence.lineFeedOwed) {
         /* the line it ends is the log's before */
         sequence.lineFeedOwed = false;
         sequence.feeding = nullptr;
         if (feed_block(sequence.loader, line_feed_block, 1) == BLOCK_NO_MEMORY)
-            return false;
+            return BLOCK_NO_MEMORY;
     }
-    reading->fedAny = true;
     sequence.feeding = reading;
-    BlockOutcome outcome = feed_block(sequence.loader, bytes, size);
+    return feed_block(sequence.loader, bytes, size);
+}
+
+bool feed(Reading* reading, const char* bytes, size_t size)
+{
+    if (size == 0 || reading->loaderStopped)
+        return true;
+    reading->fedAny = true;
+    BlockOutcome outcome = feed_after_owed(reading, bytes, size);
     if (outcome == BLOCK_ENDS_FILE) {
         /* A Ctrl-Z: what follows is not the log's, and is not read. */
         reading->loaderStopped = true;
@@ -288,23 +331,34 @@ void count_line_feeds(Reading* reading, const char* bytes, size_t size)
     reading->lineFeeds += line_feeds_in(bytes, mark != nullptr ? static_cast<size_t>(mark - bytes) : size);
 }
 
-/* The next block of the log into the ring. */
+/* The next block of the log into the ring: a whole slot, or what is left
+ * of the log, however many reads it takes. */
 ReadStep read_block(Reading* reading)
 {
     if (reading->ended)
         return STEP_END;
     uint64_t block = reading->blocks;
     uint64_t start = block == 0 ? 0 : reading->slots[(block - 1) % SLOTS].start + reading->slots[(block - 1) % SLOTS].fill;
-    long long got = platform_read_log(reading->log, slot_bytes(block), SLOT_SIZE);
-    if (got < 0)
-        return STEP_FAILED;
-    if (got == 0) {
+    char* bytes = slot_bytes(block);
+    size_t fill = 0;
+    while (fill < SLOT_SIZE) {
+        long long got = platform_read_log(reading->log, bytes + fill, SLOT_SIZE - fill);
+        if (got < 0)
+            return STEP_FAILED;
+        if (got == 0)
+            break;
+        fill += static_cast<size_t>(got);
+    }
+    if (fill == 0) {
         reading->ended = true;
         return STEP_END;
     }
-    reading->slots[block % SLOTS] = Slot{start, static_cast<size_t>(got)};
+    bool lineBegins = block == 0 || slot_bytes(block - 1)[reading->slots[(block - 1) % SLOTS].fill - 1] == '\n';
+    reading->slots[block % SLOTS] = Slot{start, fill, lineBegins};
+    if (fill < SLOT_SIZE)
+        reading->ended = true;   /* what a read gives past the end is nothing */
     reading->blocks++;
-    count_line_feeds(reading, slot_bytes(block), static_cast<size_t>(got));
+    count_line_feeds(reading, bytes, fill);
     return STEP_READ;
 }
 
@@ -355,12 +409,23 @@ bool first_line_dated(const Reading* reading)
     return is_possible_date(read_line_date(text, length));
 }
 
-/* Reads the rest of the log, feeding every block from from on. */
-bool feed_rest(Reading* reading, uint64_t firstBlock, uint64_t from)
+/* Keeps the marks of the block's lines from the log's offset keepFrom on,
+ * where standard input's are kept. */
+void keep_block_marks(const Reading* reading, uint64_t block, uint64_t keepFrom)
+{
+    const Slot& slot = reading->slots[block % SLOTS];
+    if (!sequence.keeping || keepFrom >= slot.start + slot.fill)
+        return;
+    size_t skip = keepFrom > slot.start ? static_cast<size_t>(keepFrom - slot.start) : 0;
+    keep_marks(slot_bytes(block) + skip, slot.fill - skip);
+}
+
+/* Reads the rest of the log, feeding every block from from on, and keeping
+ * marks from keepFrom on (where the scan that keeps them begins). */
+bool feed_rest(Reading* reading, uint64_t firstBlock, uint64_t from, uint64_t keepFrom)
 {
     for (uint64_t block = firstBlock; block < reading->blocks; block++) {
-        if (sequence.keeping)
-            keep_marks(slot_bytes(block), reading->slots[block % SLOTS].fill);
+        keep_block_marks(reading, block, keepFrom);
         if (!feed_from(reading, block, from))
             return false;
     }
@@ -371,36 +436,69 @@ bool feed_rest(Reading* reading, uint64_t firstBlock, uint64_t from)
         if (step == STEP_END)
             return true;
         uint64_t block = reading->blocks - 1;
-        if (sequence.keeping)
-            keep_marks(slot_bytes(block), reading->slots[block % SLOTS].fill);
+        keep_block_marks(reading, block, keepFrom);
         if (!feed_from(reading, block, from))
             return false;
     }
 }
 
-/* The marks of the log's last lines, from the last blocks in the ring: as
- * few blocks back as hold more line feeds than the window.  Gives whether
- * its last line has no line feed. */
+/* Where the log's text ends, in the log: at its first Ctrl-Z, or after
+ * its last byte.  Reading stops in the block of the first Ctrl-Z (the
+ * loader, the marks and the copy walk all end there), so that is the last
+ * block read. */
+uint64_t text_end(const Reading* reading)
+{
+    if (reading->blocks == 0)
+        return 0;
+    uint64_t block = reading->blocks - 1;
+    const Slot& last = reading->slots[block % SLOTS];
+    const void* mark = memchr(slot_bytes(block), END_OF_FILE_MARK, last.fill);
+    if (mark != nullptr)
+        return last.start + static_cast<uint64_t>(static_cast<const char*>(mark) - slot_bytes(block));
+    return last.start + last.fill;
+}
+
+/* The block in the ring that the marks of the log's end are scanned from:
+ * one that begins before the window where there is one, so that a line
+ * that begins the window is known to begin there; and no further back than
+ * the blocks that hold more line feeds of the text (up to end) than the
+ * window has lines, since each line is hashed a byte at a time. */
+uint64_t tail_scan_block(const Reading* reading, uint64_t end, uint64_t windowStart)
+{
+    uint64_t from = reading->blocks > SLOTS ? reading->blocks - SLOTS : 0;
+    while (from + 1 < reading->blocks && reading->slots[(from + 1) % SLOTS].start < windowStart)
+        from++;
+    uint64_t enough = reading->blocks;
+    uint64_t feeds = 0;
+    while (enough > from && feeds <= OVERLAP_WINDOW) {
+        enough--;
+        const Slot& slot = reading->slots[enough % SLOTS];
+        uint64_t textEnd = std::min<uint64_t>(slot.start + slot.fill, end);   /* none after a Ctrl-Z */
+        feeds += line_feeds_in(slot_bytes(enough), textEnd > slot.start ? static_cast<size_t>(textEnd - slot.start) : 0);
+    }
+    return enough;
+}
+
+/* The marks of the log's last lines: those that lie wholly in its last
+ * OVERLAP_WINDOW_BYTES, at most OVERLAP_WINDOW of them, from the blocks in
+ * the ring.  Gives whether its last line has no line feed. */
 bool mark_tail(Reading* reading)
 {
-    uint64_t oldest = reading->blocks > SLOTS ? reading->blocks - SLOTS : 0;
-    uint64_t from = reading->blocks;
-    uint64_t feeds = 0;
-    while (from > oldest && feeds <= OVERLAP_WINDOW) {
-        from--;
-        const Slot& slot = reading->slots[from % SLOTS];
-        feeds += line_feeds_in(slot_bytes(from), slot.fill);
-    }
+    uint64_t end = text_end(reading);
+    uint64_t windowStart = end > OVERLAP_WINDOW_BYTES ? end - OVERLAP_WINDOW_BYTES : 0;
+    uint64_t from = tail_scan_block(reading, end, windowStart);
+    uint64_t lineStart = reading->blocks == 0 ? 0 : reading->slots[from % SLOTS].start;
+    bool lineStartKnown = reading->blocks == 0 || reading->slots[from % SLOTS].lineBegins;
     LineScan scan;
-    line_scan_start(&scan, reading->blocks == 0 ? 0 : reading->slots[from % SLOTS].start);
-    bool firstIsWhole = from == 0;   /* else the first line began before the ring */
+    line_scan_start(&scan, lineStart);
     sequence.tailCount = 0;
     size_t next = 0;   /* the ring of marks: the oldest at next once it is full */
     auto add_to_tail = [&](const LineMark& mark) {
-        if (!firstIsWhole) {
-            firstIsWhole = true;
+        bool inWindow = lineStartKnown && lineStart >= windowStart;
+        lineStart = mark.end;
+        lineStartKnown = true;
+        if (!inWindow)
             return true;
-        }
         sequence.tail[next] = mark;
         next = (next + 1) % OVERLAP_WINDOW;
         if (sequence.tailCount < OVERLAP_WINDOW)
@@ -411,7 +509,7 @@ bool mark_tail(Reading* reading)
         scan_marks(&scan, slot_bytes(block), reading->slots[block % SLOTS].fill, add_to_tail);
     LineMark last;
     bool withoutLineFeed = line_scan_finish(&scan, &last);
-    if (withoutLineFeed && firstIsWhole)
+    if (withoutLineFeed)
         add_to_tail(last);
     /* Oldest first. */
     if (sequence.tailCount == OVERLAP_WINDOW)
@@ -423,7 +521,10 @@ bool mark_tail(Reading* reading)
 
 /* The log before, read again a line at a time. */
 struct Again {
-    bool fromKept;   /* standard input's kept marks, not the log read again */
+    /* Marks already at hand (standard input's kept ones, a held log's),
+     * rather than the log read again; null: none. */
+    const LineMark* marksAtHand;
+    size_t marksAtHandCount;
     int log;
     LineScan scan;
     LineMark marks[MARK_BATCH];
@@ -439,10 +540,10 @@ Again again;
 /* The next line of the log before: 1, 0 at its end, -1 where it cannot be read. */
 int again_next(LineMark* mark)
 {
-    if (again.fromKept) {
-        if (again.next == sequence.keptCount)
+    if (again.marksAtHand != nullptr) {
+        if (again.next == again.marksAtHandCount)
             return 0;
-        *mark = sequence.kept[again.next++];
+        *mark = again.marksAtHand[again.next++];
         return 1;
     }
     while (again.next == again.count) {
@@ -536,6 +637,8 @@ CopyWalk walk_copy(Reading* reading)
             if (!compare_line(&walk, mark, lineStart, block))
                 return false;
             lineStart = mark.end;
+            if (sequence.keeping)
+                keep_mark(mark);
             return true;
         });
         if (!same)
@@ -544,8 +647,12 @@ CopyWalk walk_copy(Reading* reading)
             break;
     }
     LineMark last;
-    if (line_scan_finish(&scan, &last) && !compare_line(&walk, last, lineStart, reading->blocks - 1))
-        return walk;
+    if (line_scan_finish(&scan, &last)) {
+        if (!compare_line(&walk, last, lineStart, reading->blocks - 1))
+            return walk;
+        if (sequence.keeping)
+            keep_mark(last);
+    }
     LineMark more;
     int left = again_next(&more);
     if (left < 0) {
@@ -578,7 +685,10 @@ bool finish_log(Reading* reading)
     return false;
 }
 
-void become_before(Reading* reading, const LineMark& first, size_t readIndex)
+/* The log just read is the one the next is compared with.  Where it
+ * replaces the log before, of which it is the longer copy, the log before
+ * that one stays its neighbour; else the log before becomes that. */
+void become_before(Reading* reading, const LineMark& first, size_t readIndex, bool replaces)
 {
     /* Standard input's marks serve while it is the log before. */
     bool kept = sequence.keeping;
@@ -587,6 +697,12 @@ void become_before(Reading* reading, const LineMark& first, size_t readIndex)
     sequence.keptReady = kept;
     sequence.keeping = false;
     Before* before = &sequence.before;
+    if (!replaces) {
+        Earlier* earlier = &sequence.earlier;
+        earlier->present = before->present;
+        memcpy(earlier->tail, before->tail, before->tailCount * sizeof before->tail[0]);
+        earlier->tailCount = before->tailCount;
+    }
     before->present = true;
     before->entry = reading->entry;
     before->readIndex = readIndex;
@@ -597,7 +713,7 @@ void become_before(Reading* reading, const LineMark& first, size_t readIndex)
 
 /* The end of a log whose lines were fed: the marks of its end, its line
  * count, and the line feed its last line is owed if it has none. */
-bool end_fed_log(Reading* reading, const LineMark& first, size_t readIndex, uint64_t linesNotFed)
+bool end_fed_log(Reading* reading, const LineMark& first, size_t readIndex, uint64_t linesNotFed, bool replaces)
 {
     if (!finish_log(reading))
         return false;
@@ -619,35 +735,131 @@ bool end_fed_log(Reading* reading, const LineMark& first, size_t readIndex, uint
     /* The loader holds that line, before a Ctrl-Z or not, where it was fed. */
     if (reading->fedAny && lastWithoutLineFeed)
         sequence.lineFeedOwed = true;
-    become_before(reading, first, readIndex);
+    become_before(reading, first, readIndex, replaces);
     return true;
 }
 
-/* A log that begins as the one before: a copy of it, or it of this one. */
-bool read_as_copy(Reading* reading, size_t readIndex)
+/* Where the log is standard input and the first file after it with a
+ * line begins as it does, its marks are kept, from its first line on. */
+void start_keeping(const Reading* reading)
 {
+    sequence.keeping = reading->entry->standardInput && sequence.peeked && sequence.headCount > 0 &&
+                       same_line(sequence.head[0], sequence.peekedFirst) && first_line_dated(reading);
+    if (sequence.keeping)
+        forget_kept();   /* the log before is not standard input: none of its marks are kept */
+    line_scan_start(&sequence.keepScan, 0);
+    sequence.keepFailed = false;
+}
+
+/* Whether a log whose lines stand after another is held: see Held. */
+bool to_be_held(const Reading* reading, const LineScan& scan)
+{
+    return sequence.headCount < OVERLAP_WINDOW && reading->blocks <= SLOTS && (reading->ended || scan.ended) &&
+           first_line_dated(reading);
+}
+
+/* Holds the log's lines from the offset from on, and the marks of all of
+ * them, instead of feeding them. */
+bool hold_log(Reading* reading, uint64_t from, const LineMark& first, size_t readIndex, bool replaces)
+{
+    if (!finish_log(reading))
+        return false;
+    Held* held = &sequence.held;
+    held->present = true;
+    held->size = 0;
+    for (uint64_t block = 0; block < reading->blocks; block++) {
+        const Slot& slot = reading->slots[block % SLOTS];
+        if (from >= slot.start + slot.fill)
+            continue;
+        size_t skip = from > slot.start ? static_cast<size_t>(from - slot.start) : 0;
+        memcpy(held_bytes + held->size, slot_bytes(block) + skip, slot.fill - skip);
+        held->size += slot.fill - skip;
+    }
+    memcpy(held->marks, sequence.head, sequence.headCount * sizeof sequence.head[0]);
+    held->markCount = sequence.headCount;
+    reading->row->lines = sequence.headCount;
+    held->lastWithoutLineFeed = mark_tail(reading);
+    sequence.keeping = false;   /* the held marks serve */
+    become_before(reading, first, readIndex, replaces);
+    return true;
+}
+
+/* Feeds the held log's lines, if a log is held: it stands, and the log
+ * after it follows it. */
+bool release_held()
+{
+    Held* held = &sequence.held;
+    if (!held->present)
+        return true;
+    held->present = false;
+    if (held->size == 0)
+        return true;
+    if (feed_after_owed(nullptr, held_bytes, held->size) == BLOCK_NO_MEMORY) {
+        write_out_of_memory();
+        return false;
+    }
+    sequence.lineFeedOwed = held->lastWithoutLineFeed;
+    return true;
+}
+
+/* A log whose lines stand after the one whose last lines are given (none
+ * where it is the first): the lines it begins with that end that one
+ * count once, and the rest are fed, or held. */
+bool stand(Reading* reading, const LineScan& scan, size_t readIndex, const LineMark* tail, size_t tailCount,
+           bool replaces)
+{
+    size_t overlap = overlap_length(tail, tailCount, sequence.head, sequence.headCount);
+    reading->row->countedOnce = overlap;
+    uint64_t from = overlap > 0 ? sequence.head[overlap - 1].end : 0;
+    /* A first line longer than the ring is like no other log's. */
+    LineMark first = sequence.headCount > 0 ? sequence.head[0] : LineMark{0, UINT64_MAX, 0};
+    if (tailCount > 0 && to_be_held(reading, scan))
+        return hold_log(reading, from, first, readIndex, replaces);
+    start_keeping(reading);
+    if (!feed_rest(reading, 0, from, 0)) {
+        write_log_fault(platform_log_fault(reading->log), reading->entry->name);
+        return false;
+    }
+    return end_fed_log(reading, first, readIndex, overlap, replaces);
+}
+
+/* A log that begins as the one before: a copy of it, or it of this one. */
+bool read_as_copy(Reading* reading, const LineScan& scan, size_t readIndex)
+{
+    const Before* standing = &sequence.before;
+    Held* held = &sequence.held;
     again = Again{};
-    again.fromKept = sequence.before.entry->standardInput;
-    if (!again.fromKept) {
-        again.log = platform_open_log(sequence.before.entry->name);
+    bool reopened = false;
+    if (held->present) {
+        again.marksAtHand = held->marks;
+        again.marksAtHandCount = held->markCount;
+    } else if (standing->entry->standardInput) {
+        again.marksAtHand = sequence.kept;
+        again.marksAtHandCount = sequence.keptCount;
+    } else {
+        again.log = platform_open_log(standing->entry->name);
         if (again.log < 0) {
-            write_log_missing(sequence.before.entry->name);
+            write_log_missing(standing->entry->name);
             return false;
         }
+        reopened = true;
         line_scan_start(&again.scan, 0);
     }
+    /* The walk keeps the marks of the lines it finds the same, the rest
+     * are kept as they are fed. */
+    start_keeping(reading);
     CopyWalk walk = walk_copy(reading);
-    if (!again.fromKept)
+    if (reopened)
         platform_close_log(again.log);
-    LogRead* before = &sequence.logs->read[sequence.before.readIndex];
-    LineMark first = sequence.head[0];
+    LogRead* before = &sequence.logs->read[standing->readIndex];
     switch (walk.outcome) {
     case COPY_FAILED:
         return false;
     case COPY_DIFFERENT:
-        write_not_copies(sequence.before.entry->name, reading->entry->name);
+        write_not_copies(standing->entry->name, reading->entry->name);
         return false;
     case COPY_SHORTER:
+        sequence.keeping = false;
         reading->row->leftOut = LEFT_OUT_COPY;
         reading->row->lines = walk.lines;
         return finish_log(reading);
@@ -655,19 +867,30 @@ bool read_as_copy(Reading* reading, size_t readIndex)
     case COPY_LONGER:
         break;
     }
+    before->leftOut = LEFT_OUT_COPY;
+    if (held->present && reading->blocks <= SLOTS) {
+        /* None of its lines were fed: this log stands in its place, after
+         * the log before it. */
+        held->present = false;
+        before->countedOnce = 0;
+        const Earlier& earlier = sequence.earlier;
+        return stand(reading, scan, readIndex, earlier.tail, earlier.present ? earlier.tailCount : 0, true);
+    }
+    if (!release_held())
+        return false;
     /* The one before is left out: its lines stand for this one's first ones. */
     reading->row->countedOnce = before->countedOnce;
-    before->leftOut = LEFT_OUT_COPY;
     before->countedOnce = 0;
     /* The first new line may have begun in a block before the one it ends in. */
     uint64_t block = walk.newBlock;
     while (block > 0 && reading->slots[block % SLOTS].start > walk.newFrom && reading->blocks - block < SLOTS)
         block--;
-    if (walk.outcome == COPY_LONGER && !feed_rest(reading, block, walk.newFrom)) {
+    line_scan_start(&sequence.keepScan, walk.newFrom);   /* the walk kept those before */
+    if (walk.outcome == COPY_LONGER && !feed_rest(reading, block, walk.newFrom, walk.newFrom)) {
         write_log_fault(platform_log_fault(reading->log), reading->entry->name);
         return false;
     }
-    return end_fed_log(reading, first, readIndex, walk.lines);
+    return end_fed_log(reading, sequence.head[0], readIndex, walk.lines, true);
 }
 
 /* Reads one log into the loader; false after its error line. */
@@ -686,31 +909,18 @@ bool read_log_of(const Entry* entry, size_t readIndex)
     }
     bool ok = false;
     LineScan scan;
+    const Before& before = sequence.before;
     if (!mark_head(&reading, &scan)) {
         write_log_fault(platform_log_fault(reading.log), entry->name);
     } else if (sequence.headCount == 0 && (reading.ended || scan.ended)) {
         ok = finish_log(&reading);   /* no line: passed over */
-    } else if (sequence.headCount > 0 && sequence.before.present &&
-               (!sequence.before.entry->standardInput || sequence.keptReady) &&
-               same_line(sequence.head[0], sequence.before.first) && first_line_dated(&reading)) {
-        ok = read_as_copy(&reading, readIndex);
+    } else if (sequence.headCount > 0 && before.present &&
+               (!before.entry->standardInput || sequence.keptReady || sequence.held.present) &&
+               same_line(sequence.head[0], before.first) && first_line_dated(&reading)) {
+        ok = read_as_copy(&reading, scan, readIndex);
     } else {
-        sequence.keeping = entry->standardInput && sequence.peeked && sequence.headCount > 0 &&
-                           same_line(sequence.head[0], sequence.peekedFirst) && first_line_dated(&reading);
-        line_scan_start(&sequence.keepScan, 0);
-        sequence.keepFailed = false;
-        size_t overlap = sequence.before.present ? overlap_length(sequence.before.tail, sequence.before.tailCount,
-                                                                  sequence.head, sequence.headCount)
-                                                 : 0;
-        row->countedOnce = overlap;
-        uint64_t from = overlap > 0 ? sequence.head[overlap - 1].end : 0;
-        /* A first line longer than the ring is like no other log's. */
-        LineMark first = sequence.headCount > 0 ? sequence.head[0] : LineMark{0, UINT64_MAX, 0};
-        ok = feed_rest(&reading, 0, from);
-        if (!ok)
-            write_log_fault(platform_log_fault(reading.log), entry->name);
-        else
-            ok = end_fed_log(&reading, first, readIndex, overlap);
+        ok = release_held() &&
+             stand(&reading, scan, readIndex, before.tail, before.present ? before.tailCount : 0, false);
     }
     platform_close_log(reading.log);
     return ok;
@@ -728,27 +938,27 @@ void count_and_pass(void* context, const LineText* lines, size_t count)
 }
 
 /* The first line of the file that follows standard input in the order,
- * looked at before standard input is read. */
+ * looked at before standard input is read: the first file after it with a
+ * line, since those without are passed over. */
 bool peek_after(const Entry* entries, size_t count, size_t at, LineMark* first)
 {
-    size_t next = at + 1;
-    for (; next < count; next++) {
+    for (size_t next = at + 1; next < count; next++) {
         bool repeated = entries[next].standardInput;
         for (size_t k = 0; k < next && !repeated; k++)
             repeated = same_file(entries[k], entries[next]);
-        if (!repeated)
-            break;
+        if (repeated)
+            continue;
+        again = Again{};
+        again.log = platform_open_log(entries[next].name);
+        if (again.log < 0)
+            return false;   /* its error comes when it is read */
+        line_scan_start(&again.scan, 0);
+        int seen = again_next(first);
+        platform_close_log(again.log);
+        if (seen != 0)
+            return seen == 1;
     }
-    if (next == count)
-        return false;
-    again = Again{};
-    again.log = platform_open_log(entries[next].name);
-    if (again.log < 0)
-        return false;   /* its error comes when it is read */
-    line_scan_start(&again.scan, 0);
-    bool seen = again_next(first) == 1;
-    platform_close_log(again.log);
-    return seen;
+    return false;
 }
 
 }  // namespace
@@ -785,6 +995,8 @@ bool read_several_logs(LineLoader* loader, const char* const* names, size_t coun
         loader->sink = KeptLineSink{count_and_pass, nullptr, loader->sink.longLines};
     sequence.lineFeedOwed = false;
     sequence.before.present = false;
+    sequence.earlier.present = false;
+    sequence.held.present = false;
     for (size_t i = 0; ok && i < count; i++) {
         logs->readCount = i + 1;
         size_t earlier = 0;
@@ -800,6 +1012,7 @@ bool read_several_logs(LineLoader* loader, const char* const* names, size_t coun
     platform_free(entries);
     forget_kept();
     sequence.keeping = false;
+    ok = ok && release_held();
     if (ok && !finish_lines(loader)) {
         write_out_of_memory();
         ok = false;
