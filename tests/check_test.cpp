@@ -23,7 +23,8 @@ const std::string TITLE = "    \x1b[7;37m ロ グ の 点 検 （形式と日付
 const std::string GOOD = log_line("12/11", "00:25:25", "90", "NIJI chat");
 /* The reasons of --check, as it writes them, for each line fault. */
 #define TEXT_REASONS_UTF8 \
-    {"", "空の行です", "月・日の位置に数字がありません", "", "接続時間が時・分・秒の位置に合っていません", \
+    {"", "空の行です", "月・日の位置に数字がありません", "月か日が3桁以上の数字です（日付なしの扱い）", "", \
+     "接続時間が時・分・秒の位置に合っていません", \
      "料金の位置に数字がありません", "ネット名がありません", "78バイトより長い行です（残りは読みません）", \
      "前後の行と日付の順が合いません（日付なしの扱い）"}
 
@@ -104,6 +105,21 @@ TEST(CheckTest, ListsTheLinesTheYearRuleTakesAsOutOfOrder)
     InProcessRun clean = run_with_log(years, {"--check"});
     EXPECT_EQ(clean.output, cp932(TITLE + "  \x1b[32m合わない行はありません\x1b[0m（全 \x1b[35m6\x1b[0m 行）\n"));
     EXPECT_EQ(clean.status, 0);
+}
+
+/* A Month or Day of more than two digits is no date: its value, wrapped
+ * to 16 bits (65541 to 5), names no day for the year rule, and --check
+ * says why, whatever else in the shifted columns does not fit. */
+TEST(CheckTest, ListsDateFieldsOfMoreThanTwoDigits)
+{
+    const std::string reason = "月か日が3桁以上の数字です（日付なしの扱い）";
+    std::string log = GOOD + "26/12/65541 21:00:00     00:01:00      7 yen N\n" + "26/12/005" + GOOD.substr(8) +
+                      "26/1211" + GOOD.substr(7) + log_line("12/13", "00:01:00", "10", "N");
+    std::string expected = TITLE + row("         2", reason) + row("         3", reason) + row("         4", reason) +
+                           total("3", "5") + count("桁の多い日付", "3") + "\n";
+    InProcessRun run = run_with_log(log, {"--check"});
+    EXPECT_EQ(run.output, cp932(expected));
+    EXPECT_EQ(run.status, 1);
 }
 
 TEST(CheckTest, CleanLogAndEmptyLogEndWithStatus0)

@@ -47,7 +47,10 @@ TEST(LineCheckTest, EachMisfitGetsItsReason)
         {"day 0 of a month of 30 days", with(GOOD, 3, "04/00"), LINE_NO_SUCH_DAY},
         {"April 31", with(GOOD, 3, "04/31"), LINE_NO_SUCH_DAY},
         {"February 30", with(GOOD, 3, "02/30"), LINE_NO_SUCH_DAY},
-        {"a month that runs into the day", with(GOOD, 3, "1211"), LINE_NO_SUCH_DAY},
+        {"a month that runs into the day", with(GOOD, 3, "1211"), LINE_LONG_DATE_FIELD},
+        /* 65541 wraps to 5 in the period's test: no day for the year rule */
+        {"a day of five digits", "26/12/65541" + GOOD.substr(8), LINE_LONG_DATE_FIELD},
+        {"a day of three digits, noughts first", "26/12/005" + GOOD.substr(8), LINE_LONG_DATE_FIELD},
         /* one column to the left: "0:" is read as hours 0, the 5 of the
          * minutes as 5, the net as IJI */
         {"one column to the left", GOOD.substr(1), LINE_TIME_ASTRAY},

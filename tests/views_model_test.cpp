@@ -217,7 +217,7 @@ TEST(ViewsModelTest, TheStreamingYearRuleIsItsDefinition)
         std::vector<LineDate> taken = dates;
         for (size_t k = 1; k + 1 < dated.size(); k++) {
             if (line_out_of_order(dates[dated[k - 1]], dates[dated[k]], dates[dated[k + 1]], startDay))
-                taken[dated[k]] = LineDate{0, 0};
+                taken[dated[k]] = LineDate{0, 0, false};
         }
         /* the periods of the definition: (month, years on, lines) */
         std::vector<std::vector<int64_t>> expected;

@@ -141,6 +141,16 @@ TEST(ViewsTextTest, EachViewAgainstItsText)
 /* Given together the views follow one another in their own order, with no
  * screen cleared and nothing waited for; on a UTF-8 terminal and without
  * colours they take the report's way out. */
+/* A Day of five digits wraps to 5 in 16 bits: --days takes it as undated,
+ * among the other dates, and not as the 5th. */
+TEST(ViewsTextTest, ADayOfFiveDigitsIsNoDate)
+{
+    std::string log = log_line("12/01", "00:01:00", "10", "N") + "26/12/65541 21:00:00     00:01:00      7 yen N\n";
+    std::string days = without_renditions(run_views(log, {"--days"}).output);
+    EXPECT_NE(days.find(cp932("    2026/12/05(土)       0        0   0:00:00 \n")), std::string::npos) << days;
+    EXPECT_NE(days.find(cp932("    その他の日付         1")), std::string::npos) << days;
+}
+
 TEST(ViewsTextTest, OrderAndFormsOfOutput)
 {
     std::string all = history_text() + days_text() + nets_text();

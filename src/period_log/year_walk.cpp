@@ -15,7 +15,7 @@ constexpr int64_t ANY_LEAP_YEAR = 0;
 
 bool is_possible_date(LineDate date)
 {
-    return date.month >= 1 && date.month <= MONTHS_IN_YEAR && date.day >= 1 &&
+    return !date.overlong && date.month >= 1 && date.month <= MONTHS_IN_YEAR && date.day >= 1 &&
            date.day <= days_in_month(ANY_LEAP_YEAR, date.month);
 }
 
@@ -82,7 +82,7 @@ bool line_out_of_order(LineDate previous, LineDate line, LineDate next, uint16_t
 
 YearRule year_rule_start(uint16_t startDay)
 {
-    return YearRule{period_walk_start(startDay), 0, 0, false, LineDate{0, 0}};
+    return YearRule{period_walk_start(startDay), 0, 0, false, LineDate{0, 0, false}};
 }
 
 namespace {

@@ -5,7 +5,7 @@
  * starts in its Month, any other to the period that starts in the month
  * before (January's to December's).  A line whose Month is not 1 to 12, or
  * whose Day is 0 or above the most its month has in any year (29 for
- * February), is undated: it belongs to the period of the nearest dated
+ * February), or whose Month or Day has more than two digits, is undated: it belongs to the period of the nearest dated
  * line before it, and a line before the first dated one to none.
  *
  * One line must not move every earlier line a year back: a dated line
@@ -36,7 +36,8 @@
 #include "accounting_period.h"
 #include "period_log/log_line.h"
 
-/* Whether a line's Month and Day name a day that some year has. */
+/* Whether a line's Month and Day name a day that some year has, each of
+ * at most two digits. */
 bool is_possible_date(LineDate date);
 
 /* The month whose period holds a line of that date, 1 to 12; 0 for an

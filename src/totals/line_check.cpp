@@ -43,7 +43,10 @@ LineFault line_fault(LineText text, bool longer)
         return LINE_EMPTY;
     if (!digit_at(text, COLUMN_MONTH) || !digit_at(text, COLUMN_DAY))
         return LINE_NO_DATE;
-    if (!is_possible_date(LineDate{read_digit_run(text, COLUMN_MONTH), read_digit_run(text, COLUMN_DAY)}))
+    if (digit_run_length(text, COLUMN_MONTH) > DATE_FIELD_DIGITS_MAX ||
+        digit_run_length(text, COLUMN_DAY) > DATE_FIELD_DIGITS_MAX)
+        return LINE_LONG_DATE_FIELD;
+    if (!is_possible_date(LineDate{read_digit_run(text, COLUMN_MONTH), read_digit_run(text, COLUMN_DAY), false}))
         return LINE_NO_SUCH_DAY;
     if (!time_field_fits(text, COLUMN_HOURS) || !time_field_fits(text, COLUMN_MINUTES) ||
         !time_field_fits(text, COLUMN_SECONDS))

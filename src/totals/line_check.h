@@ -6,6 +6,8 @@
  *
  *   empty        no byte at all (carriage returns are no part of a line);
  *   no date      no digit at the Month's column or at the Day's;
+ *   long field   a Month or Day of more than two digits, which the year
+ *                rule takes as undated (the period's test reads it wrapped);
  *   no such day  a Month and Day that no year has (is_possible_date: 02/29
  *                is one a leap year has);
  *   time         one of the connection time's two-column fields that its
@@ -36,6 +38,7 @@ enum LineFault {
     LINE_FITS,
     LINE_EMPTY,
     LINE_NO_DATE,
+    LINE_LONG_DATE_FIELD,
     LINE_NO_SUCH_DAY,
     LINE_TIME_ASTRAY,
     LINE_NO_FEE,

@@ -83,7 +83,7 @@ void settle_group(LogCheck* check, const RuleStep* step)
     if (step->group == GROUP_NONE)
         return;
     if (takes_out_of_order(step) && check->waitingFits)
-        list_line(check, check->waitingNumber, LINE_OUT_OF_ORDER, LineDate{0, 0});
+        list_line(check, check->waitingNumber, LINE_OUT_OF_ORDER, LineDate{0, 0, false});
     list_held(check);
 }
 

@@ -98,7 +98,7 @@ const uint8_t* most_days_of_months()
         std::array<uint8_t, 16> most{};
         for (uint16_t month = 1; month <= MONTHS_IN_YEAR; month++)
             for (uint16_t day = 1; day <= LONGEST_MONTH; day++)
-                if (is_possible_date(LineDate{month, day}))
+                if (is_possible_date(LineDate{month, day, false}))
                     most[month] = static_cast<uint8_t>(day);
         return most;
     }();
