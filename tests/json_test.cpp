@@ -196,7 +196,17 @@ TEST_F(JsonTest, FiguresOfTheScreenField_by_field)
             keys += ",net";
         if (has("/l"))
             keys += ",lastTen";
+        /* The log's first line, of November, lies before the report's
+         * first but where the period starts on the 30th. */
+        bool firstPassed = !has("/d30");
+        if (firstPassed)
+            keys += ",beforeFirstKept";
         EXPECT_EQ(f["{}"], keys);
+        if (firstPassed) {
+            EXPECT_EQ(f["beforeFirstKept.accesses"], "1");
+            EXPECT_EQ(f["beforeFirstKept.fee"], "999");
+            EXPECT_EQ(f["beforeFirstKept.seconds"], "1200");
+        }
 
         std::smatch period;
         ASSERT_TRUE(std::regex_search(screen, period, std::regex("(..)月(..)日～(..)月(..)日")));

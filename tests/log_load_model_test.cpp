@@ -70,6 +70,7 @@ struct Loaded {
     std::vector<std::string> records;
     std::vector<std::string> handedOn;
     std::vector<size_t> longOnes;   /* the handed-on lines noted as cut */
+    std::vector<std::string> passed;   /* the dropped lines, as the sink was told of them */
     LongLines longLines{};
     int lead = -1;
 };
@@ -92,9 +93,18 @@ void collect(void* context, const LineText* lines, size_t count)
         loaded->handedOn.emplace_back(lines[i].bytes, lines[i].length);
 }
 
+void collect_passed(void* context, const LineText* lines, size_t count)
+{
+    EXPECT_LE(count, SINK_BATCH);
+    Loaded* loaded = static_cast<Loaded*>(context);
+    EXPECT_TRUE(loaded->handedOn.empty());   /* only before the first kept line */
+    for (size_t i = 0; i < count; i++)
+        loaded->passed.emplace_back(lines[i].bytes, lines[i].length);
+}
+
 KeptLineSink collecting_sink(Loaded* loaded)
 {
-    return KeptLineSink{collect, loaded, &loaded->longLines, note_lead};
+    return KeptLineSink{collect, loaded, &loaded->longLines, note_lead, collect_passed};
 }
 
 /* Which lines of the log are longer than a record keeps, as a reader of the
@@ -174,6 +184,7 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRuleKeeps)
         ASSERT_EQ(fast.handedOn, plain.handedOn) << "round " << round;
         ASSERT_EQ(fast.longOnes, plain.longOnes) << "round " << round;
         ASSERT_EQ(fast.lead, plain.lead) << "round " << round;
+        ASSERT_EQ(fast.passed, plain.passed) << "round " << round;
         ASSERT_EQ(plain.handedOn.size(), plain.records.size()) << "round " << round;
     }
 }

@@ -16,6 +16,7 @@
 #include "cp932.h"
 #include "period_log/log_load.h"
 #include "period_log/period.h"
+#include "report/report.h"
 #include "test_support.h"
 #include "totals/totals.h"
 #include "views/views.h"
@@ -738,6 +739,44 @@ std::string rows_of(DaysTally* days, NetsTally* nets, const AccountingPeriod* pe
     return rows;
 }
 
+/* The report's figures of the lines before its first, as text. */
+std::string passed_row(const UsageTotals& totals)
+{
+    return std::to_string(totals.passedAccesses) + " " + std::to_string(totals.passedFee) + " " +
+           std::to_string(totals.passedSeconds) + " " + std::to_string(totals.passedNoPeriodAccesses) + " " +
+           std::to_string(totals.passedNoPeriodFee) + "\n";
+}
+
+/* Every line of a log as loading takes it (no line here is longer than 78
+ * bytes or holds a carriage return): how many, their fees, and those
+ * before the first dated line. */
+struct WholeLog {
+    uint64_t lines = 0;
+    int64_t fee = 0;
+    uint64_t undatedLead = 0;
+    int64_t undatedLeadFee = 0;
+};
+
+WholeLog whole_log(const std::string& log, uint16_t startDay)
+{
+    WholeLog whole;
+    bool dated = false;
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find('\n', at);
+        LineText text{log.data() + at, end - at};
+        int64_t fee = parse_fee(text);
+        dated = dated || line_period_month(read_line_date(text.bytes, text.length), startDay) != 0;
+        whole.lines++;
+        whole.fee += fee;
+        if (!dated) {
+            whole.undatedLead++;
+            whole.undatedLeadFee += fee;
+        }
+        at = end + 1;
+    }
+    return whole;
+}
+
 /* The days, the nets and the report's lines outside its period, fed in
  * one of the ways of reading for the text views: with history in the same
  * pass, or alone. */
@@ -762,7 +801,7 @@ std::string rows_read_for_views(const std::string& path, const AccountingPeriod*
     UsageTotals totals{};
     report_lines_settle(&report, period, &totals);
     rows += std::to_string(totals.earlierAccesses) + " " + std::to_string(totals.earlierFee) + " " +
-            std::to_string(totals.earlierSeconds) + "\n";
+            std::to_string(totals.earlierSeconds) + "\n" + passed_row(totals);
     history_release(&history);
     nets_release(&nets);
     return rows;
@@ -781,7 +820,8 @@ TEST(ViewsInvariantTest, RandomLogs)
     std::mt19937 random(20261220);
     std::uniform_int_distribution<int> pick(0, 99);
     for (int round = 0; round < 300; round++) {
-        std::string path = write_temporary_file("random.log", random_log(&random));
+        std::string log = random_log(&random);
+        std::string path = write_temporary_file("random.log", log);
         CalendarDay today{1 + pick(random) % 12, 1 + pick(random) % 28, 2000 + pick(random)};
         capture_reset();
         capture_set_dates({today});
@@ -817,12 +857,33 @@ TEST(ViewsInvariantTest, RandomLogs)
         }
         EXPECT_TRUE(same(current, report.accesses, report.fee, report.seconds));
 
+        /* The report's figures and its notes' make every line of the log,
+         * as history's total row and the lines before the first dated one
+         * make it; with --every-year the report counts every line it
+         * keeps, and those before its first are the rest. */
+        WholeLog whole = whole_log(log, period.startDay);
+        OutsideLines left = outside_lines(&totals, true);
+        if (everyYear) {
+            EXPECT_EQ(report.accesses + totals.passedAccesses, whole.lines);
+            EXPECT_EQ(report.fee + totals.passedFee, whole.fee);
+        } else {
+            EXPECT_EQ(report.accesses + left.earlierAccesses + left.noPeriodAccesses, whole.lines);
+            EXPECT_EQ(report.fee + left.earlierFee + left.noPeriodFee, whole.fee);
+        }
+        EXPECT_EQ(totals.noPeriodAccesses + totals.passedNoPeriodAccesses, whole.undatedLead);
+        EXPECT_EQ(totals.noPeriodFee + totals.passedNoPeriodFee, whole.undatedLeadFee);
+        Figures historyTotal{};
+        for (uint64_t i = 0; i < history.count; i++)
+            add_figures(&historyTotal, &history.periods[i].figures);
+        EXPECT_EQ(historyTotal.accesses + whole.undatedLead, whole.lines);
+        EXPECT_EQ(historyTotal.fee + whole.undatedLeadFee, whole.fee);
+
         DaysView daysView;
         Figures netsTotal;
         uint64_t count;
         std::string loaded = rows_of(&days, &nets, &period, &daysView, &netsTotal, &count) +
                              std::to_string(also.accesses) + " " + std::to_string(also.fee) + " " +
-                             std::to_string(also.seconds) + "\n";
+                             std::to_string(also.seconds) + "\n" + passed_row(totals);
         Figures daySum = daysView.otherDates;
         for (int i = 0; i < daysView.dayCount; i++)
             add_figures(&daySum, &daysView.days[i]);

@@ -84,6 +84,10 @@ bool end_line(LineLoader* loader, bool lineFeed);
  * lead that the sink is told of (log_load.h). */
 void note_dropped_lines(LineLoader* loader, const char* block, size_t from, size_t to);
 
+/* The same lines [from, to) handed to the sink's passed, when it has one,
+ * as the texts that end_line would have handed it one by one. */
+void pass_dropped_lines(LineLoader* loader, const char* block, size_t from, size_t to);
+
 /* Takes the one line that begins at *at and moves *at past it. */
 BlockOutcome take_one_line(LineLoader* loader, const char* block, size_t size, size_t* at);
 

@@ -179,6 +179,24 @@ void put_earlier_periods(JsonText* json, const UsageTotals* totals)
     put(json, "}");
 }
 
+/* The lines before the report's first, which it never keeps. */
+void put_before_first_kept(JsonText* json, const UsageTotals* totals)
+{
+    put_count(json, ", \"beforeFirstKept\": {\"accesses\": ", totals->passedAccesses);
+    put_integer(json, ", \"fee\": ", totals->passedFee);
+    put_integer(json, ", \"seconds\": ", totals->passedSeconds);
+    put(json, "}");
+}
+
+/* Of the lines in the two members above, those before the first dated
+ * line, in no period. */
+void put_before_first_date(JsonText* json, const OutsideLines* lines)
+{
+    put_count(json, ", \"beforeFirstDate\": {\"accesses\": ", lines->noPeriodAccesses);
+    put_integer(json, ", \"fee\": ", lines->noPeriodFee);
+    put(json, "}");
+}
+
 const char JSON_OBJECT_END[] = "}\n";
 
 }  // namespace
@@ -266,6 +284,13 @@ void print_json_open(const AccountingPeriod* period, const RunOptions* options, 
         put_last_ten(json, lines, totals);
     if (totals->earlierAccesses > 0)
         put_earlier_periods(json, totals);
+    if (totals->passedAccesses > 0)
+        put_before_first_kept(json, totals);
+    OutsideLines outside = outside_lines(totals, true);
+    if (outside.noPeriodAccesses > 0)
+        put_before_first_date(json, &outside);
+    if (totals->afterTodayLines > 0)
+        put_count(json, ", \"afterTodayLines\": ", totals->afterTodayLines);
     if (totals->misfitLines > 0)
         put_count(json, ", \"misfitLines\": ", totals->misfitLines);
     platform_write_utf8(json->bytes, json->used);

@@ -10,6 +10,9 @@
 
 namespace {
 
+/* The passed lines' figures are of no net. */
+const NetNames NO_NET{"", ""};
+
 void add_sums(LineSums* to, const LineSums* from)
 {
     UsageTotals* t = &to->sums;
@@ -99,6 +102,31 @@ void report_lines_lead(void* reportLines, int periodMonth)
     year_rule_lead(&static_cast<ReportLines*>(reportLines)->rule, periodMonth);
 }
 
+void pass_report_lines(void* reportLines, const LineText* lines, size_t count)
+{
+    ReportLines* report = static_cast<ReportLines*>(reportLines);
+    size_t i = 0;
+    /* Until a dated line is passed, each line lies in no period; from it
+     * on, every passed line lies in an earlier one, and a batch is summed
+     * at once. */
+    for (; i < count && !report->passedDated; i++) {
+        LineDate date = read_line_date(lines[i].bytes, lines[i].length);
+        if (line_period_month(date, report->rule.walk.startDay) != 0) {
+            report->passedDated = true;
+            break;
+        }
+        report->passedNoPeriodLines++;
+        report->passedNoPeriodFee = saturating_add(report->passedNoPeriodFee, parse_fee(lines[i]));
+        add_to_totals(lines[i], NO_NET, &report->passed.sums);
+        report->passed.lines++;
+    }
+    if (i == count)
+        return;
+    RunningTotals running{NO_NET, &report->passed.sums};
+    add_kept_lines(&running, lines + i, count - i);
+    report->passed.lines += count - i;
+}
+
 void take_report_lines(void* reportLines, const LineText* lines, size_t count)
 {
     ReportLines* report = static_cast<ReportLines*>(reportLines);
@@ -150,5 +178,10 @@ void report_lines_settle(ReportLines* report, const AccountingPeriod* period, Us
     totals->earlierSeconds = earlier.sums.totalSeconds;
     totals->noPeriodAccesses = report->noPeriodLines;
     totals->noPeriodFee = report->noPeriodFee;
+    totals->passedAccesses = report->passed.lines;
+    totals->passedFee = report->passed.sums.totalFee;
+    totals->passedSeconds = report->passed.sums.totalSeconds;
+    totals->passedNoPeriodAccesses = report->passedNoPeriodLines;
+    totals->passedNoPeriodFee = report->passedNoPeriodFee;
     totals->misfitLines = counted.misfits;
 }

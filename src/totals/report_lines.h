@@ -36,6 +36,13 @@ struct ReportLines {
     LongLines longLines;   /* loading's notes of a batch's long lines */
     uint64_t noPeriodLines;   /* of the others, the lines before the first dated one */
     int64_t noPeriodFee;
+    /* The lines before the report's first, which loading drops: none of
+     * them lies in the current period.  Of them, those before the first
+     * dated one lie in no period. */
+    LineSums passed;
+    bool passedDated;   /* a dated line has been passed over */
+    uint64_t passedNoPeriodLines;
+    int64_t passedNoPeriodFee;
 };
 
 ReportLines report_lines_start(NetNames net, uint16_t startDay);
@@ -54,15 +61,18 @@ void take_report_lines(void* reportLines, const LineText* lines, size_t count);
  * the report's first (year_rule_lead). */
 void report_lines_lead(void* reportLines, int periodMonth);
 
+/* The sink's passed (log_load.h): the lines loading drops, summed apart. */
+void pass_report_lines(void* reportLines, const LineText* lines, size_t count);
+
 inline KeptLineSink report_lines_sink(ReportLines* report)
 {
-    return KeptLineSink{take_report_lines, report, &report->longLines, report_lines_lead};
+    return KeptLineSink{take_report_lines, report, &report->longLines, report_lines_lead, pass_report_lines};
 }
 
 /* The report's figures once its last line is in (the waiting group is
  * settled first): the lines of its current period, which are the last it
- * keeps (with everyYear, every line it keeps); and in earlier* those it
- * keeps outside the current period. */
+ * keeps (with everyYear, every line it keeps); in earlier* those it keeps
+ * outside the current period; in passed* those before its first. */
 void report_lines_settle(ReportLines* report, const AccountingPeriod* period, UsageTotals* totals);
 
 #endif

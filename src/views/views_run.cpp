@@ -54,6 +54,13 @@ void lead_json_lines(void* context, int periodMonth)
     viewed.lead(viewed.context, periodMonth);
 }
 
+/* The lines before the report's first, for its JSON figures. */
+void pass_json_lines(void* context, const LineText* lines, size_t count)
+{
+    KeptLineSink viewed = viewed_lines_sink(&static_cast<ViewsRun*>(context)->viewed);
+    viewed.passed(viewed.context, lines, count);
+}
+
 /* False when the log could not be read or memory ran out (the error line
  * is written). */
 bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions* options, ViewsRun* run)
@@ -65,7 +72,7 @@ bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions*
     nets_count_period(&run->nets, period->startDay, period->startMonth, options->everyYear != 0);
     History* history = options->showHistory ? &run->history : nullptr;
     KeptLineSink reportLines =
-        options->jsonOutput ? KeptLineSink{take_json_lines, run, &run->report.longLines, lead_json_lines}
+        options->jsonOutput ? KeptLineSink{take_json_lines, run, &run->report.longLines, lead_json_lines, pass_json_lines}
                             : viewed_lines_sink(&run->viewed);
     /* History's text alone needs nothing of the report's lines but its
      * note, which only --every-year writes (the current row is the

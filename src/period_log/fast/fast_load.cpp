@@ -355,6 +355,7 @@ __attribute__((target(FAST_TARGET), flatten)) BlockOutcome take_block_avx2(LineL
         if (loader->partLength == 0) {
             size_t next = skip_dropped_lines_avx2(loader->period, block, size, at);
             note_dropped_lines(loader, block, at, next);
+            pass_dropped_lines(loader, block, at, next);
             at = next;
         }
         if (at >= size)
