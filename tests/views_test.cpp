@@ -611,6 +611,69 @@ TEST(EarlierNoteTest, WhenTheReportCountsEarlierPeriods)
     }
 }
 
+/* The report's notes keep to 78 columns at any figure: a note too wide
+ * goes on, after four spaces, in a line of its own, where its texts part. */
+TEST(EarlierNoteTest, NotesWithinTheLineAtAnyFigure)
+{
+    /* 30 accesses of last December with 19 digits of yen between them. */
+    std::string log;
+    for (int i = 0; i < 30; i++)
+        log += "26/12/20 21:00:00     00:01:00 307445734561825860 yen N\n";
+    log += log_line("06/01", "00:01:00", "7", "N") + log_line("06/02", "00:01:00", "0", "N") +
+           log_line("12/01", "00:01:00", "10", "N");
+    std::string report = run_views(log, {}).output;
+    std::string note = "\x1b[33m※前の期間の 32 回・9223372036854775807 円は数えていません\x1b[0m\n"
+                       "\x1b[33m    （--every-year・--history）\x1b[0m\n";
+    EXPECT_EQ(report.substr(report.size() - cp932(note).size()), cp932(note));
+
+    /* Every note at the 64-bit limits of its figures. */
+    AccountingPeriod period{};
+    period.todayYear = 2026;
+    period.todayMonth = 12;
+    period.todayDay = 14;
+    period.startDay = 1;
+    period.startMonth = 12;
+    period.dayCount = 14;
+    period.daysThisMonth = 31;
+    period.daysPrevMonth = 30;
+    UsageTotals totals{};
+    totals.earlierAccesses = UINT64_MAX;
+    totals.earlierFee = INT64_MAX;
+    totals.noPeriodAccesses = UINT64_MAX;
+    totals.noPeriodFee = INT64_MAX;
+    totals.passedAccesses = UINT64_MAX;
+    totals.passedFee = INT64_MAX;
+    totals.afterTodayLines = UINT64_MAX;
+    totals.misfitLines = UINT64_MAX;
+    UsageTotals everyYear = totals;
+    everyYear.noPeriodAccesses = UINT64_MAX / 2;
+    everyYear.noPeriodFee = 0;
+    for (bool counted : {false, true}) {
+        SCOPED_TRACE(counted ? "--every-year" : "the current period");
+        RunOptions options{};
+        options.everyYear = counted;
+        LogTable table{};
+        capture_reset();
+        print_report(&period, &options, &table, counted ? &everyYear : &totals);
+        std::string text = without_renditions(capture_output());
+        std::string notes = text.substr(text.find(cp932("★★★★\n")));
+        EXPECT_LE(widest_line(notes), 78u) << notes;
+        const char* earlier = counted ? "※前の期間の 9223372036854775808 回・9223372036854775807 円も含んでいます"
+                                      : "※前の期間の 18446744073709551615 回・9223372036854775807 円は数えていません";
+        EXPECT_NE(notes.find(cp932(earlier)), std::string::npos) << notes;
+        /* 67 columns in one line; 88 in two. */
+        const char* noPeriod = counted ? "※最初の日付より前の行の 9223372036854775807 回・0 円も含んでいます\n"
+                                       : "※最初の日付より前の行の 18446744073709551615 回・\n"
+                                         "    9223372036854775807 円は数えていません\n";
+        EXPECT_NE(notes.find(cp932(noPeriod)), std::string::npos) << notes;
+        /* 76 and 78 columns: each in one line. */
+        EXPECT_NE(notes.find(cp932("※今日より後の日付の 18446744073709551615 行も含んでいます（一覧は --check）\n"
+                                   "※形式か順序の合わない 18446744073709551615 行も含んでいます（一覧は --check）\n")),
+                  std::string::npos)
+            << notes;
+    }
+}
+
 std::string mmdd_of(int month, int day)
 {
     char date[8];

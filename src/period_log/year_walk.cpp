@@ -56,6 +56,26 @@ int64_t current_period_year(const AccountingPeriod* period)
     return period->todayYear;
 }
 
+namespace {
+
+/* Past any day of the start month: the month after's days follow it. */
+constexpr int MONTH_AFTER_PLACE = 32;
+
+int place_in_period(int startMonth, int month, int day)
+{
+    return month == startMonth ? day : MONTH_AFTER_PLACE + day;
+}
+
+}  // namespace
+
+bool is_after_today(LineDate date, const AccountingPeriod* period)
+{
+    if (line_period_month(date, period->startDay) != period->startMonth)
+        return false;
+    return place_in_period(period->startMonth, date.month, date.day) >
+           place_in_period(period->startMonth, period->todayMonth, period->todayDay);
+}
+
 bool walk_ends_in_current(const PeriodWalk* walk, const AccountingPeriod* period)
 {
     return walk->month != 0 && walk->month == period->startMonth;

@@ -133,6 +133,13 @@ bool year_rule_runs_in_latest(const YearRule* rule);
  * the year before when it started in December and today is in January. */
 int64_t current_period_year(const AccountingPeriod* period);
 
+/* Whether a line of that date, taken with it, lies in the current period
+ * after today: its period starts in the current one's month, and its day
+ * comes after today's in it (the start month's days first, then those of
+ * the month after).  Such a line, when the year rule puts it in the
+ * current period, was written by a clock ahead of this one. */
+bool is_after_today(LineDate date, const AccountingPeriod* period);
+
 /* Whether the walk's latest period is the report's current one. */
 bool walk_ends_in_current(const PeriodWalk* walk, const AccountingPeriod* period);
 

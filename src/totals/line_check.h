@@ -45,6 +45,7 @@ enum LineFault {
     LINE_NO_NET_NAME,
     LINE_TOO_LONG,
     LINE_OUT_OF_ORDER,   /* fits, but the year rule takes it as out of order: not line_fault's */
+    LINE_AFTER_TODAY,    /* fits, and the year rule puts it in the current period after today: nor this */
     LINE_FAULT_KINDS,    /* the number of the above */
 };
 

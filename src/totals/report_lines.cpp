@@ -24,6 +24,39 @@ void add_sums(LineSums* to, const LineSums* from)
     t->netSeconds = saturating_add(t->netSeconds, f->netSeconds);
     to->lines += from->lines;
     to->misfits += from->misfits;
+    to->afterToday += from->afterToday;
+}
+
+/* read_line_date of a line's text (which holds no zero byte), its two
+ * fields read at once where each is two digits ended by a non-digit. */
+LineDate quick_line_date(LineText text)
+{
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(text.bytes);
+    if (text.length > COLUMN_DAY + DATE_FIELD_DIGITS_MAX && is_digit(b[COLUMN_MONTH]) &&
+        is_digit(b[COLUMN_MONTH + 1]) && !is_digit(b[COLUMN_MONTH + 2]) && is_digit(b[COLUMN_DAY]) &&
+        is_digit(b[COLUMN_DAY + 1]) && !is_digit(b[COLUMN_DAY + 2])) {
+        return LineDate{static_cast<uint16_t>((b[COLUMN_MONTH] - '0') * 10 + (b[COLUMN_MONTH + 1] - '0')),
+                        static_cast<uint16_t>((b[COLUMN_DAY] - '0') * 10 + (b[COLUMN_DAY + 1] - '0')), false};
+    }
+    return read_line_date(text.bytes, text.length);
+}
+
+bool after_today(const ReportLines* report, LineDate date)
+{
+    return report->today != nullptr && is_after_today(date, report->today);
+}
+
+/* Of a run of the latest period's lines, those dated after today: the
+ * common shape's two-digit fields are read where they lie, any other
+ * line's by read_line_date. */
+uint64_t count_after_today(const ReportLines* report, const LineText* lines, size_t count)
+{
+    if (report->today == nullptr)
+        return 0;
+    uint64_t after = 0;
+    for (size_t i = 0; i < count; i++)
+        after += after_today(report, quick_line_date(lines[i]));
+    return after;
 }
 
 /* A line into to, and a misfit when it does not fit the layout. */
@@ -55,6 +88,8 @@ void settle_waiting(ReportLines* report, const RuleStep* step)
     add_sums(to, &report->waiting);
     if (report->countsMisfits && takes_out_of_order(step) && report->waitingFits)
         to->misfits++;
+    if (step->group == GROUP_DATED && report->waitingAfterToday)
+        to->afterToday++;
     report->waiting = LineSums{};
 }
 
@@ -70,7 +105,8 @@ ReportLines report_lines_start(NetNames net, uint16_t startDay)
 
 void report_lines_add(ReportLines* report, LineText text, bool longer)
 {
-    RuleStep step = year_rule_add(&report->rule, read_line_date(text.bytes, text.length));
+    LineDate date = read_line_date(text.bytes, text.length);
+    RuleStep step = year_rule_add(&report->rule, date);
     settle_waiting(report, &step);
     switch (step.line) {
     case LINE_NO_PERIOD:
@@ -87,6 +123,7 @@ void report_lines_add(ReportLines* report, LineText text, bool longer)
         break;
     case LINE_WAITS:
         report->waitingFits = report->countsMisfits && line_fits(text, longer);
+        report->waitingAfterToday = after_today(report, date);
         [[fallthrough]];
     case LINE_JOINS:
         add_line(report, &report->waiting, text, longer);
@@ -95,6 +132,7 @@ void report_lines_add(ReportLines* report, LineText text, bool longer)
         break;
     }
     add_line(report, &report->latest, text, longer);
+    report->latest.afterToday += after_today(report, date);
 }
 
 void report_lines_lead(void* reportLines, int periodMonth)
@@ -147,6 +185,7 @@ void take_report_lines(void* reportLines, const LineText* lines, size_t count)
         RunningTotals running{report->net, &report->latest.sums};
         add_kept_lines(&running, lines + i, run);
         report->latest.lines += run;
+        report->latest.afterToday += count_after_today(report, lines + i, run);
         if (report->countsMisfits && fitting == 0)
             report->latest.misfits += count_misfits(lines, i, i + run, &cursor);
         i += run;
@@ -184,4 +223,5 @@ void report_lines_settle(ReportLines* report, const AccountingPeriod* period, Us
     totals->passedNoPeriodAccesses = report->passedNoPeriodLines;
     totals->passedNoPeriodFee = report->passedNoPeriodFee;
     totals->misfitLines = counted.misfits;
+    totals->afterTodayLines = current.afterToday;
 }

@@ -22,6 +22,7 @@ struct LineSums {
     UsageTotals sums;   /* the fees, times and the net's figures */
     uint64_t lines;
     uint64_t misfits;   /* of them, those that do not fit the layout (when counted) */
+    uint64_t afterToday;   /* of them, those dated after today (is_after_today) */
 };
 
 struct ReportLines {
@@ -32,6 +33,8 @@ struct ReportLines {
     LineSums others;    /* every other line */
     bool countsMisfits;    /* the report's note or JSON says how many lines do not fit */
     bool waitingFits;      /* the waiting group's first line fits the layout */
+    bool waitingAfterToday;   /* its date, should it keep it, is after today */
+    const AccountingPeriod* today;   /* the lines after today are counted in it; null: none */
     bool everyYear;        /* --every-year: every line kept counts, not the current period's alone */
     LongLines longLines;   /* loading's notes of a batch's long lines */
     uint64_t noPeriodLines;   /* of the others, the lines before the first dated one */
