@@ -882,6 +882,7 @@ TEST(ViewsInvariantTest, RandomLogs)
 {
     std::mt19937 random(20261220);
     std::uniform_int_distribution<int> pick(0, 99);
+    uint64_t afterToday = 0;   /* some are found, so the count is held to the step */
     for (int round = 0; round < 300; round++) {
         std::string log = random_log(&random);
         std::string path = write_temporary_file("random.log", log);
@@ -897,6 +898,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         UsageTotals totals{};
         ReportLines lines = report_lines_start(NetNames{"A", ""}, period.startDay);
         lines.everyYear = everyYear;
+        lines.today = &period;
         DaysTally days;
         days_start(&days, period.startDay);
         days.everyYear = everyYear;
@@ -935,6 +937,19 @@ TEST(ViewsInvariantTest, RandomLogs)
         }
         EXPECT_EQ(totals.noPeriodAccesses + totals.passedNoPeriodAccesses, whole.undatedLead);
         EXPECT_EQ(totals.noPeriodFee + totals.passedNoPeriodFee, whole.undatedLeadFee);
+        /* The lines after today, as the plain step finds them a line at
+         * a time over the whole log. */
+        ReportLines stepped = report_lines_start(NetNames{"A", ""}, period.startDay);
+        stepped.today = &period;
+        for (size_t at = 0; at < log.size();) {
+            size_t end = log.find('\n', at);
+            report_lines_add(&stepped, LineText{log.data() + at, end - at});
+            at = end + 1;
+        }
+        UsageTotals steppedTotals{};
+        report_lines_settle(&stepped, &period, &steppedTotals);
+        EXPECT_EQ(totals.afterTodayLines, steppedTotals.afterTodayLines);
+        afterToday += totals.afterTodayLines;
         Figures historyTotal{};
         for (uint64_t i = 0; i < history.count; i++)
             add_figures(&historyTotal, &history.periods[i].figures);
@@ -966,6 +981,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         log_table_release(&table);
       }
     }
+    EXPECT_GT(afterToday, 0u);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
  */
 #include "period_log/year_walk.h"
 
+#include <array>
+
 #include "period_log/calendar.h"
 
 namespace {
@@ -17,6 +19,20 @@ bool is_possible_date(LineDate date)
 {
     return !date.overlong && date.month >= 1 && date.month <= MONTHS_IN_YEAR && date.day >= 1 &&
            date.day <= days_in_month(ANY_LEAP_YEAR, date.month);
+}
+
+const uint8_t* most_days_by_month()
+{
+    static const std::array<uint8_t, MONTH_NUMBERS> table = [] {
+        constexpr uint16_t LONGEST_MONTH = 31;
+        std::array<uint8_t, MONTH_NUMBERS> most{};
+        for (uint16_t month = 1; month <= MONTHS_IN_YEAR; month++)
+            for (uint16_t day = 1; day <= LONGEST_MONTH; day++)
+                if (is_possible_date(LineDate{month, day, false}))
+                    most[month] = static_cast<uint8_t>(day);
+        return most;
+    }();
+    return table.data();
 }
 
 int line_period_month(LineDate date, uint16_t startDay)

@@ -40,6 +40,12 @@
  * at most two digits. */
 bool is_possible_date(LineDate date);
 
+/* The most days of each month by its number, as is_possible_date has them
+ * (February's 29th too), in MONTH_NUMBERS entries; 0 for the numbers that
+ * are no month. */
+constexpr size_t MONTH_NUMBERS = 16;
+const uint8_t* most_days_by_month();
+
 /* The month whose period holds a line of that date, 1 to 12; 0 for an
  * undated line. */
 int line_period_month(LineDate date, uint16_t startDay);

@@ -4,6 +4,7 @@
  */
 #include "totals/report_lines.h"
 
+#include "period_log/calendar.h"
 #include "period_log/period_runs.h"
 #include "totals/line_check.h"
 #include "saturate.h"
@@ -27,35 +28,45 @@ void add_sums(LineSums* to, const LineSums* from)
     to->afterToday += from->afterToday;
 }
 
-/* read_line_date of a line's text (which holds no zero byte), its two
- * fields read at once where each is two digits ended by a non-digit. */
-LineDate quick_line_date(LineText text)
-{
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(text.bytes);
-    if (text.length > COLUMN_DAY + DATE_FIELD_DIGITS_MAX && is_digit(b[COLUMN_MONTH]) &&
-        is_digit(b[COLUMN_MONTH + 1]) && !is_digit(b[COLUMN_MONTH + 2]) && is_digit(b[COLUMN_DAY]) &&
-        is_digit(b[COLUMN_DAY + 1]) && !is_digit(b[COLUMN_DAY + 2])) {
-        return LineDate{static_cast<uint16_t>((b[COLUMN_MONTH] - '0') * 10 + (b[COLUMN_MONTH + 1] - '0')),
-                        static_cast<uint16_t>((b[COLUMN_DAY] - '0') * 10 + (b[COLUMN_DAY + 1] - '0')), false};
-    }
-    return read_line_date(text.bytes, text.length);
-}
-
 bool after_today(const ReportLines* report, LineDate date)
 {
     return report->today != nullptr && is_after_today(date, report->today);
 }
 
+/* Past any day of the start month in a line's key: the month after's days
+ * follow it. */
+constexpr int MONTH_AFTER_KEY = 32;
+
 /* Of a run of the latest period's lines, those dated after today: the
- * common shape's two-digit fields are read where they lie, any other
- * line's by read_line_date. */
+ * same as after_today of each line's read_line_date, faster.  A line of
+ * the common shape (two digits at each field, each ended by a non-digit)
+ * is read where it lies, and, dated, lies in the run's period: after today
+ * by its day alone.  Any other line is read by the plain rule.  When the
+ * run's period is not the current one's month, none is after today. */
 uint64_t count_after_today(const ReportLines* report, const LineText* lines, size_t count)
 {
-    if (report->today == nullptr)
+    const AccountingPeriod* today = report->today;
+    if (today == nullptr || report->rule.walk.month != today->startMonth)
         return 0;
+    static const uint8_t* mostDays = most_days_by_month();
+    const int startMonth = today->startMonth;
+    const int todayKey = (today->todayMonth == startMonth ? 0 : MONTH_AFTER_KEY) + today->todayDay;
     uint64_t after = 0;
-    for (size_t i = 0; i < count; i++)
-        after += after_today(report, quick_line_date(lines[i]));
+    for (size_t i = 0; i < count; i++) {
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(lines[i].bytes);
+        unsigned m1 = b[COLUMN_MONTH] - 0x30u, m2 = b[COLUMN_MONTH + 1] - 0x30u;
+        unsigned d1 = b[COLUMN_DAY] - 0x30u, d2 = b[COLUMN_DAY + 1] - 0x30u;
+        bool common = lines[i].length > COLUMN_DAY + DATE_FIELD_DIGITS_MAX && m1 < 10 && m2 < 10 && d1 < 10 &&
+                      d2 < 10 && !is_digit(b[COLUMN_MONTH + 2]) && !is_digit(b[COLUMN_DAY + 2]);
+        if (!common) {
+            after += after_today(report, read_line_date(lines[i].bytes, lines[i].length));
+            continue;
+        }
+        unsigned month = m1 * 10 + m2, day = d1 * 10 + d2;
+        bool dated = month >= 1 && month <= MONTHS_IN_YEAR && day >= 1 && day <= mostDays[month];
+        int key = (static_cast<int>(month) == startMonth ? 0 : MONTH_AFTER_KEY) + static_cast<int>(day);
+        after += dated && key > todayKey;
+    }
     return after;
 }
 
