@@ -164,12 +164,6 @@ void note_dropped_lines(LineLoader* loader, const char* block, size_t from, size
     }
 }
 
-namespace {
-
-/* The text that loading takes of the whole line [from, to) of a block, to
- * its line feed: carriage returns left out, at most its first 78 bytes, up
- * to a zero byte.  Where the bytes hold none of these, the text is read
- * where it lies; otherwise it is gathered in room. */
 LineText dropped_line_text(const char* from, const char* to, char* room)
 {
     size_t length = static_cast<size_t>(to - from);
@@ -186,8 +180,6 @@ LineText dropped_line_text(const char* from, const char* to, char* room)
             room[kept++] = *c;
     return LineText{room, kept};
 }
-
-}  // namespace
 
 void pass_dropped_lines(LineLoader* loader, const char* block, size_t from, size_t to)
 {

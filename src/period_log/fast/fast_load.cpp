@@ -137,6 +137,55 @@ __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2
     return size > at && block[size - 1] == '\n' ? size : line_before(size);
 }
 
+/* The dropped lines [from, to) of a block, whole lines that each end in a
+ * line feed, handed to the sink's passed in batches: what the plain rule's
+ * pass_dropped_lines hands it.  A line with no zero byte and no carriage
+ * return but one just before its line feed is handed where it lies, its
+ * length from the masks; any other line's text comes from
+ * dropped_line_text. */
+__attribute__((target(FAST_TARGET))) void pass_dropped_lines_avx2(LineLoader* loader, const char* block, size_t from,
+                                                                  size_t to)
+{
+    LineText texts[SINK_BATCH];
+    size_t count = 0;
+    size_t lineStart = from;
+    bool lineIsOdd = false;
+    for (size_t base = from; base < to; base += MASK_BYTES) {
+        ByteMasks masks = find_line_bytes_avx2(block + base);
+        uint64_t inside = to - base < MASK_BYTES ? (uint64_t{1} << (to - base)) - 1 : ~uint64_t{0};
+        uint64_t lineFeeds = masks.lineFeeds & inside;
+        uint64_t returns = masks.returns & inside;
+        /* a return in the chunk's last byte pairs with a line feed just
+         * after it, which lies before `to` (the block's padding is read) */
+        uint64_t feedAfter = uint64_t{block[base + MASK_BYTES] == '\n'} << (MASK_BYTES - 1);
+        uint64_t strays = (masks.zeros & inside) | (returns & ~((lineFeeds >> 1) | feedAfter));
+        while (lineFeeds != 0) {
+            unsigned bit = static_cast<unsigned>(__builtin_ctzll(lineFeeds));
+            uint64_t before = (uint64_t{1} << bit) - 1;
+            const char* start = block + lineStart;
+            const char* end = block + base + bit;
+            if (lineIsOdd || (strays & before) != 0) {
+                texts[count] = dropped_line_text(start, end, loader->scratch[count]);
+            } else {
+                size_t length = static_cast<size_t>(end - start);
+                length -= length > 0 && end[-1] == '\r';
+                texts[count] = LineText{start, length < LOG_TEXT_MAX ? length : LOG_TEXT_MAX};
+            }
+            if (++count == SINK_BATCH) {
+                loader->sink.passed(loader->sink.context, texts, count);
+                count = 0;
+            }
+            lineStart = base + bit + 1;
+            lineIsOdd = false;
+            strays &= ~before;
+            lineFeeds &= lineFeeds - 1;
+        }
+        lineIsOdd = lineIsOdd || strays != 0;
+    }
+    if (count > 0)
+        loader->sink.passed(loader->sink.context, texts, count);
+}
+
 /* The loader's place in the table and its batch, held in locals while the
  * lines of a block are kept.  A record is filled by byte stores, which the
  * compiler must assume may change anything in memory: held in the loader,
@@ -355,7 +404,8 @@ __attribute__((target(FAST_TARGET), flatten)) BlockOutcome take_block_avx2(LineL
         if (loader->partLength == 0) {
             size_t next = skip_dropped_lines_avx2(loader->period, block, size, at);
             note_dropped_lines(loader, block, at, next);
-            pass_dropped_lines(loader, block, at, next);
+            if (loader->sink.passed != nullptr)
+                pass_dropped_lines_avx2(loader, block, at, next);
             at = next;
         }
         if (at >= size)
