@@ -190,6 +190,9 @@ TEST(LineCheckTest, MisfitsCountedARunAtATimeAsLineByLine)
         period.periodMonth = line_period_month(read_line_date(texts[0].bytes, texts[0].length), period.startDay);
         if (period.periodMonth == 0)
             period.periodMonth = 1 + static_cast<int>(random() % 12);
+        /* none after today, a day of the period's start month or the next */
+        if (random() % 3 == 0)
+            period.notAfter = TodayLimit{period.periodMonth, 1 + static_cast<int>(random() % 63)};
         size_t periodRun = plainly_fitting_run_plain(texts.data(), count, period);
         longestPeriodRun = std::max(longestPeriodRun, periodRun);
         for (bool avoid : {true, false}) {

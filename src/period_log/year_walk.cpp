@@ -72,24 +72,23 @@ int64_t current_period_year(const AccountingPeriod* period)
     return period->todayYear;
 }
 
-namespace {
-
-/* Past any day of the start month: the month after's days follow it. */
-constexpr int MONTH_AFTER_PLACE = 32;
-
-int place_in_period(int startMonth, int month, int day)
+TodayLimit today_limit(const AccountingPeriod* period)
 {
-    return month == startMonth ? day : MONTH_AFTER_PLACE + day;
+    if (period == nullptr)
+        return TodayLimit{0, 0};
+    return TodayLimit{period->startMonth, place_in_period(period->startMonth, period->todayMonth, period->todayDay)};
 }
 
-}  // namespace
+bool is_after_today(LineDate date, uint16_t startDay, TodayLimit limit)
+{
+    if (limit.startMonth == 0 || line_period_month(date, startDay) != limit.startMonth)
+        return false;
+    return place_in_period(limit.startMonth, date.month, date.day) > limit.todayPlace;
+}
 
 bool is_after_today(LineDate date, const AccountingPeriod* period)
 {
-    if (line_period_month(date, period->startDay) != period->startMonth)
-        return false;
-    return place_in_period(period->startMonth, date.month, date.day) >
-           place_in_period(period->startMonth, period->todayMonth, period->todayDay);
+    return is_after_today(date, period->startDay, today_limit(period));
 }
 
 bool walk_ends_in_current(const PeriodWalk* walk, const AccountingPeriod* period)

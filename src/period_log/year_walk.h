@@ -139,11 +139,30 @@ bool year_rule_runs_in_latest(const YearRule* rule);
  * the year before when it started in December and today is in January. */
 int64_t current_period_year(const AccountingPeriod* period);
 
+/* A day's place in the period that starts in startMonth: its day in the
+ * start month, past every one of them in the month after. */
+constexpr int MONTH_AFTER_PLACE = 32;
+inline int place_in_period(int startMonth, int month, int day)
+{
+    return month == startMonth ? day : MONTH_AFTER_PLACE + day;
+}
+
+/* Today as the test of a line after today takes it: the current period's
+ * start month and today's place in it; startMonth 0, no test. */
+struct TodayLimit {
+    int startMonth;
+    int todayPlace;
+};
+
+/* The limit of the period's today; of none, for a null period. */
+TodayLimit today_limit(const AccountingPeriod* period);
+
 /* Whether a line of that date, taken with it, lies in the current period
  * after today: its period starts in the current one's month, and its day
  * comes after today's in it (the start month's days first, then those of
  * the month after).  Such a line, when the year rule puts it in the
  * current period, was written by a clock ahead of this one. */
+bool is_after_today(LineDate date, uint16_t startDay, TodayLimit limit);
 bool is_after_today(LineDate date, const AccountingPeriod* period);
 
 /* Whether the walk's latest period is the report's current one. */

@@ -149,11 +149,13 @@ inline bool line_fits(LineText text, bool longer)
 }
 
 /* The period a run of plainly fitting lines keeps to: lines whose period,
- * by startDay, starts in periodMonth (line_period_month); periodMonth 0,
+ * by startDay, starts in periodMonth (line_period_month), none of them
+ * after today by notAfter; periodMonth 0,
  * any period. */
 struct FittingPeriod {
     uint16_t startDay;
     int periodMonth;
+    TodayLimit notAfter{0, 0};   /* and none dated after today by it (is_after_today) */
 };
 
 constexpr FittingPeriod ANY_PERIOD{1, 0};
@@ -170,9 +172,9 @@ size_t plainly_fitting_run(const LineText* lines, size_t count, FittingPeriod pe
  * (latest_period_run) and fits_plainly vouches for, not cut as the
  * cursor's notes say: a run whose lines all fit, so that the report sums
  * it in one pass and counts no misfit in it.  A line of an odd shape ends
- * the run, as does a new period. */
+ * the run, as do a new period and a line after today by notAfter. */
 size_t latest_fitting_run(const YearRule* rule, const LineText* lines, size_t first, size_t end,
-                          LongLineCursor* cursor);
+                          LongLineCursor* cursor, TodayLimit notAfter = {0, 0});
 
 /* How many of the batch's lines first to end - 1 do not fit (line_fits),
  * cut as the cursor's notes say: the lines that the quick test vouches

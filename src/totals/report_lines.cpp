@@ -4,7 +4,6 @@
  */
 #include "totals/report_lines.h"
 
-#include "period_log/calendar.h"
 #include "period_log/period_runs.h"
 #include "totals/line_check.h"
 #include "saturate.h"
@@ -31,43 +30,6 @@ void add_sums(LineSums* to, const LineSums* from)
 bool after_today(const ReportLines* report, LineDate date)
 {
     return report->today != nullptr && is_after_today(date, report->today);
-}
-
-/* Past any day of the start month in a line's key: the month after's days
- * follow it. */
-constexpr int MONTH_AFTER_KEY = 32;
-
-/* Of a run of the latest period's lines, those dated after today: the
- * same as after_today of each line's read_line_date, faster.  A line of
- * the common shape (two digits at each field, each ended by a non-digit)
- * is read where it lies, and, dated, lies in the run's period: after today
- * by its day alone.  Any other line is read by the plain rule.  When the
- * run's period is not the current one's month, none is after today. */
-uint64_t count_after_today(const ReportLines* report, const LineText* lines, size_t count)
-{
-    const AccountingPeriod* today = report->today;
-    if (today == nullptr || report->rule.walk.month != today->startMonth)
-        return 0;
-    static const uint8_t* mostDays = most_days_by_month();
-    const int startMonth = today->startMonth;
-    const int todayKey = (today->todayMonth == startMonth ? 0 : MONTH_AFTER_KEY) + today->todayDay;
-    uint64_t after = 0;
-    for (size_t i = 0; i < count; i++) {
-        const unsigned char* b = reinterpret_cast<const unsigned char*>(lines[i].bytes);
-        unsigned m1 = b[COLUMN_MONTH] - 0x30u, m2 = b[COLUMN_MONTH + 1] - 0x30u;
-        unsigned d1 = b[COLUMN_DAY] - 0x30u, d2 = b[COLUMN_DAY + 1] - 0x30u;
-        bool common = lines[i].length > COLUMN_DAY + DATE_FIELD_DIGITS_MAX && m1 < 10 && m2 < 10 && d1 < 10 &&
-                      d2 < 10 && !is_digit(b[COLUMN_MONTH + 2]) && !is_digit(b[COLUMN_DAY + 2]);
-        if (!common) {
-            after += after_today(report, read_line_date(lines[i].bytes, lines[i].length));
-            continue;
-        }
-        unsigned month = m1 * 10 + m2, day = d1 * 10 + d2;
-        bool dated = month >= 1 && month <= MONTHS_IN_YEAR && day >= 1 && day <= mostDays[month];
-        int key = (static_cast<int>(month) == startMonth ? 0 : MONTH_AFTER_KEY) + static_cast<int>(day);
-        after += dated && key > todayKey;
-    }
-    return after;
 }
 
 /* A line into to, and a misfit when it does not fit the layout. */
@@ -186,8 +148,11 @@ void take_report_lines(void* reportLines, const LineText* lines, size_t count)
          * found by the pass that vouches for them, and none of it is
          * judged again; a line of another shape goes in the run that the
          * year rule alone finds, whose lines are judged one by one. */
-        size_t fitting = report->countsMisfits ? latest_fitting_run(&report->rule, lines, i, count, &cursor) : 0;
-        size_t run = fitting > 0 ? fitting : latest_period_run(&report->rule, lines + i, count - i);
+        /* A line after today ends a run, and is counted on its own. */
+        TodayLimit notAfter = today_limit(report->today);
+        size_t fitting =
+            report->countsMisfits ? latest_fitting_run(&report->rule, lines, i, count, &cursor, notAfter) : 0;
+        size_t run = fitting > 0 ? fitting : latest_period_run(&report->rule, lines + i, count - i, notAfter);
         if (run == 0) {
             report_lines_add(report, lines[i], is_long_line(&cursor, i));
             i++;
@@ -196,7 +161,6 @@ void take_report_lines(void* reportLines, const LineText* lines, size_t count)
         RunningTotals running{report->net, &report->latest.sums};
         add_kept_lines(&running, lines + i, run);
         report->latest.lines += run;
-        report->latest.afterToday += count_after_today(report, lines + i, run);
         if (report->countsMisfits && fitting == 0)
             report->latest.misfits += count_misfits(lines, i, i + run, &cursor);
         i += run;

@@ -163,7 +163,8 @@ void check_line(LogCheck* check, LineText text, bool longer, uint64_t number)
 }
 
 /* The lines of a batch: where the rule takes a run of them into its latest
- * period at once (no group waits), only the layout is judged. */
+ * period at once (no group waits), only the layout is judged; a line after
+ * today ends such a run. */
 void take_checked_lines(void* context, const LineText* lines, size_t count)
 {
     LogCheck* check = static_cast<LogCheck*>(context);
@@ -171,7 +172,7 @@ void take_checked_lines(void* context, const LineText* lines, size_t count)
     LongLineCursor cursor{&check->longLines, 0};
     size_t i = 0;
     while (i < count) {
-        size_t run = latest_period_run(&check->rule, lines + i, count - i);
+        size_t run = latest_period_run(&check->rule, lines + i, count - i, today_limit(check->period));
         if (run == 0) {
             check_line(check, lines[i], is_long_line(&cursor, i), check->lines + i + 1);
             i++;
@@ -179,11 +180,11 @@ void take_checked_lines(void* context, const LineText* lines, size_t count)
         }
         for (size_t end = i + run; i < end; i++) {
             bool longer = is_long_line(&cursor, i);
-            LineDate date = read_line_date(lines[i].bytes, lines[i].length);
-            LineFault fault = fits_plainly(lines[i], longer) ? LINE_FITS : line_fault(lines[i], longer);
-            dated_in_latest(check, check->lines + i + 1, date, fault == LINE_FITS);
+            if (fits_plainly(lines[i], longer))
+                continue;
+            LineFault fault = line_fault(lines[i], longer);
             if (fault != LINE_FITS)
-                list_line(check, check->lines + i + 1, fault, date);
+                list_line(check, check->lines + i + 1, fault, read_line_date(lines[i].bytes, lines[i].length));
         }
     }
     check->lines += count;
