@@ -29,7 +29,6 @@ struct UsageTotals {
      * earlier periods or in none; and of them, those in none. */
     uint64_t passedAccesses = 0;
     int64_t passedFee = 0;         /* yen */
-    int64_t passedSeconds = 0;
     uint64_t passedNoPeriodAccesses = 0;
     int64_t passedNoPeriodFee = 0; /* yen */
     uint64_t afterTodayLines = 0;   /* of the lines counted, those dated after today */

@@ -212,7 +212,6 @@ TEST_F(JsonTest, FiguresOfTheScreenField_by_field)
         if (firstPassed) {
             EXPECT_EQ(f["beforeFirstKept.accesses"], "1");
             EXPECT_EQ(f["beforeFirstKept.fee"], "999");
-            EXPECT_EQ(f["beforeFirstKept.seconds"], "1200");
         }
 
         std::smatch period;

@@ -806,7 +806,7 @@ std::string rows_of(DaysTally* days, NetsTally* nets, const AccountingPeriod* pe
 std::string passed_row(const UsageTotals& totals)
 {
     return std::to_string(totals.passedAccesses) + " " + std::to_string(totals.passedFee) + " " +
-           std::to_string(totals.passedSeconds) + " " + std::to_string(totals.passedNoPeriodAccesses) + " " +
+           std::to_string(totals.passedNoPeriodAccesses) + " " +
            std::to_string(totals.passedNoPeriodFee) + "\n";
 }
 

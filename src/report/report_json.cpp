@@ -184,7 +184,6 @@ void put_before_first_kept(JsonText* json, const UsageTotals* totals)
 {
     put_count(json, ", \"beforeFirstKept\": {\"accesses\": ", totals->passedAccesses);
     put_integer(json, ", \"fee\": ", totals->passedFee);
-    put_integer(json, ", \"seconds\": ", totals->passedSeconds);
     put(json, "}");
 }
 

@@ -66,6 +66,13 @@ void settle_waiting(ReportLines* report, const RuleStep* step)
     report->waiting = LineSums{};
 }
 
+/* Passed lines, counted and their fees summed. */
+void add_passed(ReportLines* report, uint64_t lines, int64_t fee)
+{
+    report->passed.lines += lines;
+    report->passed.sums.totalFee = saturating_add(report->passed.sums.totalFee, fee);
+}
+
 }  // namespace
 
 ReportLines report_lines_start(NetNames net, uint16_t startDay)
@@ -126,16 +133,25 @@ void pass_report_lines(void* reportLines, const LineText* lines, size_t count)
             report->passedDated = true;
             break;
         }
+        int64_t fee = parse_fee(lines[i]);
         report->passedNoPeriodLines++;
-        report->passedNoPeriodFee = saturating_add(report->passedNoPeriodFee, parse_fee(lines[i]));
-        add_to_totals(lines[i], NO_NET, &report->passed.sums);
-        report->passed.lines++;
+        report->passedNoPeriodFee = saturating_add(report->passedNoPeriodFee, fee);
+        add_passed(report, 1, fee);
     }
     if (i == count)
         return;
-    RunningTotals running{NO_NET, &report->passed.sums};
+    /* The pair loop sums the fees fastest; its other sums go unused. */
+    UsageTotals sums{};
+    RunningTotals running{NO_NET, &sums};
     add_kept_lines(&running, lines + i, count - i);
-    report->passed.lines += count - i;
+    add_passed(report, count - i, sums.totalFee);
+}
+
+void pass_report_sums(void* reportLines, uint64_t lines, int64_t fee)
+{
+    ReportLines* report = static_cast<ReportLines*>(reportLines);
+    report->passedDated = true;   /* loading sums only lines after a dated one */
+    add_passed(report, lines, fee);
 }
 
 void take_report_lines(void* reportLines, const LineText* lines, size_t count)
@@ -194,7 +210,6 @@ void report_lines_settle(ReportLines* report, const AccountingPeriod* period, Us
     totals->noPeriodFee = report->noPeriodFee;
     totals->passedAccesses = report->passed.lines;
     totals->passedFee = report->passed.sums.totalFee;
-    totals->passedSeconds = report->passed.sums.totalSeconds;
     totals->passedNoPeriodAccesses = report->passedNoPeriodLines;
     totals->passedNoPeriodFee = report->passedNoPeriodFee;
     totals->misfitLines = counted.misfits;

@@ -39,9 +39,9 @@ struct ReportLines {
     LongLines longLines;   /* loading's notes of a batch's long lines */
     uint64_t noPeriodLines;   /* of the others, the lines before the first dated one */
     int64_t noPeriodFee;
-    /* The lines before the report's first, which loading drops: none of
-     * them lies in the current period.  Of them, those before the first
-     * dated one lie in no period. */
+    /* The lines before the report's first, which loading drops, and their
+     * fees alone: none of them lies in the current period.  Of them, those
+     * before the first dated one lie in no period. */
     LineSums passed;
     bool passedDated;   /* a dated line has been passed over */
     uint64_t passedNoPeriodLines;
@@ -67,9 +67,13 @@ void report_lines_lead(void* reportLines, int periodMonth);
 /* The sink's passed (log_load.h): the lines loading drops, summed apart. */
 void pass_report_lines(void* reportLines, const LineText* lines, size_t count);
 
+/* The sink's passedSums: the same lines, counted and summed by loading. */
+void pass_report_sums(void* reportLines, uint64_t lines, int64_t fee);
+
 inline KeptLineSink report_lines_sink(ReportLines* report)
 {
-    return KeptLineSink{take_report_lines, report, &report->longLines, report_lines_lead, pass_report_lines};
+    return KeptLineSink{take_report_lines, report, &report->longLines, report_lines_lead, pass_report_lines,
+                        pass_report_sums};
 }
 
 /* The report's figures once its last line is in (the waiting group is
