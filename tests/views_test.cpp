@@ -859,7 +859,7 @@ std::string rows_read_for_views(const std::string& path, const AccountingPeriod*
     history_start(&history, period);
     const char* name = path.c_str();
     LogList one = single_log(&name);
-    EXPECT_TRUE(read_for_views(&one, period, withHistory ? &history : nullptr, viewed_lines_sink(&viewed)));
+    EXPECT_TRUE(read_for_views(&one, period, withHistory ? &history : nullptr, viewed_lines_sink(&viewed, true)));
     std::string rows = rows_of(&days, &nets, period);
     UsageTotals totals{};
     report_lines_settle(&report, period, &totals);
@@ -906,7 +906,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         ASSERT_TRUE(nets_start(&nets, NetNames{"A", ""}));
         nets_count_period(&nets, period.startDay, period.startMonth, everyYear);
         ViewedLines viewed{&lines, &days, &nets};
-        ASSERT_TRUE(load_log(path.c_str(), &period, &table, viewed_lines_sink(&viewed)));
+        ASSERT_TRUE(load_log(path.c_str(), &period, &table, viewed_lines_sink(&viewed, true)));
         report_lines_settle(&lines, &period, &totals);
         History history;
         history_start(&history, &period);

@@ -181,28 +181,6 @@ LineText dropped_line_text(const char* from, const char* to, char* room)
     return LineText{room, kept};
 }
 
-void pass_dropped_lines(LineLoader* loader, const char* block, size_t from, size_t to)
-{
-    if (loader->sink.passed == nullptr)
-        return;
-    LineText texts[SINK_BATCH];
-    size_t count = 0;
-    const char* at = block + from;
-    const char* end = block + to;
-    while (at < end) {
-        const char* lf = static_cast<const char*>(memchr(at, '\n', static_cast<size_t>(end - at)));
-        texts[count] = dropped_line_text(at, lf, loader->scratch[count]);
-        count++;
-        if (count == SINK_BATCH) {
-            loader->sink.passed(loader->sink.context, texts, count);
-            count = 0;
-        }
-        at = lf + 1;
-    }
-    if (count > 0)
-        loader->sink.passed(loader->sink.context, texts, count);
-}
-
 bool end_line(LineLoader* loader, bool lineFeed)
 {
     size_t end = loader->partLength;

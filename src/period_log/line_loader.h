@@ -91,10 +91,6 @@ void note_dropped_lines(LineLoader* loader, const char* block, size_t from, size
  * room (a record's size). */
 LineText dropped_line_text(const char* from, const char* to, char* room);
 
-/* The same lines [from, to) handed to the sink's passed, when it has one,
- * as the texts that end_line would have handed it one by one. */
-void pass_dropped_lines(LineLoader* loader, const char* block, size_t from, size_t to);
-
 /* Takes the one line that begins at *at and moves *at past it. */
 BlockOutcome take_one_line(LineLoader* loader, const char* block, size_t size, size_t* at);
 

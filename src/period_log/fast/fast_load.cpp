@@ -253,9 +253,9 @@ __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2
 
 /* The dropped lines [from, to) of a block, whole lines that each end in a
  * line feed, handed to the sink's passed in batches: what the plain rule's
- * pass_dropped_lines hands it.  A line with no zero byte and no carriage
- * return but one just before its line feed is handed where it lies, its
- * length from the masks; any other line's text comes from
+ * end_line hands it, a dropped line at a time.  A line with no zero byte
+ * and no carriage return but one just before its line feed is handed where
+ * it lies, its length from the masks; any other line's text comes from
  * dropped_line_text. */
 __attribute__((target(FAST_TARGET))) void pass_dropped_lines_avx2(LineLoader* loader, const char* block, size_t from,
                                                                   size_t to)
