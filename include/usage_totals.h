@@ -25,6 +25,13 @@ struct UsageTotals {
      * holds. */
     uint64_t noPeriodAccesses = 0;
     int64_t noPeriodFee = 0;       /* yen */
+    /* The lines before the first one the report keeps, which lie in
+     * earlier periods or in none; and of them, those in none. */
+    uint64_t passedAccesses = 0;
+    int64_t passedFee = 0;         /* yen */
+    uint64_t passedNoPeriodAccesses = 0;
+    int64_t passedNoPeriodFee = 0; /* yen */
+    uint64_t afterTodayLines = 0;   /* of the lines counted, those dated after today */
     uint64_t misfitLines = 0;   /* of the lines counted, those that --check lists */
     uint64_t accesses = 0;      /* the lines counted: the last of those the report keeps */
     bool countsEarlier = false; /* --every-year: the figures above count the earlier lines too */

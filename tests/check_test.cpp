@@ -23,9 +23,10 @@ const std::string TITLE = "    \x1b[7;37m ロ グ の 点 検 （形式と日付
 const std::string GOOD = log_line("12/11", "00:25:25", "90", "NIJI chat");
 /* The reasons of --check, as it writes them, for each line fault. */
 #define TEXT_REASONS_UTF8 \
-    {"", "空の行です", "月・日の位置に数字がありません", "", "接続時間が時・分・秒の位置に合っていません", \
+    {"", "空の行です", "月・日の位置に数字がありません", "月か日が3桁以上の数字です（日付なしの扱い）", "", \
+     "接続時間が時・分・秒の位置に合っていません", \
      "料金の位置に数字がありません", "ネット名がありません", "78バイトより長い行です（残りは読みません）", \
-     "前後の行と日付の順が合いません（日付なしの扱い）"}
+     "前後の行と日付の順が合いません（日付なしの扱い）", "今日より後の日付です（今の期間に数えます）"}
 
 InProcessRun run_with_log(const std::string& log, std::vector<std::string> arguments, OutputSetting form = {})
 {
@@ -106,9 +107,24 @@ TEST(CheckTest, ListsTheLinesTheYearRuleTakesAsOutOfOrder)
     EXPECT_EQ(clean.status, 0);
 }
 
+/* A Month or Day of more than two digits is no date: its value, wrapped
+ * to 16 bits (65541 to 5), names no day for the year rule, and --check
+ * says why, whatever else in the shifted columns does not fit. */
+TEST(CheckTest, ListsDateFieldsOfMoreThanTwoDigits)
+{
+    const std::string reason = "月か日が3桁以上の数字です（日付なしの扱い）";
+    std::string log = GOOD + "26/12/65541 21:00:00     00:01:00      7 yen N\n" + "26/12/005" + GOOD.substr(8) +
+                      "26/1211" + GOOD.substr(7) + log_line("12/13", "00:01:00", "10", "N");
+    std::string expected = TITLE + row("         2", reason) + row("         3", reason) + row("         4", reason) +
+                           total("3", "5") + count("桁の多い日付", "3") + "\n";
+    InProcessRun run = run_with_log(log, {"--check"});
+    EXPECT_EQ(run.output, cp932(expected));
+    EXPECT_EQ(run.status, 1);
+}
+
 TEST(CheckTest, CleanLogAndEmptyLogEndWithStatus0)
 {
-    std::string clean = GOOD + log_line("12/29", "10:00:00", "1", "N") + GOOD.substr(0, GOOD.size() - 1) + " spaces in name\r\n";
+    std::string clean = GOOD + log_line("12/09", "10:00:00", "1", "N") + GOOD.substr(0, GOOD.size() - 1) + " spaces in name\r\n";
     InProcessRun run = run_with_log(clean, {"--check"});
     EXPECT_EQ(run.output, cp932(TITLE + "  \x1b[32m合わない行はありません\x1b[0m（全 \x1b[35m3\x1b[0m 行）\n"));
     EXPECT_EQ(run.status, 0);
@@ -136,6 +152,41 @@ TEST(CheckTest, FormsOfOutputAndSwitchesItDoesNotGoWith)
     InProcessRun missing = run_in_process({"--check", "/nonexistent/ZAV.LOG"}, {TODAY});
     EXPECT_EQ(missing.output, cp932("error:ログファイルが存在しません。\n"));
     EXPECT_EQ(missing.status, 1);
+}
+
+/* Lines dated after today (the 14th) in the current period: --check lists
+ * them last, once the log's end shows their period to be the current one;
+ * the report counts them and says how many.  A line after the 14th of an
+ * earlier December, and one after today that does not fit, are not such
+ * lines. */
+TEST(CheckTest, ListsTheLinesDatedAfterToday)
+{
+    const std::string after = "今日より後の日付です（今の期間に数えます）";
+    std::string lastYear = log_line("12/20", "00:01:00", "10", "N") + log_line("06/01", "00:01:00", "10", "N") +
+                           log_line("06/02", "00:01:00", "10", "N");
+    std::string log = lastYear + log_line("12/01", "00:01:00", "10", "N") + log_line("12/15", "00:01:00", "10", "N") +
+                      log_line("12/13", "00:01:00", "10", "N") + log_line("12/31", "00:01:00", "   ", "N") +
+                      log_line("12/30", "00:01:00", "10", "N") + "\n";
+    std::string expected = TITLE + row("         7", "料金の位置に数字がありません") + row("         9", "空の行です") +
+                           row("         5", after) + row("         8", after) + total("4", "9") +
+                           count("空の行", "1") + "・" + count("料金なし", "1") + "・" + count("今日より後", "2") + "\n";
+    InProcessRun run = run_with_log(log, {"--check"});
+    EXPECT_EQ(run.output, cp932(expected));
+    EXPECT_EQ(run.status, 1);
+
+    /* The report counts every one of them, the misfit too. */
+    std::string report = run_with_log(log, {}).output;
+    std::string notes = "\x1b[33m※今日より後の日付の 3 行も含んでいます（一覧は --check）\x1b[0m\n"
+                        "\x1b[33m※形式か順序の合わない 2 行も含んでいます（一覧は --check）\x1b[0m\n";
+    EXPECT_EQ(report.substr(report.size() - cp932(notes).size()), cp932(notes));
+    EXPECT_NE(run_with_log(log, {"--json"}).output.find("\"afterTodayLines\": 3"), std::string::npos);
+
+    /* Where the log ends in another period than the current one, no line
+     * is after today. */
+    std::string ended = lastYear + log_line("12/31", "00:01:00", "10", "N") + log_line("01/02", "00:01:00", "10", "N");
+    InProcessRun endedRun = run_with_log(ended, {"--check"});
+    EXPECT_EQ(endedRun.output, cp932(TITLE + "  \x1b[32m合わない行はありません\x1b[0m（全 \x1b[35m5\x1b[0m 行）\n"));
+    EXPECT_EQ(run_with_log(ended, {}).output.find(cp932("今日より後")), std::string::npos);
 }
 
 /* The report's note: after the comment line and the note on earlier
@@ -268,6 +319,32 @@ std::vector<std::pair<uint64_t, std::string>> model_listing(const std::string& l
             listing.emplace_back(i + 1, reasons[fault]);
         }
     }
+    /* Last, the lines after today: of the dated lines that keep their
+     * dates, the last run of one period, when it is the current one. */
+    std::vector<size_t> keeping;
+    for (size_t k = 0; k < dated.size(); k++) {
+        if (k == 0 || k + 1 == dated.size() ||
+            !line_out_of_order(date_of(lines[dated[k - 1]].text), date_of(lines[dated[k]].text),
+                               date_of(lines[dated[k + 1]].text), startDay))
+            keeping.push_back(dated[k]);
+    }
+    AccountingPeriod period{};
+    period.todayMonth = static_cast<uint8_t>(TODAY.month);
+    period.todayDay = static_cast<uint8_t>(TODAY.day);
+    period.startDay = startDay;
+    period.startMonth = static_cast<int16_t>(startDay <= TODAY.day ? TODAY.month : TODAY.month - 1);
+    auto month_of = [&](size_t line) { return line_period_month(date_of(lines[line].text), startDay); };
+    size_t first = keeping.size();
+    while (first > 0 && month_of(keeping[first - 1]) == month_of(keeping.back()))
+        first--;
+    if (!keeping.empty() && month_of(keeping.back()) == period.startMonth) {
+        for (size_t k = first; k < keeping.size(); k++) {
+            const ModelLine& line = lines[keeping[k]];
+            if (line_fault(LineText{line.text.data(), line.text.size()}, line.longer) == LINE_FITS &&
+                is_after_today(date_of(line.text), &period))
+                listing.emplace_back(keeping[k] + 1, reasons[LINE_AFTER_TODAY]);
+        }
+    }
     return listing;
 }
 
@@ -294,6 +371,7 @@ TEST(CheckModelTest, ListsWhatThePlainRulesFind)
 {
     std::mt19937 random(2029);
     uint64_t outOfOrder = 0;   /* the model finds some, so the rule is held to it */
+    uint64_t afterToday = 0;
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     for (int round = 0; round < 60; round++) {
         std::string log;
@@ -317,11 +395,17 @@ TEST(CheckModelTest, ListsWhatThePlainRulesFind)
                 line.replace(31, 4, "    ");
             log += line + (pick(5) ? "\n" : "\r\n");
         }
+        /* A third of the logs end in this December, some lines of it
+         * after today. */
+        for (int i = round % 3 == 0 ? pick(12) : 0; i > 0; i--)
+            log += log_line("12/" + std::to_string(10 + pick(19)), "00:01:00", "5", "NET");
         uint16_t startDay = static_cast<uint16_t>(1 + pick(28));
         std::vector<std::string> switches{"--check", "/d" + std::to_string(startDay)};
         auto expected = model_listing(log, startDay);
         for (const auto& entry : expected)
             outOfOrder += entry.second == "前後の行と日付の順が合いません（日付なしの扱い）";
+        for (const auto& entry : expected)
+            afterToday += entry.second == "今日より後の日付です（今の期間に数えます）";
         for (bool plain : {false, true}) {
             avoid_fast_loops(plain);
             InProcessRun run = run_with_log(log, switches, {"UTF-8", true});
@@ -331,6 +415,7 @@ TEST(CheckModelTest, ListsWhatThePlainRulesFind)
         }
     }
     EXPECT_GT(outOfOrder, 100u);
+    EXPECT_GT(afterToday, 20u);
 }
 
 }  // namespace

@@ -230,8 +230,12 @@ TEST(CsvTest, ReportRowAndDaysRows)
               "format,period.start,period.end,period.to,period.days,period.monthDays,period.februaryDays,"
               "accesses,fee,seconds,projectedFee,limit.yen,limit.available,limit.exceeded,"
               "net.name,net.accesses,net.fee,net.seconds,earlierPeriods.accesses,earlierPeriods.fee,"
-              "earlierPeriods.seconds,misfitLines\r\n"
-              "2,2026-12-01,2026-12-31,2026-12-14,14,31,,3,147,670,325.5,100,-47,true,SAKURA,1,120,600,,,,\r\n");
+              "earlierPeriods.seconds,beforeFirstKept.accesses,beforeFirstKept.fee,"
+              "beforeFirstDate.accesses,beforeFirstDate.fee,afterTodayLines,misfitLines\r\n"
+              /* the line of 11/30 lies before the first one kept, and
+               * that of 12/20, counted, after today */
+              "2,2026-12-01,2026-12-31,2026-12-14,14,31,,3,147,670,325.5,100,-47,true,SAKURA,1,120,600,,,,"
+              "1,999,,,1,\r\n");
     /* /o and /w change nothing: the row holds the projection, and nothing waits. */
     ProgramRun netOnly = run_with(log, {"--csv", "/o", "/w", "/y100", "/nSAKURA"});
     EXPECT_EQ(netOnly.status, 0);

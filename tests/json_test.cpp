@@ -197,7 +197,23 @@ TEST_F(JsonTest, FiguresOfTheScreenField_by_field)
             keys += ",net";
         if (has("/l"))
             keys += ",lastTen";
+        /* The log's first line, of November, lies before the report's
+         * first but where the period starts on the 30th. */
+        bool firstPassed = !has("/d30");
+        if (firstPassed)
+            keys += ",beforeFirstKept";
+        /* On 12/01 the lines of 12/03, 12/09 and 12/13 are after today. */
+        bool onTheFirst = c.today == "2026/12/01";
+        if (onTheFirst)
+            keys += ",afterTodayLines";
         EXPECT_EQ(f["{}"], keys);
+        if (onTheFirst) {
+            EXPECT_EQ(f["afterTodayLines"], "3");
+        }
+        if (firstPassed) {
+            EXPECT_EQ(f["beforeFirstKept.accesses"], "1");
+            EXPECT_EQ(f["beforeFirstKept.fee"], "999");
+        }
 
         /* The box's dates, without their year, are the period's start and
          * the day counted to. */

@@ -47,7 +47,10 @@ TEST(LineCheckTest, EachMisfitGetsItsReason)
         {"day 0 of a month of 30 days", with(GOOD, 3, "04/00"), LINE_NO_SUCH_DAY},
         {"April 31", with(GOOD, 3, "04/31"), LINE_NO_SUCH_DAY},
         {"February 30", with(GOOD, 3, "02/30"), LINE_NO_SUCH_DAY},
-        {"a month that runs into the day", with(GOOD, 3, "1211"), LINE_NO_SUCH_DAY},
+        {"a month that runs into the day", with(GOOD, 3, "1211"), LINE_LONG_DATE_FIELD},
+        /* 65541 wraps to 5 in the period's test: no day for the year rule */
+        {"a day of five digits", "26/12/65541" + GOOD.substr(8), LINE_LONG_DATE_FIELD},
+        {"a day of three digits, noughts first", "26/12/005" + GOOD.substr(8), LINE_LONG_DATE_FIELD},
         /* one column to the left: "0:" is read as hours 0, the 5 of the
          * minutes as 5, the net as IJI */
         {"one column to the left", GOOD.substr(1), LINE_TIME_ASTRAY},
@@ -187,6 +190,9 @@ TEST(LineCheckTest, MisfitsCountedARunAtATimeAsLineByLine)
         period.periodMonth = line_period_month(read_line_date(texts[0].bytes, texts[0].length), period.startDay);
         if (period.periodMonth == 0)
             period.periodMonth = 1 + static_cast<int>(random() % 12);
+        /* none after today, a day of the period's start month or the next */
+        if (random() % 3 == 0)
+            period.notAfter = TodayLimit{period.periodMonth, 1 + static_cast<int>(random() % 63)};
         size_t periodRun = plainly_fitting_run_plain(texts.data(), count, period);
         longestPeriodRun = std::max(longestPeriodRun, periodRun);
         for (bool avoid : {true, false}) {

@@ -19,6 +19,7 @@
 #include "period_log/fast/date_lanes.h"
 #endif
 #include "test_support.h"
+#include "totals/totals.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ bool plainly_in_period(const std::string& stored, int startMonth, int startDay)
 
 /* A line of any shape; a history line is dated in a month that never lies
  * in the period, though its shape may still make it one that does. */
-std::string random_line(std::mt19937& random, int startMonth, int startDay, bool history = false)
+std::string random_line(std::mt19937& random, int startMonth, int startDay, bool history = false, int oddOneIn = 15)
 {
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     int months[] = {startMonth - 1, startMonth, startMonth + 1, 1, 12, 13, 0, 7, startMonth + 12};
@@ -42,8 +43,11 @@ std::string random_line(std::mt19937& random, int startMonth, int startDay, bool
     int day = startDay + pick(5) - 2;
     char date[32];
     snprintf(date, sizeof date, pick(10) ? "%02d/%02d" : "%d/%d", month < 0 ? 0 : month, day < 0 ? 0 : day);
-    std::string line = log_line(date, "00:01:00", "10", "NET", "");
-    switch (pick(15)) {
+    /* fees of every width, the common field's seven columns and past them */
+    const int widths[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    std::string fee = pick(20) ? std::to_string(pick(widths[pick(8)])) : "123456789012";
+    std::string line = log_line(date, "00:01:00", fee, "NET", "");
+    switch (pick(oddOneIn)) {
     case 0: line.insert(static_cast<size_t>(pick(10)), "\r"); break;
     /* a return early in the line: its fields as stored are not where the
      * bytes lie, the month a digit further on */
@@ -70,6 +74,9 @@ struct Loaded {
     std::vector<std::string> records;
     std::vector<std::string> handedOn;
     std::vector<size_t> longOnes;   /* the handed-on lines noted as cut */
+    std::vector<std::string> passed;   /* the dropped lines, as the sink was told of them */
+    uint64_t summedLines = 0;          /* and those that loading summed itself */
+    int64_t summedFee = 0;
     LongLines longLines{};
     int lead = -1;
 };
@@ -92,9 +99,35 @@ void collect(void* context, const LineText* lines, size_t count)
         loaded->handedOn.emplace_back(lines[i].bytes, lines[i].length);
 }
 
-KeptLineSink collecting_sink(Loaded* loaded)
+void collect_passed(void* context, const LineText* lines, size_t count)
 {
-    return KeptLineSink{collect, loaded, &loaded->longLines, note_lead};
+    EXPECT_LE(count, SINK_BATCH);
+    Loaded* loaded = static_cast<Loaded*>(context);
+    EXPECT_TRUE(loaded->handedOn.empty());   /* only before the first kept line */
+    for (size_t i = 0; i < count; i++)
+        loaded->passed.emplace_back(lines[i].bytes, lines[i].length);
+}
+
+void collect_sums(void* context, uint64_t lines, int64_t fee)
+{
+    Loaded* loaded = static_cast<Loaded*>(context);
+    EXPECT_TRUE(loaded->handedOn.empty());
+    loaded->summedLines += lines;
+    loaded->summedFee += fee;
+}
+
+KeptLineSink collecting_sink(Loaded* loaded, bool sums = false)
+{
+    return KeptLineSink{collect, loaded, &loaded->longLines, note_lead, collect_passed, sums ? collect_sums : nullptr};
+}
+
+/* The lines passed over and their fees, as the sink was told of them. */
+std::pair<uint64_t, int64_t> passed_figures(const Loaded& loaded)
+{
+    std::pair<uint64_t, int64_t> figures{loaded.summedLines + loaded.passed.size(), loaded.summedFee};
+    for (const std::string& text : loaded.passed)
+        figures.second += parse_fee(LineText{text.data(), text.size()});
+    return figures;
 }
 
 /* Which lines of the log are longer than a record keeps, as a reader of the
@@ -119,7 +152,7 @@ std::vector<size_t> long_lines_of(const std::string& log)
     return longOnes;
 }
 
-Loaded load(const std::string& path, int startMonth, int startDay, bool plain)
+Loaded load(const std::string& path, int startMonth, int startDay, bool plain, bool sums = false)
 {
     capture_reset();
     avoid_fast_loops(plain);
@@ -128,7 +161,7 @@ Loaded load(const std::string& path, int startMonth, int startDay, bool plain)
     period.startDay = static_cast<uint16_t>(startDay);
     LogTable table{};
     Loaded loaded;
-    EXPECT_TRUE(load_log(path.c_str(), &period, &table, collecting_sink(&loaded)));
+    EXPECT_TRUE(load_log(path.c_str(), &period, &table, collecting_sink(&loaded, sums)));
     for (uint64_t i = 0; i < table.recordCount; i++)
         loaded.records.push_back(log_record(&table, i)->text);
     log_table_release(&table);
@@ -146,14 +179,18 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRuleKeeps)
     if (!fast_loops_here())
         GTEST_SKIP() << "no fast loops in this build or on this processor";
     std::mt19937 random(20261220);
+    uint64_t summedSeen = 0;   /* lines the loop summed itself: enough to hold it to the rule */
     for (int round = 0; round < 400; round++) {
         int startMonth = 1 + static_cast<int>(random() % 12);
         int startDay = 1 + static_cast<int>(random() % 28);
         std::string log;
         /* Some logs open with years of lines before the period, which
          * loading passes over without storing, across many read blocks. */
+        /* Some of them of the common shapes, with an odd line now and then,
+         * as a log as written is. */
+        int oddOneIn = round % 16 == 8 ? 2000 : 15;
         for (size_t i = round % 8 == 0 ? random() % 20000 : 0; i > 0; i--) {
-            std::string line = random_line(random, startMonth, startDay, true);
+            std::string line = random_line(random, startMonth, startDay, true, oddOneIn);
             std::string stored;
             for (char c : line.substr(0, line.find('\x1a')))
                 if (c != '\r' && c != '\n')
@@ -174,8 +211,15 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRuleKeeps)
         ASSERT_EQ(fast.handedOn, plain.handedOn) << "round " << round;
         ASSERT_EQ(fast.longOnes, plain.longOnes) << "round " << round;
         ASSERT_EQ(fast.lead, plain.lead) << "round " << round;
+        ASSERT_EQ(fast.passed, plain.passed) << "round " << round;
+        /* Where the loop sums the lines it passes over, their count and
+         * fees are the plain rule's texts'. */
+        Loaded summed = load(path, startMonth, startDay, false, true);
+        ASSERT_EQ(passed_figures(summed), passed_figures(plain)) << "round " << round;
+        summedSeen += summed.summedLines;
         ASSERT_EQ(plain.handedOn.size(), plain.records.size()) << "round " << round;
     }
+    EXPECT_GT(summedSeen, 10000u);
 }
 
 /* Every line, unstored: what read_every_line hands on. */

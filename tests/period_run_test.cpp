@@ -76,8 +76,9 @@ TEST(PeriodReportTest, LastMonth)
  * (the chosen period's report counts that period by choice). */
 TEST(PeriodReportTest, TheCurrentOneIsTheReport)
 {
-    /* the report keeps its lines from 5 December 2025 on */
-    const std::string leftOut = "\x1b[33m※前の期間の 5 回・2350 円は数えていません（--every-year・--history）\x1b[0m\n";
+    /* the report counts December 2026's two lines and leaves out the six
+     * before them, November 2025's among them, before its first */
+    const std::string leftOut = "\x1b[33m※前の期間の 6 回・2450 円は数えていません（--every-year・--history）\x1b[0m\n";
     struct Case {
         const char* name;
         std::string log;

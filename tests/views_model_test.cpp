@@ -174,6 +174,13 @@ TEST(ViewsModelTest, RunLengthsAreThePlainRulesCount)
         }
         if (random() % 2 == 0 && line_period_month(first, rule.startDay) != 0)
             rule.periodMonth = line_period_month(first, rule.startDay);
+        /* none after a today in the rule's period, a third of the time */
+        if (random() % 3 == 0) {
+            AccountingPeriod today = random_period(random);
+            today.startDay = rule.startDay;
+            today.startMonth = static_cast<int16_t>(rule.periodMonth);
+            rule.notAfter = today_limit(&today);
+        }
         size_t plainCount = 0;
         while (plainCount < texts.size() &&
                line_in_run(read_line_date(texts[plainCount].bytes, texts[plainCount].length), &rule))
@@ -217,7 +224,7 @@ TEST(ViewsModelTest, TheStreamingYearRuleIsItsDefinition)
         std::vector<LineDate> taken = dates;
         for (size_t k = 1; k + 1 < dated.size(); k++) {
             if (line_out_of_order(dates[dated[k - 1]], dates[dated[k]], dates[dated[k + 1]], startDay))
-                taken[dated[k]] = LineDate{0, 0};
+                taken[dated[k]] = LineDate{0, 0, false};
         }
         /* the periods of the definition: (month, years on, lines) */
         std::vector<std::vector<int64_t>> expected;

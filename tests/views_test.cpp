@@ -16,6 +16,7 @@
 #include "cp932.h"
 #include "period_log/log_load.h"
 #include "period_log/period.h"
+#include "report/report.h"
 #include "test_support.h"
 #include "totals/totals.h"
 #include "views/views.h"
@@ -170,6 +171,16 @@ TEST(ViewsTextTest, TitlesShowThePeriodsDates)
 /* Given together the views follow one another in their own order, with no
  * screen cleared and nothing waited for; on a UTF-8 terminal and without
  * colours they take the report's way out. */
+/* A Day of five digits wraps to 5 in 16 bits: --days takes it as undated,
+ * among the other dates, and not as the 5th. */
+TEST(ViewsTextTest, ADayOfFiveDigitsIsNoDate)
+{
+    std::string log = log_line("12/01", "00:01:00", "10", "N") + "26/12/65541 21:00:00     00:01:00      7 yen N\n";
+    std::string days = without_renditions(run_views(log, {"--days"}).output);
+    EXPECT_NE(days.find(cp932("    2026/12/05(土)       0        0   0:00:00 \n")), std::string::npos) << days;
+    EXPECT_NE(days.find(cp932("    その他の日付         1")), std::string::npos) << days;
+}
+
 TEST(ViewsTextTest, OrderAndFormsOfOutput)
 {
     std::string all = history_text() + days_text() + nets_text();
@@ -633,6 +644,69 @@ TEST(EarlierNoteTest, WhenTheReportCountsEarlierPeriods)
     }
 }
 
+/* The report's notes keep to 78 columns at any figure: a note too wide
+ * goes on, after four spaces, in a line of its own, where its texts part. */
+TEST(EarlierNoteTest, NotesWithinTheLineAtAnyFigure)
+{
+    /* 30 accesses of last December with 19 digits of yen between them. */
+    std::string log;
+    for (int i = 0; i < 30; i++)
+        log += "26/12/20 21:00:00     00:01:00 307445734561825860 yen N\n";
+    log += log_line("06/01", "00:01:00", "7", "N") + log_line("06/02", "00:01:00", "0", "N") +
+           log_line("12/01", "00:01:00", "10", "N");
+    std::string report = run_views(log, {}).output;
+    std::string note = "\x1b[33m※前の期間の 32 回・9223372036854775807 円は数えていません\x1b[0m\n"
+                       "\x1b[33m    （--every-year・--history）\x1b[0m\n";
+    EXPECT_EQ(report.substr(report.size() - cp932(note).size()), cp932(note));
+
+    /* Every note at the 64-bit limits of its figures. */
+    AccountingPeriod period{};
+    period.todayYear = 2026;
+    period.todayMonth = 12;
+    period.todayDay = 14;
+    period.startDay = 1;
+    period.startMonth = 12;
+    period.dayCount = 14;
+    period.daysThisMonth = 31;
+    period.daysPrevMonth = 30;
+    UsageTotals totals{};
+    totals.earlierAccesses = UINT64_MAX;
+    totals.earlierFee = INT64_MAX;
+    totals.noPeriodAccesses = UINT64_MAX;
+    totals.noPeriodFee = INT64_MAX;
+    totals.passedAccesses = UINT64_MAX;
+    totals.passedFee = INT64_MAX;
+    totals.afterTodayLines = UINT64_MAX;
+    totals.misfitLines = UINT64_MAX;
+    UsageTotals everyYear = totals;
+    everyYear.noPeriodAccesses = UINT64_MAX / 2;
+    everyYear.noPeriodFee = 0;
+    for (bool counted : {false, true}) {
+        SCOPED_TRACE(counted ? "--every-year" : "the current period");
+        RunOptions options{};
+        options.everyYear = counted;
+        LogTable table{};
+        capture_reset();
+        print_report(&period, &options, &table, counted ? &everyYear : &totals);
+        std::string text = without_renditions(capture_output());
+        std::string notes = text.substr(text.find(cp932("★★★★\n")));
+        EXPECT_LE(widest_line(notes), 78u) << notes;
+        const char* earlier = counted ? "※前の期間の 9223372036854775808 回・9223372036854775807 円も含んでいます"
+                                      : "※前の期間の 18446744073709551615 回・9223372036854775807 円は数えていません";
+        EXPECT_NE(notes.find(cp932(earlier)), std::string::npos) << notes;
+        /* 67 columns in one line; 88 in two. */
+        const char* noPeriod = counted ? "※最初の日付より前の行の 9223372036854775807 回・0 円も含んでいます\n"
+                                       : "※最初の日付より前の行の 18446744073709551615 回・\n"
+                                         "    9223372036854775807 円は数えていません\n";
+        EXPECT_NE(notes.find(cp932(noPeriod)), std::string::npos) << notes;
+        /* 76 and 78 columns: each in one line. */
+        EXPECT_NE(notes.find(cp932("※今日より後の日付の 18446744073709551615 行も含んでいます（一覧は --check）\n"
+                                   "※形式か順序の合わない 18446744073709551615 行も含んでいます（一覧は --check）\n")),
+                  std::string::npos)
+            << notes;
+    }
+}
+
 std::string mmdd_of(int month, int day)
 {
     char date[8];
@@ -761,6 +835,44 @@ std::string rows_of(DaysTally* days, NetsTally* nets, const AccountingPeriod* pe
     return rows;
 }
 
+/* The report's figures of the lines before its first, as text. */
+std::string passed_row(const UsageTotals& totals)
+{
+    return std::to_string(totals.passedAccesses) + " " + std::to_string(totals.passedFee) + " " +
+           std::to_string(totals.passedNoPeriodAccesses) + " " +
+           std::to_string(totals.passedNoPeriodFee) + "\n";
+}
+
+/* Every line of a log as loading takes it (no line here is longer than 78
+ * bytes or holds a carriage return): how many, their fees, and those
+ * before the first dated line. */
+struct WholeLog {
+    uint64_t lines = 0;
+    int64_t fee = 0;
+    uint64_t undatedLead = 0;
+    int64_t undatedLeadFee = 0;
+};
+
+WholeLog whole_log(const std::string& log, uint16_t startDay)
+{
+    WholeLog whole;
+    bool dated = false;
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find('\n', at);
+        LineText text{log.data() + at, end - at};
+        int64_t fee = parse_fee(text);
+        dated = dated || line_period_month(read_line_date(text.bytes, text.length), startDay) != 0;
+        whole.lines++;
+        whole.fee += fee;
+        if (!dated) {
+            whole.undatedLead++;
+            whole.undatedLeadFee += fee;
+        }
+        at = end + 1;
+    }
+    return whole;
+}
+
 /* The days, the nets and the report's lines outside its period, fed in
  * one of the ways of reading for the text views: with history in the same
  * pass, or alone. */
@@ -780,12 +892,12 @@ std::string rows_read_for_views(const std::string& path, const AccountingPeriod*
     history_start(&history, period);
     const char* name = path.c_str();
     LogList one = single_log(&name);
-    EXPECT_TRUE(read_for_views(&one, period, withHistory ? &history : nullptr, viewed_lines_sink(&viewed)));
+    EXPECT_TRUE(read_for_views(&one, period, withHistory ? &history : nullptr, viewed_lines_sink(&viewed, true)));
     std::string rows = rows_of(&days, &nets, period);
     UsageTotals totals{};
     report_lines_settle(&report, period, &totals);
     rows += std::to_string(totals.earlierAccesses) + " " + std::to_string(totals.earlierFee) + " " +
-            std::to_string(totals.earlierSeconds) + "\n";
+            std::to_string(totals.earlierSeconds) + "\n" + passed_row(totals);
     history_release(&history);
     nets_release(&nets);
     return rows;
@@ -803,8 +915,10 @@ TEST(ViewsInvariantTest, RandomLogs)
 {
     std::mt19937 random(20261220);
     std::uniform_int_distribution<int> pick(0, 99);
+    uint64_t afterToday = 0;   /* some are found, so the count is held to the step */
     for (int round = 0; round < 300; round++) {
-        std::string path = write_temporary_file("random.log", random_log(&random));
+        std::string log = random_log(&random);
+        std::string path = write_temporary_file("random.log", log);
         CalendarDay today{1 + pick(random) % 12, 1 + pick(random) % 28, 2000 + pick(random)};
         capture_reset();
         capture_set_dates({today});
@@ -817,6 +931,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         UsageTotals totals{};
         ReportLines lines = report_lines_start(NetNames{"A", ""}, period.startDay);
         lines.everyYear = everyYear;
+        lines.today = &period;
         DaysTally days;
         days_start(&days, period.startDay);
         days.everyYear = everyYear;
@@ -824,7 +939,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         ASSERT_TRUE(nets_start(&nets, NetNames{"A", ""}));
         nets_count_period(&nets, period.startDay, period.startMonth, everyYear);
         ViewedLines viewed{&lines, &days, &nets};
-        ASSERT_TRUE(load_log(path.c_str(), &period, &table, viewed_lines_sink(&viewed)));
+        ASSERT_TRUE(load_log(path.c_str(), &period, &table, viewed_lines_sink(&viewed, true)));
         report_lines_settle(&lines, &period, &totals);
         History history;
         history_start(&history, &period);
@@ -840,12 +955,46 @@ TEST(ViewsInvariantTest, RandomLogs)
         }
         EXPECT_TRUE(same(current, report.accesses, report.fee, report.seconds));
 
+        /* The report's figures and its notes' make every line of the log,
+         * as history's total row and the lines before the first dated one
+         * make it; with --every-year the report counts every line it
+         * keeps, and those before its first are the rest. */
+        WholeLog whole = whole_log(log, period.startDay);
+        OutsideLines left = outside_lines(&totals, true);
+        if (everyYear) {
+            EXPECT_EQ(report.accesses + totals.passedAccesses, whole.lines);
+            EXPECT_EQ(report.fee + totals.passedFee, whole.fee);
+        } else {
+            EXPECT_EQ(report.accesses + left.earlierAccesses + left.noPeriodAccesses, whole.lines);
+            EXPECT_EQ(report.fee + left.earlierFee + left.noPeriodFee, whole.fee);
+        }
+        EXPECT_EQ(totals.noPeriodAccesses + totals.passedNoPeriodAccesses, whole.undatedLead);
+        EXPECT_EQ(totals.noPeriodFee + totals.passedNoPeriodFee, whole.undatedLeadFee);
+        /* The lines after today, as the plain step finds them a line at
+         * a time over the whole log. */
+        ReportLines stepped = report_lines_start(NetNames{"A", ""}, period.startDay);
+        stepped.today = &period;
+        for (size_t at = 0; at < log.size();) {
+            size_t end = log.find('\n', at);
+            report_lines_add(&stepped, LineText{log.data() + at, end - at});
+            at = end + 1;
+        }
+        UsageTotals steppedTotals{};
+        report_lines_settle(&stepped, &period, &steppedTotals);
+        EXPECT_EQ(totals.afterTodayLines, steppedTotals.afterTodayLines);
+        afterToday += totals.afterTodayLines;
+        Figures historyTotal{};
+        for (uint64_t i = 0; i < history.count; i++)
+            add_figures(&historyTotal, &history.periods[i].figures);
+        EXPECT_EQ(historyTotal.accesses + whole.undatedLead, whole.lines);
+        EXPECT_EQ(historyTotal.fee + whole.undatedLeadFee, whole.fee);
+
         DaysView daysView;
         Figures netsTotal;
         uint64_t count;
         std::string loaded = rows_of(&days, &nets, &period, &daysView, &netsTotal, &count) +
                              std::to_string(also.accesses) + " " + std::to_string(also.fee) + " " +
-                             std::to_string(also.seconds) + "\n";
+                             std::to_string(also.seconds) + "\n" + passed_row(totals);
         Figures daySum = daysView.otherDates;
         for (int i = 0; i < daysView.dayCount; i++)
             add_figures(&daySum, &daysView.days[i]);
@@ -865,6 +1014,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         log_table_release(&table);
       }
     }
+    EXPECT_GT(afterToday, 0u);
 }
 
 }  // namespace

@@ -128,6 +128,16 @@ void note_dropped_date(LineLoader* loader, LineDate date)
         loader->leadMonth = month;
 }
 
+/* A line gathered in the slot that loading drops. */
+void drop_line(LineLoader* loader, LineDate date)
+{
+    note_dropped_date(loader, date);
+    if (loader->sink.passed != nullptr) {
+        LineText text{loader->slot, strnlen(loader->slot, loader->partLength)};
+        loader->sink.passed(loader->sink.context, &text, 1);
+    }
+}
+
 }  // namespace
 
 void note_dropped_lines(LineLoader* loader, const char* block, size_t from, size_t to)
@@ -154,6 +164,23 @@ void note_dropped_lines(LineLoader* loader, const char* block, size_t from, size
     }
 }
 
+LineText dropped_line_text(const char* from, const char* to, char* room)
+{
+    size_t length = static_cast<size_t>(to - from);
+    if (length > 0 && from[length - 1] == '\r')
+        length--;
+    size_t looked = length < LOG_TEXT_MAX ? length : LOG_TEXT_MAX;
+    if (memchr(from, '\r', looked) == nullptr) {
+        size_t kept = strnlen(from, looked);
+        return LineText{from, kept};
+    }
+    size_t kept = 0;
+    for (const char* c = from; c < to && kept < LOG_TEXT_MAX && *c != '\0'; c++)
+        if (*c != '\r')
+            room[kept++] = *c;
+    return LineText{room, kept};
+}
+
 bool end_line(LineLoader* loader, bool lineFeed)
 {
     size_t end = loader->partLength;
@@ -167,7 +194,7 @@ bool end_line(LineLoader* loader, bool lineFeed)
         if (loader->periodBegun && loader->sink.lead != nullptr)
             loader->sink.lead(loader->sink.context, loader->leadMonth);
         else if (!loader->periodBegun)
-            note_dropped_date(loader, date);
+            drop_line(loader, date);
     }
     bool cut = loader->partCut;
     loader->partLength = 0;

@@ -84,6 +84,13 @@ bool end_line(LineLoader* loader, bool lineFeed);
  * lead that the sink is told of (log_load.h). */
 void note_dropped_lines(LineLoader* loader, const char* block, size_t from, size_t to);
 
+/* The text that loading takes of the whole line [from, to) of a block, to
+ * its line feed: carriage returns left out, at most its first 78 bytes, up
+ * to a zero byte.  Where the bytes hold no carriage return before the line
+ * feed's own, the text is read where it lies; otherwise it is gathered in
+ * room (a record's size). */
+LineText dropped_line_text(const char* from, const char* to, char* room);
+
 /* Takes the one line that begins at *at and moves *at past it. */
 BlockOutcome take_one_line(LineLoader* loader, const char* block, size_t size, size_t* at);
 

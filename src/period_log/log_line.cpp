@@ -27,10 +27,20 @@ uint16_t read_digit_run(LineText text, size_t column)
     return value;
 }
 
+size_t digit_run_length(LineText text, size_t column)
+{
+    size_t end = column;
+    while (end < text.length && is_digit(static_cast<unsigned char>(text.bytes[end])))
+        end++;
+    return end > column ? end - column : 0;
+}
+
 LineDate read_line_date(const char* bytes, size_t length)
 {
     if (length > LOG_TEXT_MAX)
         length = LOG_TEXT_MAX;
     LineText text{bytes, strnlen(bytes, length)};
-    return LineDate{read_digit_run(text, COLUMN_MONTH), read_digit_run(text, COLUMN_DAY)};
+    bool overlong = digit_run_length(text, COLUMN_MONTH) > DATE_FIELD_DIGITS_MAX ||
+                    digit_run_length(text, COLUMN_DAY) > DATE_FIELD_DIGITS_MAX;
+    return LineDate{read_digit_run(text, COLUMN_MONTH), read_digit_run(text, COLUMN_DAY), overlong};
 }

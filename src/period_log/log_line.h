@@ -38,16 +38,26 @@ struct LineText {
     size_t length;
 };
 
+/* month and day are the fields' digit runs as the report's period test
+ * reads them (wrapped to 16 bits); a field of more than two digits names no
+ * day of the year rule's, whatever its value wraps to. */
 struct LineDate {
     uint16_t month;
     uint16_t day;
+    bool overlong;   /* the Month or the Day field has more than two digits */
 };
+
+/* The most digits a Month or Day field of a date has. */
+constexpr size_t DATE_FIELD_DIGITS_MAX = 2;
 
 /* The text of a stored record. */
 LineText record_text(const LogRecord* record);
 
 /* A digit run from column on, in 16-bit arithmetic: 0 without a digit. */
 uint16_t read_digit_run(LineText text, size_t column);
+
+/* How many digits the run from column on has. */
+size_t digit_run_length(LineText text, size_t column);
 
 /* The Month and Day fields of a line as stored (no carriage returns, at
  * most length bytes): a zero byte ends the text. */

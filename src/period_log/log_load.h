@@ -36,6 +36,15 @@ struct KeptLineSink {
      * written of the last dated line before it (year_walk.h; 0: none), for
      * the year rule's view of that line.  May be null. */
     void (*lead)(void* context, int periodMonth) = nullptr;
+    /* Told of the lines that loading drops, those before the first kept
+     * one, in file order and in batches, each text as loading would keep
+     * it.  May be null: then nothing more is done for a dropped line. */
+    void (*passed)(void* context, const LineText* lines, size_t count) = nullptr;
+    /* Told instead, where a fast loop sums dropped lines itself, of how
+     * many and their fees (parse_fee), only once a dated line has been
+     * dropped: none of them then lies before the first dated one.  Set
+     * only beside passed, which is told of the rest. */
+    void (*passedSums)(void* context, uint64_t lines, int64_t fee) = nullptr;
 };
 
 /* The name that stands for standard input among the logs. */

@@ -16,6 +16,8 @@ bool line_in_run(LineDate date, const RunRule* rule)
         return false;
     if (rule->day != 0 && (date.month != rule->month || date.day != rule->day))
         return false;
+    if (is_after_today(date, rule->startDay, rule->notAfter))
+        return false;
     return rule->outsideOf == nullptr || !is_in_period(rule->outsideOf, date.month, date.day);
 }
 
@@ -36,10 +38,10 @@ size_t run_length(const LineText* lines, size_t count, const RunRule* rule)
     return run_length_plain(lines, count, rule);
 }
 
-size_t latest_period_run(const YearRule* rule, const LineText* lines, size_t count)
+size_t latest_period_run(const YearRule* rule, const LineText* lines, size_t count, TodayLimit notAfter)
 {
     if (!year_rule_runs_in_latest(rule))
         return 0;
-    RunRule run{rule->walk.startDay, rule->walk.month, true, 0, 0, nullptr};
+    RunRule run{rule->walk.startDay, rule->walk.month, true, 0, 0, nullptr, notAfter};
     return run_length(lines, count, &run);
 }

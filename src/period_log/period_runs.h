@@ -16,14 +16,16 @@
 
 /* A run of lines that each step takes the same way: lines of the walk's
  * period (so that the walk stays where it is), and undated ones when they
- * may be in it; of one Month and Day field when day is set; and, when
- * outsideOf is set, none that passes the report's period test. */
+ * may be in it; of one Month and Day field when day is set; when
+ * outsideOf is set, none that passes the report's period test; and none
+ * dated after today by notAfter (is_after_today), when it is set. */
 struct RunRule {
     uint16_t startDay;
     int periodMonth;                    /* the walk's month: 1 to 12 */
     bool undatedToo;
     uint16_t month, day;                /* day 0: any date */
     const AccountingPeriod* outsideOf;  /* may be null */
+    TodayLimit notAfter{0, 0};
 };
 
 /* Whether a line of that date belongs to the run. */
@@ -41,7 +43,7 @@ size_t run_length(const LineText* lines, size_t count, const RunRule* rule);
 /* How many of the first count lines go on in the rule's latest period with
  * no step but their sums: none while a group waits or before the first
  * dated line, else run_length with the latest period's month, undated lines
- * too. */
-size_t latest_period_run(const YearRule* rule, const LineText* lines, size_t count);
+ * too, and none after today by notAfter. */
+size_t latest_period_run(const YearRule* rule, const LineText* lines, size_t count, TodayLimit notAfter = {0, 0});
 
 #endif

@@ -4,6 +4,8 @@
  */
 #include "period_log/year_walk.h"
 
+#include <array>
+
 #include "period_log/calendar.h"
 
 namespace {
@@ -15,8 +17,22 @@ constexpr int64_t ANY_LEAP_YEAR = 0;
 
 bool is_possible_date(LineDate date)
 {
-    return date.month >= 1 && date.month <= MONTHS_IN_YEAR && date.day >= 1 &&
+    return !date.overlong && date.month >= 1 && date.month <= MONTHS_IN_YEAR && date.day >= 1 &&
            date.day <= days_in_month(ANY_LEAP_YEAR, date.month);
+}
+
+const uint8_t* most_days_by_month()
+{
+    static const std::array<uint8_t, MONTH_NUMBERS> table = [] {
+        constexpr uint16_t LONGEST_MONTH = 31;
+        std::array<uint8_t, MONTH_NUMBERS> most{};
+        for (uint16_t month = 1; month <= MONTHS_IN_YEAR; month++)
+            for (uint16_t day = 1; day <= LONGEST_MONTH; day++)
+                if (is_possible_date(LineDate{month, day, false}))
+                    most[month] = static_cast<uint8_t>(day);
+        return most;
+    }();
+    return table.data();
 }
 
 int line_period_month(LineDate date, uint16_t startDay)
@@ -56,6 +72,25 @@ int64_t current_period_year(const AccountingPeriod* period)
     return period->todayYear;
 }
 
+TodayLimit today_limit(const AccountingPeriod* period)
+{
+    if (period == nullptr)
+        return TodayLimit{0, 0};
+    return TodayLimit{period->startMonth, place_in_period(period->startMonth, period->todayMonth, period->todayDay)};
+}
+
+bool is_after_today(LineDate date, uint16_t startDay, TodayLimit limit)
+{
+    if (limit.startMonth == 0 || line_period_month(date, startDay) != limit.startMonth)
+        return false;
+    return place_in_period(limit.startMonth, date.month, date.day) > limit.todayPlace;
+}
+
+bool is_after_today(LineDate date, const AccountingPeriod* period)
+{
+    return is_after_today(date, period->startDay, today_limit(period));
+}
+
 bool walk_ends_in_current(const PeriodWalk* walk, const AccountingPeriod* period)
 {
     return walk->month != 0 && walk->month == period->startMonth;
@@ -82,7 +117,7 @@ bool line_out_of_order(LineDate previous, LineDate line, LineDate next, uint16_t
 
 YearRule year_rule_start(uint16_t startDay)
 {
-    return YearRule{period_walk_start(startDay), 0, 0, false, LineDate{0, 0}};
+    return YearRule{period_walk_start(startDay), 0, 0, false, LineDate{0, 0, false}};
 }
 
 namespace {

@@ -5,7 +5,7 @@
  * starts in its Month, any other to the period that starts in the month
  * before (January's to December's).  A line whose Month is not 1 to 12, or
  * whose Day is 0 or above the most its month has in any year (29 for
- * February), is undated: it belongs to the period of the nearest dated
+ * February), or whose Month or Day has more than two digits, is undated: it belongs to the period of the nearest dated
  * line before it, and a line before the first dated one to none.
  *
  * One line must not move every earlier line a year back: a dated line
@@ -36,8 +36,15 @@
 #include "accounting_period.h"
 #include "period_log/log_line.h"
 
-/* Whether a line's Month and Day name a day that some year has. */
+/* Whether a line's Month and Day name a day that some year has, each of
+ * at most two digits. */
 bool is_possible_date(LineDate date);
+
+/* The most days of each month by its number, as is_possible_date has them
+ * (February's 29th too), in MONTH_NUMBERS entries; 0 for the numbers that
+ * are no month. */
+constexpr size_t MONTH_NUMBERS = 16;
+const uint8_t* most_days_by_month();
 
 /* The month whose period holds a line of that date, 1 to 12; 0 for an
  * undated line. */
@@ -131,6 +138,32 @@ bool year_rule_runs_in_latest(const YearRule* rule);
 /* The year in which the current period (the report's) starts: today's, or
  * the year before when it started in December and today is in January. */
 int64_t current_period_year(const AccountingPeriod* period);
+
+/* A day's place in the period that starts in startMonth: its day in the
+ * start month, past every one of them in the month after. */
+constexpr int MONTH_AFTER_PLACE = 32;
+inline int place_in_period(int startMonth, int month, int day)
+{
+    return month == startMonth ? day : MONTH_AFTER_PLACE + day;
+}
+
+/* Today as the test of a line after today takes it: the current period's
+ * start month and today's place in it; startMonth 0, no test. */
+struct TodayLimit {
+    int startMonth;
+    int todayPlace;
+};
+
+/* The limit of the period's today; of none, for a null period. */
+TodayLimit today_limit(const AccountingPeriod* period);
+
+/* Whether a line of that date, taken with it, lies in the current period
+ * after today: its period starts in the current one's month, and its day
+ * comes after today's in it (the start month's days first, then those of
+ * the month after).  Such a line, when the year rule puts it in the
+ * current period, was written by a clock ahead of this one. */
+bool is_after_today(LineDate date, uint16_t startDay, TodayLimit limit);
+bool is_after_today(LineDate date, const AccountingPeriod* period);
 
 /* Whether the walk's latest period is the report's current one. */
 bool walk_ends_in_current(const PeriodWalk* walk, const AccountingPeriod* period);

@@ -19,6 +19,7 @@
 #include "report_texts.h"
 #include "saturate.h"
 #include "totals/totals.h"
+#include "views/screen_columns.h"
 
 namespace {
 
@@ -84,27 +85,74 @@ void print_net(const RunOptions* options, const UsageTotals* totals)
     write_format(FORMAT_NET_TIME, time.hours, time.minutes, time.seconds);
 }
 
-/* Said only when the report keeps lines that the year rule puts in
- * earlier periods, or in none: that it leaves them out, or with
- * --every-year that it counts them too. */
-void print_earlier_note(const RunOptions* options, const UsageTotals* totals)
+/* A piece of a note, formatted. */
+struct NotePiece {
+    char text[FORMAT_LINE_MAX];
+};
+
+__attribute__((format(printf, 2, 3))) void format_piece(NotePiece* piece, const char* format, ...)
 {
-    /* The lines in no period are named as such, apart from the rest. */
-    uint64_t inPeriods = totals->earlierAccesses - totals->noPeriodAccesses;
-    if (inPeriods > 0)
-        write_format(options->everyYear ? FORMAT_EARLIER_NOTE : FORMAT_EARLIER_LEFT_OUT_NOTE, inPeriods,
-                     saturating_sub(totals->earlierFee, totals->noPeriodFee));
-    if (totals->noPeriodAccesses > 0)
-        write_format(options->everyYear ? FORMAT_NO_PERIOD_NOTE : FORMAT_NO_PERIOD_LEFT_OUT_NOTE,
-                     totals->noPeriodAccesses, totals->noPeriodFee);
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(piece->text, sizeof piece->text, format, arguments);
+    va_end(arguments);
 }
 
-/* Said only when the lines counted include lines that do not fit the
- * layout, or that the year rule takes as out of order. */
-void print_misfit_note(const UsageTotals* totals)
+/* One note of two pieces, the second on a line of its own where both
+ * would pass the line's 78 columns. */
+void write_note(const NotePiece* head, const char* tail)
 {
-    if (totals->misfitLines > 0)
-        write_format(FORMAT_MISFIT_NOTE, totals->misfitLines);
+    write_text(TEXT_NOTE_OPEN);
+    write_text(head->text);
+    if (screen_columns(head->text) + screen_columns(tail) > LINE_COLUMNS_MAX) {
+        write_text(TEXT_NOTE_CLOSE TEXT_NOTE_OPEN TEXT_NOTE_INDENT);
+    }
+    write_text(tail);
+    write_text(TEXT_NOTE_CLOSE);
+}
+
+/* Said only when the report keeps lines that the year rule puts in
+ * earlier periods, or in none: that it counts them too (--every-year), or
+ * that it leaves them out, and then every line of the log that it leaves
+ * out, from the first on, so that its figures and the notes' add up to
+ * every line of the log. */
+void print_earlier_note(const RunOptions* options, const UsageTotals* totals)
+{
+    if (totals->earlierAccesses == 0)
+        return;
+    /* With --every-year the lines before the report's first are no part
+     * of what it counts, nor of the note. */
+    OutsideLines left = outside_lines(totals, !options->everyYear);
+    NotePiece head;
+    NotePiece fee;
+    /* The lines in no period are named as such, apart from the rest. */
+    if (left.earlierAccesses > 0) {
+        format_piece(&head, options->everyYear ? FORMAT_EARLIER_NOTE : FORMAT_EARLIER_LEFT_OUT_NOTE,
+                     left.earlierAccesses, left.earlierFee);
+        write_note(&head, options->everyYear ? TEXT_EARLIER_NOTE_TAIL : TEXT_EARLIER_LEFT_OUT_NOTE_TAIL);
+    }
+    if (left.noPeriodAccesses > 0) {
+        format_piece(&head, FORMAT_NO_PERIOD_NOTE_HEAD, left.noPeriodAccesses);
+        format_piece(&fee, options->everyYear ? FORMAT_NO_PERIOD_NOTE : FORMAT_NO_PERIOD_LEFT_OUT_NOTE,
+                     left.noPeriodFee);
+        write_note(&head, fee.text);
+    }
+}
+
+/* Said only when the lines counted include lines dated after today, and
+ * when they include lines that do not fit the layout, or that the year
+ * rule takes as out of order. */
+void print_check_notes(const UsageTotals* totals)
+{
+    NotePiece head;
+    if (totals->afterTodayLines > 0) {
+        format_piece(&head, FORMAT_AFTER_TODAY_NOTE, totals->afterTodayLines);
+        write_note(&head, TEXT_CHECK_NOTE_TAIL);
+    }
+    if (totals->misfitLines > 0) {
+        format_piece(&head, FORMAT_MISFIT_NOTE, totals->misfitLines);
+        write_note(&head, TEXT_CHECK_NOTE_TAIL);
+    }
 }
 
 void print_comment_line(const UsageTotals* totals)
@@ -115,6 +163,20 @@ void print_comment_line(const UsageTotals* totals)
 }
 
 }  // namespace
+
+OutsideLines outside_lines(const UsageTotals* totals, bool passedToo)
+{
+    OutsideLines lines{totals->earlierAccesses - totals->noPeriodAccesses,
+                       saturating_sub(totals->earlierFee, totals->noPeriodFee), totals->noPeriodAccesses,
+                       totals->noPeriodFee};
+    if (passedToo) {
+        lines.earlierAccesses += totals->passedAccesses - totals->passedNoPeriodAccesses;
+        lines.earlierFee = saturating_add(lines.earlierFee, saturating_sub(totals->passedFee, totals->passedNoPeriodFee));
+        lines.noPeriodAccesses += totals->passedNoPeriodAccesses;
+        lines.noPeriodFee = saturating_add(lines.noPeriodFee, totals->passedNoPeriodFee);
+    }
+    return lines;
+}
 
 uint16_t projection_month_length(const AccountingPeriod* period)
 {
@@ -209,7 +271,7 @@ void print_report(const AccountingPeriod* period, const RunOptions* options, con
     if (!options->netOnly) {
         print_comment_line(totals);
         print_earlier_note(options, totals);
-        print_misfit_note(totals);
+        print_check_notes(totals);
     }
     if (options->waitAtEnd)
         wait_for_return();

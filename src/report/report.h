@@ -68,6 +68,18 @@ size_t json_string(const char* text, size_t length, char* out);
 
 /* The length of the month that the projection takes: the month in which the
  * period began. */
+/* The lines outside the current period that the report's notes name:
+ * those of earlier periods, and apart from them those before the first
+ * dated one.  Of the lines the report keeps, and with passedToo of those
+ * before its first as well, which make every line of the log. */
+struct OutsideLines {
+    uint64_t earlierAccesses;
+    int64_t earlierFee;
+    uint64_t noPeriodAccesses;
+    int64_t noPeriodFee;
+};
+OutsideLines outside_lines(const UsageTotals* totals, bool passedToo);
+
 uint16_t projection_month_length(const AccountingPeriod* period);
 
 /* The yen left under the /y limit; below zero when the limit is exceeded. */

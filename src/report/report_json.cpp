@@ -106,6 +106,19 @@ MemberValue earlier_yen(int64_t value, const ReportRow* report)
     return report->totals->earlierAccesses > 0 ? integer_value(value) : missing_value();
 }
 
+/* The lines before the report's first, which it never keeps, are named
+ * only where there are some; of them, the lines before the first dated
+ * line (in no period) likewise. */
+MemberValue before_first_kept_count(uint64_t value, const ReportRow* report)
+{
+    return report->totals->passedAccesses > 0 ? count_value(value) : missing_value();
+}
+
+MemberValue before_first_kept_yen(int64_t value, const ReportRow* report)
+{
+    return report->totals->passedAccesses > 0 ? integer_value(value) : missing_value();
+}
+
 /* The report's members, in the object's order: the object's format
  * first, then the period, the same members with a chosen period and
  * without: its first and last day and the day counted to as full dates,
@@ -169,6 +182,30 @@ const Member REPORT_MEMBERS[] = {
     {"earlierPeriods.seconds",
      [](const void* row) { return earlier_yen(report_of(row)->totals->earlierSeconds, report_of(row)); }, nullptr,
      false},
+    {"beforeFirstKept.accesses",
+     [](const void* row) { return before_first_kept_count(report_of(row)->totals->passedAccesses, report_of(row)); },
+     nullptr, false},
+    {"beforeFirstKept.fee",
+     [](const void* row) { return before_first_kept_yen(report_of(row)->totals->passedFee, report_of(row)); },
+     nullptr, false},
+    {"beforeFirstDate.accesses",
+     [](const void* row) {
+         OutsideLines outside = outside_lines(report_of(row)->totals, true);
+         return outside.noPeriodAccesses > 0 ? count_value(outside.noPeriodAccesses) : missing_value();
+     },
+     nullptr, false},
+    {"beforeFirstDate.fee",
+     [](const void* row) {
+         OutsideLines outside = outside_lines(report_of(row)->totals, true);
+         return outside.noPeriodAccesses > 0 ? integer_value(outside.noPeriodFee) : missing_value();
+     },
+     nullptr, false},
+    {"afterTodayLines",
+     [](const void* row) {
+         uint64_t lines = report_of(row)->totals->afterTodayLines;
+         return lines > 0 ? count_value(lines) : missing_value();
+     },
+     nullptr, false},
     {"misfitLines",
      [](const void* row) {
          uint64_t misfits = report_of(row)->totals->misfitLines;

@@ -70,6 +70,7 @@ bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* optio
     LogTable table{};
     ReportLines lines = report_lines_start(chosen_net(options), period->startDay);
     lines.countsMisfits = true;
+    lines.today = period;
     lines.everyYear = options->everyYear != 0;
     bool loaded = load_logs(logs, period, &table, report_lines_sink(&lines));
     if (loaded) {

@@ -43,7 +43,10 @@ LineFault line_fault(LineText text, bool longer)
         return LINE_EMPTY;
     if (!digit_at(text, COLUMN_MONTH) || !digit_at(text, COLUMN_DAY))
         return LINE_NO_DATE;
-    if (!is_possible_date(LineDate{read_digit_run(text, COLUMN_MONTH), read_digit_run(text, COLUMN_DAY)}))
+    if (digit_run_length(text, COLUMN_MONTH) > DATE_FIELD_DIGITS_MAX ||
+        digit_run_length(text, COLUMN_DAY) > DATE_FIELD_DIGITS_MAX)
+        return LINE_LONG_DATE_FIELD;
+    if (!is_possible_date(LineDate{read_digit_run(text, COLUMN_MONTH), read_digit_run(text, COLUMN_DAY), false}))
         return LINE_NO_SUCH_DAY;
     if (!time_field_fits(text, COLUMN_HOURS) || !time_field_fits(text, COLUMN_MINUTES) ||
         !time_field_fits(text, COLUMN_SECONDS))
@@ -60,7 +63,8 @@ size_t plainly_fitting_run_plain(const LineText* lines, size_t count, FittingPer
     size_t n = 0;
     while (n < count && fits_plainly(lines[n], false) &&
            (period.periodMonth == 0 ||
-            line_period_month(read_line_date(lines[n].bytes, lines[n].length), period.startDay) == period.periodMonth))
+            line_period_month(read_line_date(lines[n].bytes, lines[n].length), period.startDay) == period.periodMonth) &&
+           !is_after_today(read_line_date(lines[n].bytes, lines[n].length), period.startDay, period.notAfter))
         n++;
     return n;
 }
@@ -75,14 +79,14 @@ size_t plainly_fitting_run(const LineText* lines, size_t count, FittingPeriod pe
 }
 
 size_t latest_fitting_run(const YearRule* rule, const LineText* lines, size_t first, size_t end,
-                          LongLineCursor* cursor)
+                          LongLineCursor* cursor, TodayLimit notAfter)
 {
     /* A line that fits plainly is dated, so only the latest period's own
      * lines go on in it: undated ones are no part of such a run. */
     if (!year_rule_runs_in_latest(rule))
         return 0;
     size_t stop = next_long_line(cursor, first, end);
-    return plainly_fitting_run(lines + first, stop - first, FittingPeriod{rule->walk.startDay, rule->walk.month});
+    return plainly_fitting_run(lines + first, stop - first, FittingPeriod{rule->walk.startDay, rule->walk.month, notAfter});
 }
 
 uint64_t count_misfits(const LineText* lines, size_t first, size_t end, LongLineCursor* cursor)

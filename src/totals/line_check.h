@@ -6,6 +6,8 @@
  *
  *   empty        no byte at all (carriage returns are no part of a line);
  *   no date      no digit at the Month's column or at the Day's;
+ *   long field   a Month or Day of more than two digits, which the year
+ *                rule takes as undated (the period's test reads it wrapped);
  *   no such day  a Month and Day that no year has (is_possible_date: 02/29
  *                is one a leap year has);
  *   time         one of the connection time's two-column fields that its
@@ -36,12 +38,14 @@ enum LineFault {
     LINE_FITS,
     LINE_EMPTY,
     LINE_NO_DATE,
+    LINE_LONG_DATE_FIELD,
     LINE_NO_SUCH_DAY,
     LINE_TIME_ASTRAY,
     LINE_NO_FEE,
     LINE_NO_NET_NAME,
     LINE_TOO_LONG,
     LINE_OUT_OF_ORDER,   /* fits, but the year rule takes it as out of order: not line_fault's */
+    LINE_AFTER_TODAY,    /* fits, and the year rule puts it in the current period after today: nor this */
     LINE_FAULT_KINDS,    /* the number of the above */
 };
 
@@ -145,11 +149,13 @@ inline bool line_fits(LineText text, bool longer)
 }
 
 /* The period a run of plainly fitting lines keeps to: lines whose period,
- * by startDay, starts in periodMonth (line_period_month); periodMonth 0,
+ * by startDay, starts in periodMonth (line_period_month), none of them
+ * after today by notAfter; periodMonth 0,
  * any period. */
 struct FittingPeriod {
     uint16_t startDay;
     int periodMonth;
+    TodayLimit notAfter{0, 0};   /* and none dated after today by it (is_after_today) */
 };
 
 constexpr FittingPeriod ANY_PERIOD{1, 0};
@@ -166,9 +172,9 @@ size_t plainly_fitting_run(const LineText* lines, size_t count, FittingPeriod pe
  * (latest_period_run) and fits_plainly vouches for, not cut as the
  * cursor's notes say: a run whose lines all fit, so that the report sums
  * it in one pass and counts no misfit in it.  A line of an odd shape ends
- * the run, as does a new period. */
+ * the run, as do a new period and a line after today by notAfter. */
 size_t latest_fitting_run(const YearRule* rule, const LineText* lines, size_t first, size_t end,
-                          LongLineCursor* cursor);
+                          LongLineCursor* cursor, TodayLimit notAfter = {0, 0});
 
 /* How many of the batch's lines first to end - 1 do not fit (line_fits),
  * cut as the cursor's notes say: the lines that the quick test vouches

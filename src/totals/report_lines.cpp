@@ -10,6 +10,9 @@
 
 namespace {
 
+/* The passed lines' figures are of no net. */
+const NetNames NO_NET{"", ""};
+
 void add_sums(LineSums* to, const LineSums* from)
 {
     UsageTotals* t = &to->sums;
@@ -21,6 +24,12 @@ void add_sums(LineSums* to, const LineSums* from)
     t->netSeconds = saturating_add(t->netSeconds, f->netSeconds);
     to->lines += from->lines;
     to->misfits += from->misfits;
+    to->afterToday += from->afterToday;
+}
+
+bool after_today(const ReportLines* report, LineDate date)
+{
+    return report->today != nullptr && is_after_today(date, report->today);
 }
 
 /* A line into to, and a misfit when it does not fit the layout. */
@@ -52,7 +61,16 @@ void settle_waiting(ReportLines* report, const RuleStep* step)
     add_sums(to, &report->waiting);
     if (report->countsMisfits && takes_out_of_order(step) && report->waitingFits)
         to->misfits++;
+    if (step->group == GROUP_DATED && report->waitingAfterToday)
+        to->afterToday++;
     report->waiting = LineSums{};
+}
+
+/* Passed lines, counted and their fees summed. */
+void add_passed(ReportLines* report, uint64_t lines, int64_t fee)
+{
+    report->passed.lines += lines;
+    report->passed.sums.totalFee = saturating_add(report->passed.sums.totalFee, fee);
 }
 
 }  // namespace
@@ -67,7 +85,8 @@ ReportLines report_lines_start(NetNames net, uint16_t startDay)
 
 void report_lines_add(ReportLines* report, LineText text, bool longer)
 {
-    RuleStep step = year_rule_add(&report->rule, read_line_date(text.bytes, text.length));
+    LineDate date = read_line_date(text.bytes, text.length);
+    RuleStep step = year_rule_add(&report->rule, date);
     settle_waiting(report, &step);
     switch (step.line) {
     case LINE_NO_PERIOD:
@@ -84,6 +103,7 @@ void report_lines_add(ReportLines* report, LineText text, bool longer)
         break;
     case LINE_WAITS:
         report->waitingFits = report->countsMisfits && line_fits(text, longer);
+        report->waitingAfterToday = after_today(report, date);
         [[fallthrough]];
     case LINE_JOINS:
         add_line(report, &report->waiting, text, longer);
@@ -92,11 +112,46 @@ void report_lines_add(ReportLines* report, LineText text, bool longer)
         break;
     }
     add_line(report, &report->latest, text, longer);
+    report->latest.afterToday += after_today(report, date);
 }
 
 void report_lines_lead(void* reportLines, int periodMonth)
 {
     year_rule_lead(&static_cast<ReportLines*>(reportLines)->rule, periodMonth);
+}
+
+void pass_report_lines(void* reportLines, const LineText* lines, size_t count)
+{
+    ReportLines* report = static_cast<ReportLines*>(reportLines);
+    size_t i = 0;
+    /* Until a dated line is passed, each line lies in no period; from it
+     * on, every passed line lies in an earlier one, and a batch is summed
+     * at once. */
+    for (; i < count && !report->passedDated; i++) {
+        LineDate date = read_line_date(lines[i].bytes, lines[i].length);
+        if (line_period_month(date, report->rule.walk.startDay) != 0) {
+            report->passedDated = true;
+            break;
+        }
+        int64_t fee = parse_fee(lines[i]);
+        report->passedNoPeriodLines++;
+        report->passedNoPeriodFee = saturating_add(report->passedNoPeriodFee, fee);
+        add_passed(report, 1, fee);
+    }
+    if (i == count)
+        return;
+    /* The pair loop sums the fees fastest; its other sums go unused. */
+    UsageTotals sums{};
+    RunningTotals running{NO_NET, &sums};
+    add_kept_lines(&running, lines + i, count - i);
+    add_passed(report, count - i, sums.totalFee);
+}
+
+void pass_report_sums(void* reportLines, uint64_t lines, int64_t fee)
+{
+    ReportLines* report = static_cast<ReportLines*>(reportLines);
+    report->passedDated = true;   /* loading sums only lines after a dated one */
+    add_passed(report, lines, fee);
 }
 
 void take_report_lines(void* reportLines, const LineText* lines, size_t count)
@@ -109,8 +164,11 @@ void take_report_lines(void* reportLines, const LineText* lines, size_t count)
          * found by the pass that vouches for them, and none of it is
          * judged again; a line of another shape goes in the run that the
          * year rule alone finds, whose lines are judged one by one. */
-        size_t fitting = report->countsMisfits ? latest_fitting_run(&report->rule, lines, i, count, &cursor) : 0;
-        size_t run = fitting > 0 ? fitting : latest_period_run(&report->rule, lines + i, count - i);
+        /* A line after today ends a run, and is counted on its own. */
+        TodayLimit notAfter = today_limit(report->today);
+        size_t fitting =
+            report->countsMisfits ? latest_fitting_run(&report->rule, lines, i, count, &cursor, notAfter) : 0;
+        size_t run = fitting > 0 ? fitting : latest_period_run(&report->rule, lines + i, count - i, notAfter);
         if (run == 0) {
             report_lines_add(report, lines[i], is_long_line(&cursor, i));
             i++;
@@ -150,5 +208,10 @@ void report_lines_settle(ReportLines* report, const AccountingPeriod* period, Us
     totals->earlierSeconds = earlier.sums.totalSeconds;
     totals->noPeriodAccesses = report->noPeriodLines;
     totals->noPeriodFee = report->noPeriodFee;
+    totals->passedAccesses = report->passed.lines;
+    totals->passedFee = report->passed.sums.totalFee;
+    totals->passedNoPeriodAccesses = report->passedNoPeriodLines;
+    totals->passedNoPeriodFee = report->passedNoPeriodFee;
     totals->misfitLines = counted.misfits;
+    totals->afterTodayLines = current.afterToday;
 }

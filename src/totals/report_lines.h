@@ -22,6 +22,7 @@ struct LineSums {
     UsageTotals sums;   /* the fees, times and the net's figures */
     uint64_t lines;
     uint64_t misfits;   /* of them, those that do not fit the layout (when counted) */
+    uint64_t afterToday;   /* of them, those dated after today (is_after_today) */
 };
 
 struct ReportLines {
@@ -32,10 +33,19 @@ struct ReportLines {
     LineSums others;    /* every other line */
     bool countsMisfits;    /* the report's note or JSON says how many lines do not fit */
     bool waitingFits;      /* the waiting group's first line fits the layout */
+    bool waitingAfterToday;   /* its date, should it keep it, is after today */
+    const AccountingPeriod* today;   /* the lines after today are counted in it; null: none */
     bool everyYear;        /* --every-year: every line kept counts, not the current period's alone */
     LongLines longLines;   /* loading's notes of a batch's long lines */
     uint64_t noPeriodLines;   /* of the others, the lines before the first dated one */
     int64_t noPeriodFee;
+    /* The lines before the report's first, which loading drops, and their
+     * fees alone: none of them lies in the current period.  Of them, those
+     * before the first dated one lie in no period. */
+    LineSums passed;
+    bool passedDated;   /* a dated line has been passed over */
+    uint64_t passedNoPeriodLines;
+    int64_t passedNoPeriodFee;
 };
 
 ReportLines report_lines_start(NetNames net, uint16_t startDay);
@@ -54,15 +64,22 @@ void take_report_lines(void* reportLines, const LineText* lines, size_t count);
  * the report's first (year_rule_lead). */
 void report_lines_lead(void* reportLines, int periodMonth);
 
+/* The sink's passed (log_load.h): the lines loading drops, summed apart. */
+void pass_report_lines(void* reportLines, const LineText* lines, size_t count);
+
+/* The sink's passedSums: the same lines, counted and summed by loading. */
+void pass_report_sums(void* reportLines, uint64_t lines, int64_t fee);
+
 inline KeptLineSink report_lines_sink(ReportLines* report)
 {
-    return KeptLineSink{take_report_lines, report, &report->longLines, report_lines_lead};
+    return KeptLineSink{take_report_lines, report, &report->longLines, report_lines_lead, pass_report_lines,
+                        pass_report_sums};
 }
 
 /* The report's figures once its last line is in (the waiting group is
  * settled first): the lines of its current period, which are the last it
- * keeps (with everyYear, every line it keeps); and in earlier* those it
- * keeps outside the current period. */
+ * keeps (with everyYear, every line it keeps); in earlier* those it keeps
+ * outside the current period; in passed* those before its first. */
 void report_lines_settle(ReportLines* report, const AccountingPeriod* period, UsageTotals* totals);
 
 #endif

@@ -13,6 +13,7 @@
 
 #include "check_texts.h"
 #include "output.h"
+#include "platform.h"
 #include "period_log/log_load.h"
 #include "period_log/period_runs.h"
 #include "period_log/year_walk.h"
@@ -36,7 +37,19 @@ struct HeldRow {
 };
 constexpr size_t HELD_ROWS = 256;   /* a longer group lists its rows before its first line's */
 
+/* The lines of the walk's latest period dated after today, by number:
+ * listed once the log's end shows that period to be the current one. */
+struct AfterToday {
+    uint64_t* numbers;
+    size_t count;
+    size_t capacity;
+    bool outOfMemory;
+};
+
 struct LogCheck {
+    const AccountingPeriod* period;
+    AfterToday afterToday;
+    bool waitingAfterToday;   /* the waiting group's first line, should it keep its date */
     bool titled;
     uint64_t lines;   /* read so far */
     uint64_t counts[LINE_FAULT_KINDS];
@@ -69,6 +82,35 @@ void list_line(LogCheck* check, uint64_t number, LineFault fault, LineDate date)
     write_format(FORMAT_CHECK_ROW, number, reason);
 }
 
+void hold_after_today(LogCheck* check, uint64_t number)
+{
+    AfterToday* after = &check->afterToday;
+    if (after->count == after->capacity) {
+        size_t capacity = after->capacity > 0 ? 2 * after->capacity : HELD_ROWS;
+        void* grown = platform_reallocate(after->numbers, capacity * sizeof *after->numbers);
+        if (grown == nullptr) {
+            after->outOfMemory = true;
+            return;
+        }
+        after->numbers = static_cast<uint64_t*>(grown);
+        after->capacity = capacity;
+    }
+    after->numbers[after->count++] = number;
+}
+
+/* A new period of the walk: the lines held were of an earlier one. */
+void new_walk_period(LogCheck* check)
+{
+    check->afterToday.count = 0;
+}
+
+/* A line that keeps its date in the walk's latest period. */
+void dated_in_latest(LogCheck* check, uint64_t number, LineDate date, bool fits)
+{
+    if (fits && is_after_today(date, check->period))
+        hold_after_today(check, number);
+}
+
 void list_held(LogCheck* check)
 {
     for (size_t i = 0; i < check->heldCount; i++)
@@ -83,7 +125,13 @@ void settle_group(LogCheck* check, const RuleStep* step)
     if (step->group == GROUP_NONE)
         return;
     if (takes_out_of_order(step) && check->waitingFits)
-        list_line(check, check->waitingNumber, LINE_OUT_OF_ORDER, LineDate{0, 0});
+        list_line(check, check->waitingNumber, LINE_OUT_OF_ORDER, LineDate{0, 0, false});
+    if (step->group == GROUP_DATED) {
+        if (step->groupStep == WALK_NEW_PERIOD)
+            new_walk_period(check);
+        if (check->waitingAfterToday)
+            hold_after_today(check, check->waitingNumber);
+    }
     list_held(check);
 }
 
@@ -97,7 +145,12 @@ void check_line(LogCheck* check, LineText text, bool longer, uint64_t number)
     if (step.line == LINE_WAITS) {
         check->waitingFits = fault == LINE_FITS;
         check->waitingNumber = number;
+        check->waitingAfterToday = fault == LINE_FITS && is_after_today(date, check->period);
     }
+    if (step.line == LINE_NEW_PERIOD)
+        new_walk_period(check);
+    if (step.line == LINE_NEW_PERIOD || step.line == LINE_SAME_PERIOD)
+        dated_in_latest(check, number, date, fault == LINE_FITS);
     if (fault == LINE_FITS)
         return;
     if (step.line != LINE_JOINS || !check->waitingFits) {
@@ -110,7 +163,8 @@ void check_line(LogCheck* check, LineText text, bool longer, uint64_t number)
 }
 
 /* The lines of a batch: where the rule takes a run of them into its latest
- * period at once (no group waits), only the layout is judged. */
+ * period at once (no group waits), only the layout is judged; a line after
+ * today ends such a run. */
 void take_checked_lines(void* context, const LineText* lines, size_t count)
 {
     LogCheck* check = static_cast<LogCheck*>(context);
@@ -118,7 +172,7 @@ void take_checked_lines(void* context, const LineText* lines, size_t count)
     LongLineCursor cursor{&check->longLines, 0};
     size_t i = 0;
     while (i < count) {
-        size_t run = latest_period_run(&check->rule, lines + i, count - i);
+        size_t run = latest_period_run(&check->rule, lines + i, count - i, today_limit(check->period));
         if (run == 0) {
             check_line(check, lines[i], is_long_line(&cursor, i), check->lines + i + 1);
             i++;
@@ -177,12 +231,23 @@ CheckOutcome run_check(LogList* logs, const AccountingPeriod* period)
 {
     static LogCheck check;   /* the notes and held rows are too large for a small thread's stack */
     check = LogCheck{};
+    check.period = period;
     check.rule = year_rule_start(period->startDay);
     if (!read_every_line_of(logs, KeptLineSink{take_checked_lines, &check, &check.longLines}))
         return CHECK_FAILED;
     print_title(&check);
     RuleStep last = year_rule_finish(&check.rule);
     settle_group(&check, &last);
+    if (check.afterToday.outOfMemory) {
+        platform_free(check.afterToday.numbers);
+        write_out_of_memory();
+        return CHECK_FAILED;
+    }
+    if (walk_ends_in_current(&check.rule.walk, period)) {
+        for (size_t i = 0; i < check.afterToday.count; i++)
+            list_line(&check, check.afterToday.numbers[i], LINE_AFTER_TODAY, LineDate{0, 0, false});
+    }
+    platform_free(check.afterToday.numbers);
     uint64_t found = 0;
     for (uint64_t count : check.counts)
         found += count;

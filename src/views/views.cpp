@@ -84,10 +84,22 @@ void lead_viewed_lines(void* context, int periodMonth)
         year_rule_lead(&viewed->nets->rule, periodMonth);
 }
 
+/* The lines before the report's first: the report's notes alone sum them. */
+void pass_viewed_lines(void* context, const LineText* lines, size_t count)
+{
+    pass_report_lines(static_cast<ViewedLines*>(context)->report, lines, count);
+}
+
+void pass_viewed_sums(void* context, uint64_t lines, int64_t fee)
+{
+    pass_report_sums(static_cast<ViewedLines*>(context)->report, lines, fee);
+}
+
 }  // namespace
 
-KeptLineSink viewed_lines_sink(ViewedLines* viewed)
+KeptLineSink viewed_lines_sink(ViewedLines* viewed, bool passedToo)
 {
+    bool passed = passedToo && viewed->report != nullptr;
     return KeptLineSink{take_viewed_lines, viewed, viewed->report != nullptr ? &viewed->report->longLines : nullptr,
-                        lead_viewed_lines};
+                        lead_viewed_lines, passed ? pass_viewed_lines : nullptr, passed ? pass_viewed_sums : nullptr};
 }

@@ -61,8 +61,10 @@ struct ViewedLines {
 };
 
 /* The loader's sink for the report's lines: the report's own, then the
- * views'. */
-KeptLineSink viewed_lines_sink(ViewedLines* viewed);
+ * views'; with passedToo, the lines before the report's first to the
+ * report's sums as well (for its figures in JSON: the views' text has no
+ * use for them). */
+KeptLineSink viewed_lines_sink(ViewedLines* viewed, bool passedToo = false);
 
 /* Reads the logs once for the views, storing no line: every line
  * into history unless it is null, and the lines the report keeps into

@@ -51,6 +51,8 @@ void take_every_line(void* context, const LineText* lines, size_t count)
                 every->reportLines.lead(every->reportLines.context, history->reportLead);
         }
     }
+    if (every->reportLines.take != nullptr && every->reportLines.passed != nullptr && firstKept > 0)
+        every->reportLines.passed(every->reportLines.context, lines, firstKept);
     history_add_lines(history, lines + at, count - at);
     if (every->reportLines.take != nullptr && firstKept < count)
         pass_report_lines(every, lines, firstKept, count);

@@ -30,6 +30,7 @@ void views_run_start(ViewsRun* run, const AccountingPeriod* period, const RunOpt
     run->report = report_lines_start(chosen_net(options), period->startDay);
     run->report.countsMisfits = options->jsonOutput != 0;   /* the report's figures go with the views */
     run->report.everyYear = options->everyYear != 0;
+    run->report.today = period;
     days_start(&run->days, period->startDay);
     run->days.everyYear = options->everyYear != 0;
     run->nets = NetsTally{};
@@ -55,6 +56,19 @@ void lead_json_lines(void* context, int periodMonth)
     viewed.lead(viewed.context, periodMonth);
 }
 
+/* The lines before the report's first, for its JSON figures. */
+void pass_json_lines(void* context, const LineText* lines, size_t count)
+{
+    KeptLineSink viewed = viewed_lines_sink(&static_cast<ViewsRun*>(context)->viewed, true);
+    viewed.passed(viewed.context, lines, count);
+}
+
+void pass_json_sums(void* context, uint64_t lines, int64_t fee)
+{
+    KeptLineSink viewed = viewed_lines_sink(&static_cast<ViewsRun*>(context)->viewed, true);
+    viewed.passedSums(viewed.context, lines, fee);
+}
+
 /* False when the log could not be read or memory ran out (the error line
  * is written). */
 bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions* options, ViewsRun* run)
@@ -66,7 +80,8 @@ bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions*
     nets_count_period(&run->nets, period->startDay, period->startMonth, options->everyYear != 0);
     History* history = options->showHistory ? &run->history : nullptr;
     KeptLineSink reportLines =
-        options->jsonOutput ? KeptLineSink{take_json_lines, run, &run->report.longLines, lead_json_lines}
+        options->jsonOutput ? KeptLineSink{take_json_lines, run, &run->report.longLines, lead_json_lines, pass_json_lines,
+                                         pass_json_sums}
                             : viewed_lines_sink(&run->viewed);
     /* History's text alone needs nothing of the report's lines but its
      * note, which only --every-year writes (the current row is the

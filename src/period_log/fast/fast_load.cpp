@@ -1,6 +1,8 @@
 /*
  * Loading with AVX2.  Before the period, lines are tested where they lie in
- * the read block, eight at a time, and never copied; from the period on,
+ * the read block, eight at a time, and never copied; for the report's notes
+ * their fees are summed there too, four at a time, once a dated line has
+ * been passed (sum_row, held to the plain rule's texts by the load model); from the period on,
  * line ends, carriage returns, zero bytes and Ctrl-Z are found 64 bytes at
  * a time and each common line is copied into its slot with one fixed-size
  * copy.  It exists for speed: per_line_bench measures passing over a line
@@ -20,6 +22,8 @@
 #include "fast/fast_target.h"
 #include "period_log/fast/byte_masks.h"
 #include "period_log/fast/date_lanes.h"
+#include "saturate.h"
+#include "totals/totals.h"
 
 namespace {
 
@@ -86,12 +90,112 @@ __attribute__((target(FAST_TARGET))) size_t first_doubtful_line(const Accounting
     return NOT_FOUND;
 }
 
+/* The sums of dropped lines that the skip loop makes for the sink's
+ * passedSums, and where the first line not yet summed begins. */
+struct DroppedSums {
+    uint64_t lines;
+    int64_t fee;
+    size_t unsummed;
+    size_t strayEnd;   /* past the last zero byte or lone carriage return seen; 0 for none */
+};
+
+/* The fee of the line [start, end) of a block (end its line feed) by the
+ * plain rule: its text as loading takes it, read by parse_fee. */
+int64_t plain_dropped_fee(const char* block, size_t start, size_t end, char* room)
+{
+    return parse_fee(dropped_line_text(block + start, block + end, room));
+}
+
+/* Four lines' fees in their lanes, where each line's fee field has its
+ * common shape, as the terminal program writes it: right-aligned in
+ * columns 30 to 36, spaces before its digits, a non-digit after them, and
+ * the line long enough to hold them (its bytes hold no zero byte and no
+ * carriage return but one before its line feed: the row is clean).  Such a
+ * fee is the seven columns read as a number, the spaces as noughts:
+ * parse_fee's.  *common: a bit for each lane of that shape; the others'
+ * lanes hold 0.  starts[4] is where the line after the fourth begins. */
+__attribute__((target(FAST_TARGET), always_inline)) inline __m256i common_fee_lanes(const char* block,
+                                                                                    const uint32_t* starts,
+                                                                                    unsigned* common)
+{
+    auto word = [&](unsigned k) {
+        uint64_t bytes;
+        memcpy(&bytes, block + starts[k] + COLUMN_FEE, sizeof bytes);
+        return static_cast<long long>(bytes);
+    };
+    /* up to the line feed: the eight bytes and a return after them */
+    auto raw = [&](unsigned k) { return static_cast<long long>(starts[k + 1] - starts[k] - 1); };
+    constexpr long long SHORTEST_RAW = COLUMN_FEE + 9;
+    __m256i bytes = _mm256_set_epi64x(word(3), word(2), word(1), word(0));
+    __m256i lengths = _mm256_set_epi64x(raw(3), raw(2), raw(1), raw(0));
+    const __m256i nine = _mm256_set1_epi8(9);
+    __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+    __m256i digits = _mm256_cmpeq_epi8(_mm256_max_epu8(values, nine), nine);
+    __m256i spaces = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' '));
+    const __m256i field = _mm256_set1_epi64x(0x00FFFFFFFFFFFFFFll);   /* bytes 0 to 6 */
+    __m256i fieldDigits = _mm256_and_si256(digits, field);
+    __m256i fieldSpaces = _mm256_and_si256(spaces, field);
+    /* bytes 0 to 6 digits or spaces, byte 6 a digit and byte 7 none, and
+     * every space below the lowest digit */
+    __m256i shape = _mm256_cmpeq_epi64(_mm256_or_si256(fieldDigits, fieldSpaces), field);
+    __m256i lastTwo = _mm256_and_si256(digits, _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ull)));
+    shape = _mm256_and_si256(shape, _mm256_cmpeq_epi64(lastTwo, _mm256_set1_epi64x(0x00FF000000000000ll)));
+    __m256i lowest = _mm256_and_si256(fieldDigits, _mm256_sub_epi64(_mm256_setzero_si256(), fieldDigits));
+    shape = _mm256_and_si256(shape, _mm256_cmpgt_epi64(lowest, fieldSpaces));
+    shape = _mm256_and_si256(shape, _mm256_cmpgt_epi64(lengths, _mm256_set1_epi64x(SHORTEST_RAW - 1)));
+    *common = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(shape)));
+    /* a nought before the seven digits, the spaces noughts: eight digits,
+     * the first in the lowest byte; then pairs, fours and the whole */
+    __m256i eight = _mm256_slli_epi64(_mm256_and_si256(values, fieldDigits), 8);
+    __m256i pairs = _mm256_maddubs_epi16(eight, _mm256_set1_epi16(0x010A));    /* tens * 10 + ones */
+    __m256i fours = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00010064));   /* hundreds * 100 + the rest */
+    __m256i whole = _mm256_add_epi64(_mm256_mul_epu32(fours, _mm256_set1_epi64x(10000)), _mm256_srli_epi64(fours, 32));
+    return _mm256_and_si256(whole, shape);
+}
+
+/* The lines of a tested row whose ends are now known: the one that began
+ * before the row (from sums->unsummed), and each of the row's but its last,
+ * which ends just before the next begins.  Where no stray byte lies among
+ * them, the common fees are read in lanes and any other by the plain rule;
+ * else each by the plain rule.  The row's last line is summed with the
+ * next row, or by the texts' way after the loop. */
+__attribute__((target(FAST_TARGET))) void sum_row(const char* block, const uint32_t* places, size_t count,
+                                                 DroppedSums* sums, char* room)
+{
+    if (sums->unsummed < places[0]) {
+        sums->fee = saturating_add(sums->fee, plain_dropped_fee(block, sums->unsummed, places[0] - 1, room));
+        sums->lines++;
+    }
+    size_t lines = count - 1;
+    size_t k = 0;
+    if (sums->strayEnd <= places[0]) {
+        /* common fees have seven digits at most: a row's cannot overflow */
+        __m256i total = _mm256_setzero_si256();
+        for (; k + 4 <= lines; k += 4) {
+            unsigned common;
+            total = _mm256_add_epi64(total, common_fee_lanes(block, places + k, &common));
+            for (unsigned odd = ~common & 0xFu; odd != 0; odd &= odd - 1) {
+                size_t at = k + static_cast<unsigned>(__builtin_ctz(odd));
+                sums->fee = saturating_add(sums->fee, plain_dropped_fee(block, places[at], places[at + 1] - 1, room));
+            }
+        }
+        alignas(32) int64_t lanes[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), total);
+        sums->fee = saturating_add(sums->fee, lanes[0] + lanes[1] + lanes[2] + lanes[3]);
+    }
+    for (; k < lines; k++)
+        sums->fee = saturating_add(sums->fee, plain_dropped_fee(block, places[k], places[k + 1] - 1, room));
+    sums->lines += lines;
+    sums->unsummed = places[count - 1];
+}
+
 /* Before the period, with AVX2: where each line begins is written out in a
  * row, two places a chunk without a branch (a log line is longer than 32
  * bytes) and any more by a loop; a full row is tested eight lines at a
  * time.  The row's count and the last place stay in registers. */
 __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2(const AccountingPeriod* period,
-                                                                                 const char* block, size_t size, size_t at)
+                                                                                 const char* block, size_t size, size_t at,
+                                                                                 DroppedSums* sums, char* room)
 {
     constexpr size_t ROW = 256;   /* places gathered before they are tested */
     const QuickPeriod quick = quick_period(period);
@@ -102,7 +206,15 @@ __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2
     /* where the line holding the byte before base begins */
     auto line_before = [&](size_t base) { return nextStarts ? base : count > 0 ? places[count - 1] : tested; };
     for (size_t base = at; base < size; base += MASK_BYTES) {
-        ByteMasks masks = find_line_feeds_avx2(block + base);
+        ByteMasks masks = sums != nullptr ? find_line_bytes_avx2(block + base) : find_line_feeds_avx2(block + base);
+        if (sums != nullptr && (masks.returns | masks.zeros) != 0) {
+            /* a zero byte, or a return not just before a line feed (the
+             * one after the chunk in the padding or the next chunk) */
+            uint64_t feedAfter = uint64_t{block[base + MASK_BYTES] == '\n'} << (MASK_BYTES - 1);
+            uint64_t strays = masks.zeros | (masks.returns & ~((masks.lineFeeds >> 1) | feedAfter));
+            if (strays != 0)
+                sums->strayEnd = base + MASK_BYTES - static_cast<size_t>(__builtin_clzll(strays));
+        }
         if (masks.endMarks != 0) {   /* a Ctrl-Z here or in the padding: look closer */
             size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
             return doubtful != NOT_FOUND ? doubtful : line_before(base);
@@ -127,6 +239,8 @@ __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2
             size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
             if (doubtful != NOT_FOUND)
                 return doubtful;
+            if (sums != nullptr)
+                sum_row(block, places, count, sums, room);
             tested = places[count - 1];
             count = 0;
         }
@@ -135,6 +249,55 @@ __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2
     if (doubtful != NOT_FOUND)
         return doubtful;
     return size > at && block[size - 1] == '\n' ? size : line_before(size);
+}
+
+/* The dropped lines [from, to) of a block, whole lines that each end in a
+ * line feed, handed to the sink's passed in batches: what the plain rule's
+ * end_line hands it, a dropped line at a time.  A line with no zero byte
+ * and no carriage return but one just before its line feed is handed where
+ * it lies, its length from the masks; any other line's text comes from
+ * dropped_line_text. */
+__attribute__((target(FAST_TARGET))) void pass_dropped_lines_avx2(LineLoader* loader, const char* block, size_t from,
+                                                                  size_t to)
+{
+    LineText texts[SINK_BATCH];
+    size_t count = 0;
+    size_t lineStart = from;
+    bool lineIsOdd = false;
+    for (size_t base = from; base < to; base += MASK_BYTES) {
+        ByteMasks masks = find_line_bytes_avx2(block + base);
+        uint64_t inside = to - base < MASK_BYTES ? (uint64_t{1} << (to - base)) - 1 : ~uint64_t{0};
+        uint64_t lineFeeds = masks.lineFeeds & inside;
+        uint64_t returns = masks.returns & inside;
+        /* a return in the chunk's last byte pairs with a line feed just
+         * after it, which lies before `to` (the block's padding is read) */
+        uint64_t feedAfter = uint64_t{block[base + MASK_BYTES] == '\n'} << (MASK_BYTES - 1);
+        uint64_t strays = (masks.zeros & inside) | (returns & ~((lineFeeds >> 1) | feedAfter));
+        while (lineFeeds != 0) {
+            unsigned bit = static_cast<unsigned>(__builtin_ctzll(lineFeeds));
+            uint64_t before = (uint64_t{1} << bit) - 1;
+            const char* start = block + lineStart;
+            const char* end = block + base + bit;
+            if (lineIsOdd || (strays & before) != 0) {
+                texts[count] = dropped_line_text(start, end, loader->scratch[count]);
+            } else {
+                size_t length = static_cast<size_t>(end - start);
+                length -= length > 0 && end[-1] == '\r';
+                texts[count] = LineText{start, length < LOG_TEXT_MAX ? length : LOG_TEXT_MAX};
+            }
+            if (++count == SINK_BATCH) {
+                loader->sink.passed(loader->sink.context, texts, count);
+                count = 0;
+            }
+            lineStart = base + bit + 1;
+            lineIsOdd = false;
+            strays &= ~before;
+            lineFeeds &= lineFeeds - 1;
+        }
+        lineIsOdd = lineIsOdd || strays != 0;
+    }
+    if (count > 0)
+        loader->sink.passed(loader->sink.context, texts, count);
 }
 
 /* The loader's place in the table and its batch, held in locals while the
@@ -353,8 +516,18 @@ __attribute__((target(FAST_TARGET), flatten)) BlockOutcome take_block_avx2(LineL
     size_t at = 0;
     while (!loader->periodBegun) {
         if (loader->partLength == 0) {
-            size_t next = skip_dropped_lines_avx2(loader->period, block, size, at);
+            /* Once a dated line is dropped, none after it lies before the
+             * first dated one: the loop sums them itself, as their texts'
+             * parse_fee would. */
+            DroppedSums sums{0, 0, at, 0};
+            bool summed = loader->leadMonth != 0 && loader->sink.passedSums != nullptr;
+            size_t next = skip_dropped_lines_avx2(loader->period, block, size, at, summed ? &sums : nullptr,
+                                                  loader->scratch[0]);
             note_dropped_lines(loader, block, at, next);
+            if (summed && sums.lines > 0)
+                loader->sink.passedSums(loader->sink.context, sums.lines, sums.fee);
+            if (loader->sink.passed != nullptr)
+                pass_dropped_lines_avx2(loader, block, summed ? sums.unsummed : at, next);
             at = next;
         }
         if (at >= size)

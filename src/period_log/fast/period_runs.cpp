@@ -20,9 +20,10 @@ constexpr size_t SHAPE_BYTES = COLUMN_DAY + 3;   /* the day's digits and the byt
 /* The bytes of a lane: month tens, ones, separator, day tens, ones, end. */
 struct LaneRule {
     __m256i startDay, periodMonth, month, day;
-    __m256i mostDays;   /* most_days_of_months in each half */
+    __m256i mostDays;   /* most_days_by_month in each half */
     __m256i undatedToo, anyDay, outside;   /* all ones where the rule says so */
     __m256i reportStart, reportNext, reportOtherNext, reportDay;
+    __m256i limitMonth, todayPlace;   /* notAfter: month 0 matches no dated line */
 };
 
 /* All ones in each 64-bit lane where the lane's line belongs to the run. */
@@ -85,24 +86,15 @@ __attribute__((target(FAST_TARGET), always_inline)) inline __m256i lanes_in_run(
     __m256i reportLine = _mm256_or_si256(fromReportStart, untilReportStart);
     __m256i outsideOk = _mm256_andnot_si256(_mm256_and_si256(r.outside, reportLine), _mm256_set1_epi64x(-1));
 
-    return _mm256_and_si256(_mm256_and_si256(shape, inPeriod), _mm256_and_si256(dateOk, outsideOk));
-}
+    /* is_after_today by notAfter: a dated line of the limit's period, its
+     * place past today's */
+    __m256i place = _mm256_add_epi64(day, _mm256_andnot_si256(_mm256_cmpeq_epi64(month, r.limitMonth),
+                                                              _mm256_set1_epi64x(MONTH_AFTER_PLACE)));
+    __m256i afterToday = _mm256_and_si256(_mm256_and_si256(dated, _mm256_cmpeq_epi64(periodMonth, r.limitMonth)),
+                                          _mm256_cmpgt_epi64(place, r.todayPlace));
 
-/* The most days of each month by its number, as is_possible_date has them
- * (February's 29th too), for a shuffle by the month's low four bits; 0 for
- * the numbers that are no month. */
-const uint8_t* most_days_of_months()
-{
-    static const std::array<uint8_t, 16> table = [] {
-        constexpr uint16_t LONGEST_MONTH = 31;
-        std::array<uint8_t, 16> most{};
-        for (uint16_t month = 1; month <= MONTHS_IN_YEAR; month++)
-            for (uint16_t day = 1; day <= LONGEST_MONTH; day++)
-                if (is_possible_date(LineDate{month, day}))
-                    most[month] = static_cast<uint8_t>(day);
-        return most;
-    }();
-    return table.data();
+    return _mm256_andnot_si256(afterToday, _mm256_and_si256(_mm256_and_si256(shape, inPeriod),
+                                                            _mm256_and_si256(dateOk, outsideOk)));
 }
 
 __attribute__((target(FAST_TARGET))) __m256i all_lanes(bool value)
@@ -119,7 +111,7 @@ __attribute__((target(FAST_TARGET))) size_t run_length_avx2(const LineText* line
     r.periodMonth = _mm256_set1_epi64x(rule->periodMonth);
     r.month = _mm256_set1_epi64x(rule->month);
     r.day = _mm256_set1_epi64x(rule->day);
-    r.mostDays = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(most_days_of_months())));
+    r.mostDays = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(most_days_by_month())));
     r.undatedToo = all_lanes(rule->undatedToo);
     r.anyDay = all_lanes(rule->day == 0);
     r.outside = all_lanes(rule->outsideOf != nullptr);
@@ -129,6 +121,8 @@ __attribute__((target(FAST_TARGET))) size_t run_length_avx2(const LineText* line
     r.reportNext = _mm256_set1_epi64x(start + 1);
     r.reportOtherNext = _mm256_set1_epi64x(step_month(static_cast<int>(start), 1).month);
     r.reportDay = _mm256_set1_epi64x(rule->outsideOf != nullptr ? rule->outsideOf->startDay : 0);
+    r.limitMonth = _mm256_set1_epi64x(rule->notAfter.startMonth);
+    r.todayPlace = _mm256_set1_epi64x(rule->notAfter.todayPlace);
 
     size_t n = 0;
     /* eight lines a turn while there are, then four */

@@ -52,6 +52,7 @@ __attribute__((target(FAST_TARGET), always_inline)) inline __m256i word_lanes(co
 struct PeriodLanes {
     __m256i startDay, periodMonth;
     __m256i anyPeriod;   /* all ones for periodMonth 0 */
+    __m256i limitMonth, todayPlace;   /* notAfter */
 };
 
 /* A bit for each of the four lines that fits_plainly vouches for, not cut,
@@ -113,7 +114,12 @@ __attribute__((target(FAST_TARGET), always_inline)) inline unsigned plain_lanes(
     __m256i periodMonth = _mm256_blendv_epi8(before, month, fromStart);
     __m256i inPeriod = _mm256_or_si256(p.anyPeriod, _mm256_cmpeq_epi64(periodMonth, p.periodMonth));
     __m256i possible = _mm256_and_si256(within(month, 1, 12), everyYearHas);
-    __m256i plain = _mm256_and_si256(_mm256_and_si256(shape, inPeriod), possible);
+    /* is_after_today by notAfter: its period, its place past today's */
+    __m256i place = _mm256_add_epi64(day, _mm256_andnot_si256(_mm256_cmpeq_epi64(month, p.limitMonth),
+                                                              _mm256_set1_epi64x(MONTH_AFTER_PLACE)));
+    __m256i afterToday = _mm256_and_si256(_mm256_cmpeq_epi64(periodMonth, p.limitMonth),
+                                          _mm256_cmpgt_epi64(place, p.todayPlace));
+    __m256i plain = _mm256_andnot_si256(afterToday, _mm256_and_si256(_mm256_and_si256(shape, inPeriod), possible));
     return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(plain)));
 }
 
@@ -126,6 +132,8 @@ __attribute__((target(FAST_TARGET))) size_t plainly_fitting_run_avx2(const LineT
     p.startDay = _mm256_set1_epi64x(period.startDay);
     p.periodMonth = _mm256_set1_epi64x(period.periodMonth);
     p.anyPeriod = _mm256_set1_epi64x(period.periodMonth == 0 ? -1 : 0);
+    p.limitMonth = _mm256_set1_epi64x(period.notAfter.startMonth);   /* 0 matches no possible date */
+    p.todayPlace = _mm256_set1_epi64x(period.notAfter.todayPlace);
     size_t n = 0;
     while (count - n >= LANES) {
         unsigned in = plain_lanes(lines + n, period, p);
