@@ -110,7 +110,7 @@ int zavcalc_main(int argc, char** argv)
      * by its name where it is the only one. */
     const char* path = line.logNames[line.logCount - 1];
     LogList logs{line.logNames, static_cast<size_t>(line.logCount), options->readAsGiven != 0,
-                 options->jsonOutput != 0 || options->showHistory != 0, nullptr, 0};
+                 options->jsonOutput != 0 || options->showHistory != 0 || options->showNetsByPeriod != 0, nullptr, 0};
     UsageTotals totals{};
     bool done = false;
     CheckOutcome checked = CHECK_CLEAN;

@@ -89,9 +89,14 @@ void print_logs_read(const LogList* logs);
 void print_days(const DaysView* view, const PeriodDates* dates);
 void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const RunOptions* options,
                 const UsageTotals* report, const PeriodDates* dates);
+/* Each net across history's periods: a row a period, a column for each of
+ * the costliest nets that fit, the rest and the total. */
+void print_nets_by_period(const History* history, const NetsByPeriod* nets, const ChosenPeriod* chosen = nullptr);
 
 /* The views' members of the JSON object, each beginning with ", ". */
-void print_history_json(const History* history, const UsageTotals* report, const ChosenPeriod* chosen = nullptr);
+/* With nets (--nets-by-period), each period has the nets array of its lines. */
+void print_history_json(const History* history, const UsageTotals* report, const ChosenPeriod* chosen = nullptr,
+                        const NetsByPeriod* nets = nullptr);
 void print_days_json(const DaysView* view);
 void print_nets_json(const NetRow* rows, uint64_t count);
 
@@ -100,5 +105,9 @@ void print_nets_json(const NetRow* rows, uint64_t count);
 void print_history_csv(const History* history, const ChosenPeriod* chosen = nullptr);
 void print_days_csv(const DaysView* view);
 void print_nets_csv(const NetRow* rows, uint64_t count);
+/* --nets-by-period: a row a period (its start date first), a column a net
+ * of the log (headed by its name, the costliest first) with its fee. */
+void print_nets_by_period_csv(const History* history, const NetsByPeriod* nets,
+                              const ChosenPeriod* chosen = nullptr);
 
 #endif

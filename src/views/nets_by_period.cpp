@@ -1,0 +1,318 @@
+/*
+ * Each net across the periods: a table of the log's names, and a cell for
+ * each net in each period it is met in, the cells of a period together.
+ */
+#include "views/nets_by_period.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "period_log/log_load.h"
+#include "platform.h"
+
+namespace {
+
+constexpr uint64_t FIRST_SLOTS = 256;
+constexpr uint64_t FIRST_ITEMS = 64;
+constexpr uint64_t NO_NET = UINT64_MAX;
+
+/* Room for one more item in a growing array of items of size bytes;
+ * false when memory ran out. */
+bool make_room(void** items, uint64_t count, uint64_t* capacity, size_t size)
+{
+    if (count < *capacity)
+        return true;
+    uint64_t more = *capacity == 0 ? FIRST_ITEMS : *capacity * 2;
+    if (more > SIZE_MAX / size)
+        return false;   /* more than memory can hold */
+    void* grown = platform_reallocate(*items, static_cast<size_t>(more) * size);
+    if (grown == nullptr)
+        return false;
+    *items = grown;
+    *capacity = more;
+    return true;
+}
+
+template <typename Item>
+bool room_for(Item** items, uint64_t count, uint64_t* capacity)
+{
+    void* block = *items;
+    bool ok = make_room(&block, count, capacity, sizeof(Item));
+    *items = static_cast<Item*>(block);
+    return ok;
+}
+
+bool same_key(const NetRow* row, LineText name, bool chosen)
+{
+    return row->length == name.length && row->chosen == chosen && memcmp(row->name, name.bytes, name.length) == 0;
+}
+
+/* The slot of the name: its net's, or the free one where it would go. */
+uint64_t* find_slot(const NetsByPeriod* tally, uint64_t* slots, uint64_t slotCount, LineText name, bool chosen)
+{
+    uint64_t mask = slotCount - 1;
+    for (uint64_t i = net_name_hash(name, chosen) & mask;; i = (i + 1) & mask) {
+        if (slots[i] == 0 || same_key(&tally->nets[slots[i] - 1].row, name, chosen))
+            return &slots[i];
+    }
+}
+
+/* Twice the slots, every net placed again; false when memory ran out. */
+bool grow_slots(NetsByPeriod* tally)
+{
+    uint64_t count = tally->slotCount * 2;
+    /* The slots held so far fit in memory, so twice as many fit size_t. */
+    uint64_t* slots = static_cast<uint64_t*>(platform_allocate_zeroed(static_cast<size_t>(count), sizeof(uint64_t)));
+    if (slots == nullptr)
+        return false;
+    for (uint64_t i = 0; i < tally->netCount; i++) {
+        const NetRow* row = &tally->nets[i].row;
+        *find_slot(tally, slots, count, LineText{row->name, row->length}, row->chosen) = i + 1;
+    }
+    platform_free(tally->slots);
+    tally->slots = slots;
+    tally->slotCount = count;
+    return true;
+}
+
+/* The net of the line, made when it is new; NO_NET when memory ran out. */
+uint64_t net_of(NetsByPeriod* tally, LineText text)
+{
+    LineText name = net_name(text);
+    bool chosen = tally->netChosen && belongs_to_net(text, tally->net);
+    uint64_t* slot = find_slot(tally, tally->slots, tally->slotCount, name, chosen);
+    if (*slot != 0)
+        return *slot - 1;
+    /* Kept at most half full, so that a search ends soon; a cell names
+     * its net in 32 bits. */
+    if (tally->netCount >= UINT32_MAX || !room_for(&tally->nets, tally->netCount, &tally->netCapacity))
+        return NO_NET;
+    if ((tally->netCount + 1) * 2 > tally->slotCount) {
+        if (!grow_slots(tally))
+            return NO_NET;
+        slot = find_slot(tally, tally->slots, tally->slotCount, name, chosen);
+    }
+    PeriodNet* net = &tally->nets[tally->netCount];
+    *net = PeriodNet{};
+    memcpy(net->row.name, name.bytes, name.length);
+    net->row.length = static_cast<uint8_t>(name.length);   /* at most NET_FIELD_MAX */
+    net->row.chosen = chosen;
+    *slot = ++tally->netCount;
+    return *slot - 1;
+}
+
+/* The first cell of each of history's periods up to the latest. */
+bool reach_period(NetsByPeriod* tally, uint64_t periods)
+{
+    while (tally->periodCount < periods) {
+        if (!room_for(&tally->firstCell, tally->periodCount, &tally->periodCapacity))
+            return false;
+        tally->firstCell[tally->periodCount++] = tally->cellCount;
+    }
+    return true;
+}
+
+/* Figures of a net into its cell of history's latest period. */
+void add_to_period(NetsByPeriod* tally, uint64_t periods, uint64_t index, const Figures* figures)
+{
+    if (periods == 0 || !reach_period(tally, periods)) {
+        tally->outOfMemory = periods != 0;
+        return;
+    }
+    PeriodNet* net = &tally->nets[index];
+    /* The cells of the latest period are the last ones: the net has one
+     * there when its latest cell is among them. */
+    if (net->lastCell == 0 || net->lastCell - 1 < tally->firstCell[periods - 1]) {
+        if (!room_for(&tally->cells, tally->cellCount, &tally->cellCapacity)) {
+            tally->outOfMemory = true;
+            return;
+        }
+        tally->cells[tally->cellCount++] = NetCell{static_cast<uint32_t>(index), 0, false, Figures{}};
+        net->lastCell = tally->cellCount;
+    }
+    add_figures(&tally->cells[net->lastCell - 1].figures, figures);
+    add_figures(&net->row.figures, figures);
+}
+
+void add_waiting(NetsByPeriod* tally, uint64_t index, const Figures* figures)
+{
+    PeriodNet* net = &tally->nets[index];
+    if (net->waitingCell == 0) {
+        if (!room_for(&tally->waiting, tally->waitingCount, &tally->waitingCapacity)) {
+            tally->outOfMemory = true;
+            return;
+        }
+        tally->waiting[tally->waitingCount++] = NetCell{static_cast<uint32_t>(index), 0, false, Figures{}};
+        net->waitingCell = tally->waitingCount;
+    }
+    add_figures(&tally->waiting[net->waitingCell - 1].figures, figures);
+}
+
+}  // namespace
+
+bool nets_by_period_start(NetsByPeriod* tally, NetNames net)
+{
+    *tally = NetsByPeriod{};
+    tally->net = net;
+    tally->netChosen = net.name[0] != '\0' || net.asTyped[0] != '\0';
+    tally->slots = static_cast<uint64_t*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(uint64_t)));
+    tally->slotCount = FIRST_SLOTS;
+    tally->outOfMemory = tally->slots == nullptr;
+    return !tally->outOfMemory;
+}
+
+void nets_by_period_settle(NetsByPeriod* tally, GroupOutcome group, uint64_t periods)
+{
+    if (group == GROUP_NONE)
+        return;
+    for (uint64_t i = 0; i < tally->waitingCount; i++) {
+        const NetCell* cell = &tally->waiting[i];
+        if (group != GROUP_NO_PERIOD)
+            add_to_period(tally, periods, cell->net, &cell->figures);
+        tally->nets[cell->net].waitingCell = 0;
+    }
+    tally->waitingCount = 0;
+}
+
+void nets_by_period_add(NetsByPeriod* tally, RuleStep step, uint64_t periods, LineText text, LineFigures line)
+{
+    if (tally->outOfMemory)
+        return;
+    /* The group went to the latest period before this line: only the
+     * log's first dated line begins a period of its own, and no group
+     * that is not dropped waits before it. */
+    nets_by_period_settle(tally, step.group, step.line == LINE_NEW_PERIOD && periods > 0 ? periods - 1 : periods);
+    if (step.line == LINE_NO_PERIOD)
+        return;
+    uint64_t index = net_of(tally, text);
+    if (index == NO_NET) {
+        tally->outOfMemory = true;
+        return;
+    }
+    Figures figures{};
+    add_read_figures(&figures, line);
+    if (step.line == LINE_WAITS || step.line == LINE_JOINS)
+        add_waiting(tally, index, &figures);
+    else
+        add_to_period(tally, periods, index, &figures);
+}
+
+void nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineText* lines, size_t count)
+{
+    static LineFigures figures[SINK_BATCH];   /* one log is read at a time */
+    for (size_t done = 0; done < count && !tally->outOfMemory; done += SINK_BATCH) {
+        size_t size = std::min(count - done, SINK_BATCH);
+        read_line_figures(lines + done, size, figures);
+        for (size_t i = 0; i < size; i++) {
+            uint64_t index = net_of(tally, lines[done + i]);
+            if (index == NO_NET) {
+                tally->outOfMemory = true;
+                return;
+            }
+            Figures one{};
+            add_read_figures(&one, figures[i]);
+            add_to_period(tally, periods, index, &one);
+        }
+    }
+}
+
+namespace {
+
+/* One period's cells in the nets view's order, with the shares that view
+ * gives them, by its own functions: each cell as its row, the row's
+ * period field carrying the cell's net meanwhile.  rows has room for
+ * the cells. */
+bool order_period(NetsByPeriod* tally, uint64_t first, uint64_t end, NetRow* rows)
+{
+    Figures total{};
+    for (uint64_t i = first; i < end; i++) {
+        rows[i - first] = cell_row(tally, &tally->cells[i]);
+        rows[i - first].period = tally->cells[i].net;
+        add_figures(&total, &tally->cells[i].figures);
+    }
+    uint64_t count = end - first;
+    std::sort(rows, rows + count, net_comes_first);
+    if (set_shares(rows, count, total.fee) == SHARES_NO_MEMORY)
+        return false;
+    for (uint64_t i = 0; i < count; i++)
+        tally->cells[first + i] = NetCell{static_cast<uint32_t>(rows[i].period), rows[i].shareTenths,
+                                          rows[i].hasShare, rows[i].figures};
+    return true;
+}
+
+}  // namespace
+
+void nets_by_period_finish(NetsByPeriod* tally)
+{
+    if (tally->outOfMemory)
+        return;
+    uint64_t widest = 0;
+    for (uint64_t p = 0; p < tally->periodCount; p++) {
+        uint64_t first, end;
+        period_cells(tally, p, &first, &end);
+        widest = std::max(widest, end - first);
+    }
+    /* The rows and the order are in memory already, as the nets are. */
+    NetRow* rows = static_cast<NetRow*>(platform_allocate_zeroed(static_cast<size_t>(std::max<uint64_t>(widest, 1)),
+                                                                 sizeof(NetRow)));
+    size_t netRoom = static_cast<size_t>(std::max<uint64_t>(tally->netCount, 1));
+    tally->order = static_cast<uint32_t*>(platform_allocate_zeroed(netRoom, sizeof(uint32_t)));
+    tally->rank = static_cast<uint32_t*>(platform_allocate_zeroed(netRoom, sizeof(uint32_t)));
+    tally->fees = static_cast<int64_t*>(platform_allocate_zeroed(netRoom, sizeof(int64_t)));
+    bool ok = rows != nullptr && tally->order != nullptr && tally->rank != nullptr && tally->fees != nullptr;
+    for (uint64_t p = 0; ok && p < tally->periodCount; p++) {
+        uint64_t first, end;
+        period_cells(tally, p, &first, &end);
+        ok = order_period(tally, first, end, rows);
+    }
+    platform_free(rows);
+    if (!ok) {
+        tally->outOfMemory = true;
+        return;
+    }
+    /* A net whose lines all lay before the log's first period is in none. */
+    tally->shownCount = 0;
+    for (uint64_t i = 0; i < tally->netCount; i++) {
+        if (tally->nets[i].row.figures.accesses != 0)
+            tally->order[tally->shownCount++] = static_cast<uint32_t>(i);
+    }
+    const PeriodNet* nets = tally->nets;
+    std::sort(tally->order, tally->order + tally->shownCount,
+              [nets](uint32_t a, uint32_t b) { return net_comes_first(nets[a].row, nets[b].row); });
+    for (uint64_t i = 0; i < tally->netCount; i++)
+        tally->rank[i] = static_cast<uint32_t>(tally->shownCount);   /* in no period */
+    for (uint64_t i = 0; i < tally->shownCount; i++)
+        tally->rank[tally->order[i]] = static_cast<uint32_t>(i);
+}
+
+void period_cells(const NetsByPeriod* tally, uint64_t period, uint64_t* first, uint64_t* end)
+{
+    if (period >= tally->periodCount) {
+        *first = *end = tally->cellCount;
+        return;
+    }
+    *first = tally->firstCell[period];
+    *end = period + 1 < tally->periodCount ? tally->firstCell[period + 1] : tally->cellCount;
+}
+
+NetRow cell_row(const NetsByPeriod* tally, const NetCell* cell)
+{
+    NetRow row = tally->nets[cell->net].row;
+    row.figures = cell->figures;
+    row.hasShare = cell->hasShare;
+    row.shareTenths = cell->shareTenths;
+    return row;
+}
+
+void nets_by_period_release(NetsByPeriod* tally)
+{
+    platform_free(tally->nets);
+    platform_free(tally->slots);
+    platform_free(tally->cells);
+    platform_free(tally->firstCell);
+    platform_free(tally->waiting);
+    platform_free(tally->order);
+    platform_free(tally->rank);
+    platform_free(tally->fees);
+    *tally = NetsByPeriod{};
+}
