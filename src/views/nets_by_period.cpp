@@ -9,12 +9,16 @@
 
 #include "period_log/log_load.h"
 #include "platform.h"
+#include "views/wide.h"
 
 namespace {
 
 constexpr uint64_t FIRST_SLOTS = 256;
 constexpr uint64_t FIRST_ITEMS = 64;
 constexpr uint64_t NO_NET = UINT64_MAX;
+constexpr uint64_t HASH_FIRST = 0x9E3779B97F4A7C15ull;   /* odd: each multiply mixes every bit upward */
+constexpr uint64_t HASH_SECOND = 0xD6E8FEB86659FD93ull;
+constexpr uint64_t HASH_SHAPE = 0xC2B2AE3D27D4EB4Full;
 
 /* Room for one more item in a growing array of items of size bytes;
  * false when memory ran out. */
@@ -112,26 +116,122 @@ bool reach_period(NetsByPeriod* tally, uint64_t periods)
     return true;
 }
 
-/* Figures of a net into its cell of history's latest period. */
-void add_to_period(NetsByPeriod* tally, uint64_t periods, uint64_t index, const Figures* figures)
+/* The net's cell of the latest period, whose cells begin at latestFirst,
+ * made when it has none; null when memory ran out.  The cells of the
+ * latest period are the last ones: the net has one there when its latest
+ * cell is among them. */
+Figures* latest_cell(NetsByPeriod* tally, uint64_t index, uint64_t latestFirst)
 {
-    if (periods == 0 || !reach_period(tally, periods)) {
-        tally->outOfMemory = periods != 0;
-        return;
-    }
     PeriodNet* net = &tally->nets[index];
-    /* The cells of the latest period are the last ones: the net has one
-     * there when its latest cell is among them. */
-    if (net->lastCell == 0 || net->lastCell - 1 < tally->firstCell[periods - 1]) {
-        if (!room_for(&tally->cells, tally->cellCount, &tally->cellCapacity)) {
-            tally->outOfMemory = true;
-            return;
-        }
+    if (net->lastCell <= latestFirst) {
+        if (!room_for(&tally->cells, tally->cellCount, &tally->cellCapacity))
+            return nullptr;
         tally->cells[tally->cellCount++] = NetCell{static_cast<uint32_t>(index), 0, false, Figures{}};
         net->lastCell = tally->cellCount;
     }
-    add_figures(&tally->cells[net->lastCell - 1].figures, figures);
-    add_figures(&net->row.figures, figures);
+    return &tally->cells[net->lastCell - 1].figures;
+}
+
+/* Where the cells of history's latest period begin; false when memory
+ * ran out, or when there is no period. */
+bool latest_period(NetsByPeriod* tally, uint64_t periods, uint64_t* latestFirst)
+{
+    if (periods == 0 || !reach_period(tally, periods)) {
+        tally->outOfMemory = periods != 0;
+        return false;
+    }
+    *latestFirst = tally->firstCell[periods - 1];
+    return true;
+}
+
+/* Figures of a net into its cell of history's latest period. */
+void add_to_period(NetsByPeriod* tally, uint64_t periods, uint64_t index, const Figures* figures)
+{
+    uint64_t latestFirst;
+    if (!latest_period(tally, periods, &latestFirst))
+        return;
+    Figures* cell = latest_cell(tally, index, latestFirst);
+    if (cell == nullptr)
+        tally->outOfMemory = true;
+    else
+        add_figures(cell, figures);
+}
+
+/* A short name's net without a search of the table: a slot of a small
+ * cache, picked by the name's bytes, its length and whether a space ends
+ * it (which the chosen net's test may read), holds the net of the last
+ * such name that came to it.  It must give what net_of gives, and is
+ * tested against it; a name of more than sixteen bytes, any name the cache
+ * lacks, and every name where the bytes are not read in little-endian
+ * order, is left to net_of.  Written to take no branch on the name's
+ * length, which the lines' random names would mispredict. */
+constexpr size_t CACHED_NAME_MAX = 16;
+constexpr uint64_t SPACES = 0x2020202020202020ull;
+constexpr uint64_t LOW_BITS = 0x0101010101010101ull;
+constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+constexpr unsigned WORD_BITS = 64;
+
+/* The high bit of each byte of the word that is a space. */
+uint64_t space_marks(uint64_t word)
+{
+    uint64_t x = word ^ SPACES;
+    /* Exact in its lowest marked byte: a borrow marks only bytes above a
+     * zero one. */
+    return (x - LOW_BITS) & ~x & HIGH_BITS;
+}
+
+size_t bytes_before_mark(uint64_t marks)
+{
+    return marks != 0 ? static_cast<size_t>(__builtin_ctzll(marks)) / 8 : sizeof marks;
+}
+
+/* The bytes of the text from the name's column on, up to sixteen, as one
+ * little-endian number, zeros past the text's end. */
+WideUnsigned name_column_bytes(LineText text, size_t rest)
+{
+    WideUnsigned bytes;
+    if (rest >= CACHED_NAME_MAX) {
+        memcpy(&bytes, text.bytes + COLUMN_NET_NAME, sizeof bytes);
+        return bytes;
+    }
+    /* The sixteen bytes that end the text lie within it (it is longer
+     * than the name's column), so a fixed read and a shift serve. */
+    memcpy(&bytes, text.bytes + text.length - sizeof bytes, sizeof bytes);
+    return bytes >> (8 * (CACHED_NAME_MAX - rest));
+}
+
+uint64_t cached_net_of(NetsByPeriod* tally, LineText text)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (text.length <= COLUMN_NET_NAME)
+        return net_of(tally, text);
+    size_t rest = text.length - COLUMN_NET_NAME;
+    WideUnsigned bytes = name_column_bytes(text, rest);
+    uint64_t low = static_cast<uint64_t>(bytes);
+    uint64_t high = static_cast<uint64_t>(bytes >> WORD_BITS);
+    size_t lowLength = bytes_before_mark(space_marks(low));
+    size_t length = lowLength < sizeof low ? lowLength : sizeof low + bytes_before_mark(space_marks(high));
+    length = std::min(length, rest);   /* the zeros past the text are no spaces */
+    if (length == CACHED_NAME_MAX && rest > CACHED_NAME_MAX)
+        return net_of(tally, text);   /* a longer name */
+    WideUnsigned all = ~WideUnsigned{0};
+    WideUnsigned name = length < CACHED_NAME_MAX ? bytes & ~(all << (8 * length)) : bytes;
+    bool spaceFollows = length < rest;
+    uint8_t shape = static_cast<uint8_t>(1 + length * 2 + (spaceFollows ? 1 : 0));   /* 0: a free slot */
+    uint64_t first = static_cast<uint64_t>(name);
+    uint64_t second = static_cast<uint64_t>(name >> WORD_BITS);
+    /* The products wrap by design. */
+    uint64_t hash = (first * HASH_FIRST) ^ (second * HASH_SECOND) ^ (shape * HASH_SHAPE);
+    NameCacheSlot* slot = &tally->nameCache[hash >> (WORD_BITS - NAME_CACHE_BITS)];
+    if (slot->shape == shape && slot->first == first && slot->second == second)
+        return slot->net;
+    uint64_t net = net_of(tally, text);
+    if (net != NO_NET)
+        *slot = NameCacheSlot{first, second, static_cast<uint32_t>(net), shape};
+    return net;
+#else
+    return net_of(tally, text);
+#endif
 }
 
 void add_waiting(NetsByPeriod* tally, uint64_t index, const Figures* figures)
@@ -157,7 +257,8 @@ bool nets_by_period_start(NetsByPeriod* tally, NetNames net)
     tally->netChosen = net.name[0] != '\0' || net.asTyped[0] != '\0';
     tally->slots = static_cast<uint64_t*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(uint64_t)));
     tally->slotCount = FIRST_SLOTS;
-    tally->outOfMemory = tally->slots == nullptr;
+    tally->nameCache = static_cast<NameCacheSlot*>(platform_allocate_zeroed(NAME_CACHE_SLOTS, sizeof(NameCacheSlot)));
+    tally->outOfMemory = tally->slots == nullptr || tally->nameCache == nullptr;
     return !tally->outOfMemory;
 }
 
@@ -199,19 +300,23 @@ void nets_by_period_add(NetsByPeriod* tally, RuleStep step, uint64_t periods, Li
 
 void nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineText* lines, size_t count)
 {
+    /* add_to_period for each line, the period's place found once: this
+     * runs for nearly every line of the log. */
+    uint64_t latestFirst;
+    if (tally->outOfMemory || !latest_period(tally, periods, &latestFirst))
+        return;
     static LineFigures figures[SINK_BATCH];   /* one log is read at a time */
-    for (size_t done = 0; done < count && !tally->outOfMemory; done += SINK_BATCH) {
+    for (size_t done = 0; done < count; done += SINK_BATCH) {
         size_t size = std::min(count - done, SINK_BATCH);
         read_line_figures(lines + done, size, figures);
         for (size_t i = 0; i < size; i++) {
-            uint64_t index = net_of(tally, lines[done + i]);
-            if (index == NO_NET) {
+            uint64_t index = cached_net_of(tally, lines[done + i]);
+            Figures* cell = index != NO_NET ? latest_cell(tally, index, latestFirst) : nullptr;
+            if (cell == nullptr) {
                 tally->outOfMemory = true;
                 return;
             }
-            Figures one{};
-            add_read_figures(&one, figures[i]);
-            add_to_period(tally, periods, index, &one);
+            add_read_figures(cell, figures[i]);
         }
     }
 }
@@ -246,6 +351,10 @@ void nets_by_period_finish(NetsByPeriod* tally)
 {
     if (tally->outOfMemory)
         return;
+    /* Each net's figures over the log: the sums of its cells, which are
+     * never below zero, so that their order does not change them. */
+    for (uint64_t i = 0; i < tally->cellCount; i++)
+        add_figures(&tally->nets[tally->cells[i].net].row.figures, &tally->cells[i].figures);
     uint64_t widest = 0;
     for (uint64_t p = 0; p < tally->periodCount; p++) {
         uint64_t first, end;
@@ -312,6 +421,7 @@ void nets_by_period_release(NetsByPeriod* tally)
     platform_free(tally->firstCell);
     platform_free(tally->waiting);
     platform_free(tally->order);
+    platform_free(tally->nameCache);
     platform_free(tally->rank);
     platform_free(tally->fees);
     *tally = NetsByPeriod{};

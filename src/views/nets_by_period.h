@@ -41,6 +41,17 @@ struct PeriodNet {
     uint64_t waitingCell;   /* its cell of the waiting group, plus one; 0: none */
 };
 
+/* A slot of the cache of short names (nets_by_period.cpp). */
+struct NameCacheSlot {
+    uint64_t first;    /* the name's first eight bytes, zeros after its end */
+    uint64_t second;   /* the next eight */
+    uint32_t net;
+    uint8_t shape;     /* its length and whether a space ends it; 0: free */
+};
+
+constexpr unsigned NAME_CACHE_BITS = 10;
+constexpr size_t NAME_CACHE_SLOTS = size_t{1} << NAME_CACHE_BITS;
+
 struct NetsByPeriod {
     NetNames net;         /* chosen with /n */
     bool netChosen;
@@ -48,6 +59,7 @@ struct NetsByPeriod {
     uint64_t netCount;
     uint64_t netCapacity;
     uint64_t* slots;      /* open addressing: a net's index plus one; 0 free */
+    NameCacheSlot* nameCache;   /* NAME_CACHE_SLOTS */
     uint64_t slotCount;   /* a power of two */
     NetCell* cells;       /* period by period, oldest first */
     uint64_t cellCount;
@@ -69,11 +81,12 @@ bool nets_by_period_start(NetsByPeriod* tally, NetNames net);
 
 /* The line history has just taken, with what the year rule did with it
  * (history_add_read_line's step) and the count of history's periods
- * after it. */
+ * after it: the plain step, which the runs' way must agree with. */
 void nets_by_period_add(NetsByPeriod* tally, RuleStep step, uint64_t periods, LineText text, LineFigures line);
 
 /* Lines that history has added to its latest period as a run, the count of
- * its periods being periods. */
+ * its periods being periods: nets_by_period_add for each, the period's
+ * place found once and a short name's net through a cache. */
 void nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineText* lines, size_t count);
 
 /* The waiting group settled when the log ends (history_finish's step). */

@@ -474,7 +474,9 @@ Field cut_name(const NetRow* row, int columns)
 {
     const char* bytes = row->length == 0 ? TEXT_NAME_MISSING : row->name;
     size_t length = row->length == 0 ? strlen(TEXT_NAME_MISSING) : row->length;
-    size_t most = static_cast<size_t>(columns);
+    Field field;
+    /* Room for the cut mark and the end in the field, whatever columns asks. */
+    size_t most = std::min(static_cast<size_t>(columns), sizeof field.text - 2);
     bool cut = length > most;
     size_t room = cut ? most - 1 : most;
     size_t used = 0;
@@ -484,7 +486,7 @@ Field cut_name(const NetRow* row, int columns)
             break;
         used += characterBytes;
     }
-    Field field;
+    used = std::min(used, most);   /* as it is: said for the compiler, which cannot see it */
     copy_shown_text(bytes, used, field.text);
     if (cut)
         field.text[used++] = TEXT_NAME_CUT;
