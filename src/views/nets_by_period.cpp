@@ -16,9 +16,6 @@ namespace {
 constexpr uint64_t FIRST_SLOTS = 256;
 constexpr uint64_t FIRST_ITEMS = 64;
 constexpr uint64_t NO_NET = UINT64_MAX;
-constexpr uint64_t HASH_FIRST = 0x9E3779B97F4A7C15ull;   /* odd: each multiply mixes every bit upward */
-constexpr uint64_t HASH_SECOND = 0xD6E8FEB86659FD93ull;
-constexpr uint64_t HASH_SHAPE = 0xC2B2AE3D27D4EB4Full;
 
 /* Room for one more item in a growing array of items of size bytes;
  * false when memory ran out. */
@@ -165,11 +162,15 @@ void add_to_period(NetsByPeriod* tally, uint64_t periods, uint64_t index, const 
  * lacks, and every name where the bytes are not read in little-endian
  * order, is left to net_of.  Written to take no branch on the name's
  * length, which the lines' random names would mispredict. */
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr size_t CACHED_NAME_MAX = 16;
 constexpr uint64_t SPACES = 0x2020202020202020ull;
 constexpr uint64_t LOW_BITS = 0x0101010101010101ull;
 constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
 constexpr unsigned WORD_BITS = 64;
+constexpr uint64_t HASH_FIRST = 0x9E3779B97F4A7C15ull;   /* odd: each multiply mixes every bit upward */
+constexpr uint64_t HASH_SECOND = 0xD6E8FEB86659FD93ull;
+constexpr uint64_t HASH_SHAPE = 0xC2B2AE3D27D4EB4Full;
 
 /* The high bit of each byte of the word that is a space. */
 uint64_t space_marks(uint64_t word)
@@ -202,7 +203,6 @@ WideUnsigned name_column_bytes(LineText text, size_t rest)
 
 uint64_t cached_net_of(NetsByPeriod* tally, LineText text)
 {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     if (text.length <= COLUMN_NET_NAME)
         return net_of(tally, text);
     size_t rest = text.length - COLUMN_NET_NAME;
@@ -229,10 +229,13 @@ uint64_t cached_net_of(NetsByPeriod* tally, LineText text)
     if (net != NO_NET)
         *slot = NameCacheSlot{first, second, static_cast<uint32_t>(net), shape};
     return net;
-#else
-    return net_of(tally, text);
-#endif
 }
+#else
+uint64_t cached_net_of(NetsByPeriod* tally, LineText text)
+{
+    return net_of(tally, text);
+}
+#endif
 
 void add_waiting(NetsByPeriod* tally, uint64_t index, const Figures* figures)
 {
