@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "capture_memory.h"
 #include "capture_platform.h"
 #include "period_log/calendar.h"
 #include "test_support.h"
@@ -344,6 +345,34 @@ TEST(NetsByPeriodTest, SeventyEightColumnsAtTheExtremes)
             ASSERT_FALSE(figures.empty());
             EXPECT_EQ(figures.back(), c.total) << totalRow;
         }
+    }
+}
+
+/* Memory that runs out at any allocation of the run ends it with the
+ * error line alone, never a part of the table; with enough, the table. */
+TEST(NetsByPeriodTest, MemoryRunsOutAtAnyStep)
+{
+    std::mt19937 random(8);
+    std::string path = write_temporary_file("ZAV.LOG", random_years_log(random));
+    for (const char* form : {"", "--json", "--csv"}) {
+        SCOPED_TRACE(form);
+        std::vector<std::string> arguments{"--nets-by-period", path};
+        if (form[0] != '\0')
+            arguments.insert(arguments.begin(), form);
+        std::string error = std::string(form) == "--json" ? "error:メモリが不足しています。\n"
+                                                          : cp932("error:メモリが不足しています。\n");
+        long allocations = 0;
+        for (;; allocations++) {
+            ASSERT_LT(allocations, 1000);
+            capture_memory_runs_out_after(allocations);
+            InProcessRun r = run_in_process(arguments, {TODAY});
+            capture_memory_runs_out_after(-1);
+            if (r.status == 0)
+                break;
+            EXPECT_EQ(r.status, 1) << allocations;
+            EXPECT_EQ(r.output, error) << allocations;
+        }
+        EXPECT_GT(allocations, 5);   /* the tally's own blocks were among them */
     }
 }
 

@@ -9,7 +9,9 @@
  * and whether the line is the chosen net's (/n).
  *
  * Memory: a cell a net a period it is met in (NET_CELL_BYTES), 8 bytes a
- * period, and a row and two slots of 8 bytes a net of the log.
+ * period, and for each net of the log its row, up to four slots of 8
+ * bytes, and once finished its place in the order (about 250 bytes in
+ * all, with a row for each cell of the largest period while it is sorted).
  */
 #ifndef ZAVCALC_VIEWS_NETS_BY_PERIOD_H
 #define ZAVCALC_VIEWS_NETS_BY_PERIOD_H

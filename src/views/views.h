@@ -1,8 +1,9 @@
 /*
  * The looking-back views: --history (every period of the log), --days
- * (each day of the current period) and --nets (each net's share).  Each is
- * printed instead of the report; given together they follow one another in
- * that order.
+ * (each day of the current period), --nets (each net's share) and
+ * --nets-by-period (each net's fee in every period).  Each is printed
+ * instead of the report; given together they follow one another in that
+ * order.
  *
  * The plain rules come first, each in a per-line step and a finishing step:
  *
@@ -13,6 +14,8 @@
  *   history.h    history_add_line: every line of the file, none stored;
  *   days.h       days_add_line, days_finish: the lines the report counts;
  *   nets.h       nets_add_line, nets_finish, set_shares: the same lines;
+ *   nets_by_period.h  nets_by_period_add, nets_by_period_finish: every
+ *                line, in the period history adds it to;
  *   bars.h       bar_marks.
  *
  * A faster way of doing any of these must give what these functions give,
