@@ -40,6 +40,7 @@ struct RunOptions {
     int16_t showHistory;        /* --history: every period of the log */
     int16_t showDays;           /* --days: each day of the current period */
     int16_t showNets;           /* --nets: each net's share */
+    int16_t showNetsByPeriod;   /* --nets-by-period: each net's fee in every period */
     int16_t choosePeriod;       /* --period: the report and views of periodChoice */
     PeriodChoice periodChoice;
     const char* periodTyped;    /* its value as given, for the error that names it */

@@ -327,6 +327,9 @@ TEST(CsvTest, OneTableARun)
         {{"--csv", "--days", "--history"}, "--history", "--days", false},
         {{"--nets", "--csv", "--days"}, "--days", "--nets", false},
         {{"--csv", "--history", "--nets", "--period", "-1"}, "--history", "--nets", false},
+        {{"--nets-by-period", "--csv", "--history"}, "--history", "--nets-by-period", false},
+        {{"--days", "--nets-by-period", "--csv"}, "--days", "--nets-by-period", false},
+        {{"--csv", "--nets", "--nets-by-period"}, "--nets", "--nets-by-period", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.switches[0] + " " + c.switches[1]);

@@ -480,6 +480,46 @@ check_history_and_nets() {
   expect_line "$report" 'SAKURA-NET'
 }
 
+# The fee of every line of a log, in one period or another: the generator
+# dates every line.
+log_fee() { figures "$1" 00/00/00 99/99/99 | cut -d' ' -f2; }
+
+# The table of each net across the periods: its heading, the current row's
+# fee and the total's as the log's lines give them, no line past 78 columns.
+check_nets_by_period() {
+  run_example "$1"
+  expect_status 0
+  local report now total
+  report=$(report_of)
+  expect_line "$report" 'ネ ッ ト ご と の 利 用 （期間ごと）'
+  expect_line "$report" '^    期間 +[^ ].* +その他 +合計$'
+  now=$(sed -n 's/ 予想.*//; s/^  今2026\/12\/01-12\/31 .* \([0-9]*\)$/\1/p' <<<"$report")
+  [ "$now" = "$month_fee" ] || fail "the current row's fee is '$now', not $month_fee"
+  total=$(sed -n 's/^    合計 .* \([0-9]*\)$/\1/p' <<<"$report")
+  [ "$total" = "$(log_fee "$logs/ZAV.LOG")" ] || fail "the total is '$total', not the log's fee"
+  sed 's/\x1b\[[0-9;]*m//g' "$work/out" | LC_ALL=C awk 'length($0) > 78 { bad = 1 } END { exit bad }' ||
+    fail "a line is wider than 78 columns"
+}
+
+# Its CSV: a column a net, the costliest first, the rows summing to the
+# period's fee and to the log's, every line ended by CR LF.
+check_nets_by_period_csv() {
+  rm -f "$logs/nets.csv"
+  run_example "$1"
+  expect_status 0
+  [ -s "$logs/nets.csv" ] || { fail "no nets.csv"; return; }
+  head -n 1 "$logs/nets.csv" | grep -q '^start,[^,]' || fail "the header is '$(head -n 1 "$logs/nets.csv")'"
+  [ "$(grep -c $'\r$' "$logs/nets.csv")" = "$(wc -l <"$logs/nets.csv")" ] || fail "a line does not end in CR LF"
+  local sums
+  sums=$(tr -d '\r' <"$logs/nets.csv" | awk -F, -v month=2026-12-01 '
+    NR > 1 { for (i = 2; i <= NF; i++) { all += $i; column[i] += $i; if ($1 == month) current += $i } }
+    END {
+      for (i = 3; i in column; i++) if (column[i] > column[i - 1]) order = "out of order"
+      print current + 0, all + 0, (order == "" ? "costliest first" : order) }')
+  [ "$sums" = "$month_fee $(log_fee "$logs/ZAV.LOG") costliest first" ] ||
+    fail "month, log and order are '$sums', not '$month_fee $(log_fee "$logs/ZAV.LOG") costliest first'"
+}
+
 # Standard error as UTF-8: code page 932 where standard output is a file,
 # UTF-8 with --json.
 err_text() { if [ "${1-}" = utf8 ]; then cat "$work/err"; else iconv -f CP932 -t UTF-8 <"$work/err"; fi; }
@@ -708,6 +748,8 @@ check_jq_fee: zavcalc --json ~/zav/ZAV.LOG | jq .fee
 check_start_day_and_net: ZAVADUV=/home/me/zav/ zavcalc /d20 /nSAKURA
 check_last_month_with_days: zavcalc /a --period -1 ZAV.LOG && zavcalc --period -1 --days ZAV.LOG
 check_history_and_nets: zavcalc --history --nets ZAV.LOG
+check_nets_by_period: zavcalc --nets-by-period ZAV.LOG
+check_nets_by_period_csv: zavcalc --csv --nets-by-period --utf8 ZAV.LOG > nets.csv
 check_alert_manual: zavcalc --alert /y3000 ZAV.LOG > /dev/null; [ $? -eq 3 ] && echo over
 check_log_check_script: zavcalc --check ZAV.LOG > /dev/null || echo "the log needs a look"
 check_lone_dash: zcat old.gz | zavcalc /a -

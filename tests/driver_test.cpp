@@ -648,6 +648,8 @@ TEST_F(DriverTest, PeriodValuesAndSwitchesApart)
          "zavcalc: 「2027-01」(--period)は今の期間より後か、0000年より前の期間です。\n" + forms + seeHelp, 0},
         {{"--check", "--json", "november.log"}, {}, "zavcalc: 「--check」と「--json」は一緒に使えません。\n" + seeHelp, 0},
         {{"--days", "--check", "november.log"}, {}, "zavcalc: 「--check」と「--days」は一緒に使えません。\n" + seeHelp, 0},
+        {{"--nets-by-period", "--check", "november.log"}, {},
+         "zavcalc: 「--check」と「--nets-by-period」は一緒に使えません。\n" + seeHelp, 0},
         {{"--period=-1", "--every-year", "november.log"}, {},
          "zavcalc: 「--every-year」と「--period」は一緒に使えません。\n" + seeHelp, 0},
     };

@@ -122,7 +122,7 @@ TEST(OnelineTest, AlertAsTheReport)
 
 TEST(OnelineTest, GoesWithNoViewObjectOrCheck)
 {
-    for (const char* other : {"--json", "--csv", "--history", "--days", "--nets", "--check"}) {
+    for (const char* other : {"--json", "--csv", "--history", "--days", "--nets", "--nets-by-period", "--check"}) {
         SCOPED_TRACE(other);
         InProcessRun run = run_on(LOG, {"--oneline", other});
         EXPECT_EQ(run.status, 2);

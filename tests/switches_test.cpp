@@ -240,6 +240,7 @@ TEST(SwitchTest, HelpVersionAndLongSwitches)
         {"--utf8", COMMAND_LINE_RUN},        {"--utf8=1", COMMAND_LINE_BAD_SWITCH},
         {"--alert", COMMAND_LINE_RUN},       {"--alerts", COMMAND_LINE_BAD_SWITCH},
         {"--days", COMMAND_LINE_RUN},        {"--nets", COMMAND_LINE_RUN},
+        {"--nets-by-period", COMMAND_LINE_RUN}, {"--nets-by", COMMAND_LINE_BAD_SWITCH},
         {"/H", COMMAND_LINE_BAD_SWITCH},     {"--help=x", COMMAND_LINE_BAD_SWITCH},
         {"--json=1", COMMAND_LINE_BAD_SWITCH}, {"--Help", COMMAND_LINE_BAD_SWITCH},
         {"--versio", COMMAND_LINE_BAD_SWITCH}, {"--jsonx", COMMAND_LINE_BAD_SWITCH},

@@ -277,6 +277,68 @@ TEST(ViewsModelTest, HistoryBatchesAgreeWithTheLineStep)
     }
 }
 
+/* Each net across the periods, fed in batches (runs of the latest period,
+ * short names through the cache) and line by line: the same cells, with
+ * names of every shape, and many names in some rounds, so that the
+ * cache's slots are shared and taken over. */
+TEST(ViewsModelTest, NetsByPeriodRunsAgreeWithTheLineStep)
+{
+    std::mt19937 random(1905);
+    for (int round = 0; round < 200; round++) {
+        std::vector<std::string> log = random_log(random, random() % 3000);
+        if (round % 2 == 1) {
+            for (std::string& line : log) {
+                if (line.size() <= COLUMN_NET_NAME || random() % 2 == 0)
+                    continue;
+                unsigned kind = random() % 4;   /* the chosen net's, eight bytes the same, or many */
+                std::string name = kind == 0   ? "N1"
+                                   : kind == 1 ? "SAMEHEAD" + std::to_string(random() % 3000)
+                                               : "N" + std::to_string(random() % 3000);
+                line = line.substr(0, COLUMN_NET_NAME) + name + (random() % 3 == 0 ? "" : " mail");
+            }
+        }
+        std::vector<LineText> texts = texts_of(log);
+        AccountingPeriod period = random_period(random);
+        NetNames chosen = round % 3 == 0 ? NetNames{"N1 ", ""} : round % 3 == 1 ? NetNames{"SAK", ""} : NetNames{"", ""};
+        History lineByLine, batched;
+        NetsByPeriod expected, nets;
+        history_start(&lineByLine, &period);
+        history_start(&batched, &period);
+        ASSERT_TRUE(nets_by_period_start(&expected, chosen));
+        ASSERT_TRUE(nets_by_period_start(&nets, chosen));
+        lineByLine.nets = &expected;
+        batched.nets = &nets;
+        for (const LineText& text : texts)
+            history_add_line(&lineByLine, text);
+        for (size_t done = 0; done < texts.size();) {
+            size_t size = std::min(batch_size(random), texts.size() - done);
+            history_add_lines(&batched, texts.data() + done, size);
+            done += size;
+        }
+        history_finish(&lineByLine);
+        history_finish(&batched);
+        nets_by_period_finish(&expected);
+        nets_by_period_finish(&nets);
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(nets.periodCount, expected.periodCount);
+        ASSERT_EQ(nets.cellCount, expected.cellCount);
+        for (uint64_t i = 0; i < nets.cellCount; i++) {
+            NetRow got = cell_row(&nets, &nets.cells[i]);
+            NetRow want = cell_row(&expected, &expected.cells[i]);
+            EXPECT_EQ(std::string(got.name, got.length), std::string(want.name, want.length)) << i;
+            EXPECT_EQ(got.chosen, want.chosen) << i;
+            expect_same_figures(got.figures, want.figures);
+            EXPECT_EQ(got.shareTenths, want.shareTenths);
+        }
+        for (uint64_t p = 0; p < nets.periodCount; p++)
+            EXPECT_EQ(nets.firstCell[p], expected.firstCell[p]);
+        nets_by_period_release(&expected);
+        nets_by_period_release(&nets);
+        history_release(&lineByLine);
+        history_release(&batched);
+    }
+}
+
 /* A log kept for years before the report's period: long runs of lines of
  * one period each, months in order, now and then an odd line, none that
  * passes the report's test; then a line of the report's period and a

@@ -97,6 +97,26 @@ void write_csv_row(const RowKind* kind, const void* row)
     write_csv_line(kind, row, false);
 }
 
+void write_csv_text(const char* text, size_t length)
+{
+    write_text_field(text, length);
+}
+
+void write_csv_value(const MemberValue* value)
+{
+    write_field(value);
+}
+
+void write_csv_separator()
+{
+    platform_write(&CSV_SEPARATOR, 1);
+}
+
+void write_csv_line_end()
+{
+    platform_write(CSV_LINE_END, sizeof CSV_LINE_END - 1);
+}
+
 void print_report_csv(const AccountingPeriod* period, const RunOptions* options, const UsageTotals* totals,
                       const ChosenPeriod* chosen)
 {

@@ -22,4 +22,12 @@ void write_csv_header(const RowKind* kind, const void* row);
 /* One row of values in the header's order. */
 void write_csv_row(const RowKind* kind, const void* row);
 
+/* The pieces of a table whose columns are not members (a view's column
+ * for each of the log's names): a field of text or of a value, the comma
+ * between two fields and the end of a row. */
+void write_csv_text(const char* text, size_t length);
+void write_csv_value(const MemberValue* value);
+void write_csv_separator();
+void write_csv_line_end();
+
 #endif

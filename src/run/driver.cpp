@@ -112,7 +112,7 @@ int run_command_line(AccountingPeriod* period, CommandLine* command)
      * by its name where it is the only one. */
     const char* path = line.logNames[line.logCount - 1];
     LogList logs{line.logNames, static_cast<size_t>(line.logCount), options->readAsGiven != 0,
-                 options->jsonOutput != 0 || options->showHistory != 0, nullptr, 0};
+                 options->jsonOutput != 0 || options->showHistory != 0 || options->showNetsByPeriod != 0, nullptr, 0};
     if (logs.asGiven)
         explain_order_against_marks(&line);
     UsageTotals totals{};

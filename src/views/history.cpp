@@ -42,6 +42,8 @@ void history_add_line(History* history, LineText text)
 {
     LineFigures figures = history->walkOnly ? LineFigures{0, 0} : LineFigures{parse_fee(text), parse_duration(text)};
     RuleStep step = history_add_read_line(history, read_line_date(text.bytes, text.length), figures);
+    if (history->nets != nullptr)
+        nets_by_period_add(history->nets, step, history->count, text, figures);
     if (history->chosen == nullptr)
         return;
     if (step.group != GROUP_NONE)
@@ -87,6 +89,8 @@ size_t history_add_lines_until_report(History* history, const LineText* lines, s
             Figures sums = run_figures(lines + i, run);
             add_figures(&history->periods[history->count - 1].figures, &sums);
         }
+        if (history->nets != nullptr)
+            nets_by_period_add_run(history->nets, history->count, lines + i, run);
         chosen_lines_take(history->chosen, &history->rule.walk, lines + i, run);
         i += run;
     }
@@ -154,6 +158,8 @@ void history_finish(History* history)
 {
     RuleStep step = year_rule_finish(&history->rule);
     settle_waiting(history, &step);
+    if (history->nets != nullptr)
+        nets_by_period_settle(history->nets, step.group, history->count);
     if (history->chosen != nullptr && step.group != GROUP_NONE)
         chosen_lines_settle(history->chosen, &history->rule.walk, step.group != GROUP_NO_PERIOD);
 }

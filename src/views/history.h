@@ -15,6 +15,7 @@
 #include "totals/figures.h"
 #include "period_log/calendar.h"
 #include "views/chosen_lines.h"
+#include "views/nets_by_period.h"
 
 struct HistoryPeriod {
     int64_t yearsOn;   /* year ends passed before it: its year is year_of_walk's */
@@ -32,6 +33,7 @@ struct History {
     bool reportBegun;         /* a line has passed the report's period test */
     int reportLead;           /* then: the period month as written of the last dated line before it */
     ChosenLines* chosen;      /* with --period: takes every line added to a period; else null */
+    NetsByPeriod* nets;       /* with --nets-by-period: each line's net in its period; else null */
     bool walkOnly;            /* the periods' figures are not wanted, only the walk and the chosen lines */
     bool outOfMemory;
 };

@@ -17,11 +17,13 @@ constexpr uint64_t HASH_MIX = 0x9E3779B97F4A7C15ull;    /* odd: each multiply mi
 constexpr uint64_t HASH_FINISH = 0xD6E8FEB86659FD93ull;
 constexpr size_t WORD_BYTES = 8;
 
+}  // namespace
+
 /* The name eight bytes at a time, each word built from its bytes (the
  * last one padded with zeros), so that a name costs a multiply a word
  * rather than one a byte; the end mixes the high bits down into the low
  * ones that pick the slot.  The products wrap by design. */
-uint64_t name_hash(LineText name, bool chosen)
+uint64_t net_name_hash(LineText name, bool chosen)
 {
     uint64_t hash = (name.length * 2 + (chosen ? 1 : 0)) * HASH_MIX;
     for (size_t at = 0; at < name.length; at += WORD_BYTES) {
@@ -35,10 +37,12 @@ uint64_t name_hash(LineText name, bool chosen)
     return hash ^ (hash >> 32);
 }
 
+namespace {
+
 NetRow* find_slot(NetRow* slots, uint64_t slotCount, LineText name, bool chosen)
 {
     uint64_t mask = slotCount - 1;
-    for (uint64_t i = name_hash(name, chosen) & mask;; i = (i + 1) & mask) {
+    for (uint64_t i = net_name_hash(name, chosen) & mask;; i = (i + 1) & mask) {
         NetRow* slot = &slots[i];
         if (slot->figures.accesses == 0)
             return slot;
@@ -158,7 +162,9 @@ void add_waiting(NetsTally* tally, LineText name, bool chosen, const Figures* fi
     add_to_row(tally, waiting, name, chosen, figures);
 }
 
-bool comes_first(const NetRow& a, const NetRow& b)
+}  // namespace
+
+bool net_comes_first(const NetRow& a, const NetRow& b)
 {
     if (a.figures.fee != b.figures.fee)
         return a.figures.fee > b.figures.fee;
@@ -171,6 +177,8 @@ bool comes_first(const NetRow& a, const NetRow& b)
         return a.length < b.length;
     return a.chosen && !b.chosen;
 }
+
+namespace {
 
 struct Remainder {
     int64_t rest;
@@ -309,7 +317,7 @@ uint64_t nets_finish(NetsTally* tally, Figures* total)
             tally->slots[count++] = tally->slots[i];
         }
     }
-    std::sort(tally->slots, tally->slots + count, comes_first);
+    std::sort(tally->slots, tally->slots + count, net_comes_first);
     if (set_shares(tally->slots, count, total->fee) == SHARES_NO_MEMORY)
         tally->outOfMemory = true;
     return count;

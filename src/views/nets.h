@@ -94,6 +94,13 @@ uint64_t nets_finish(NetsTally* tally, Figures* total);
 
 void nets_release(NetsTally* tally);
 
+/* The hash of a row's key, its name and whether it is the chosen net's. */
+uint64_t net_name_hash(LineText name, bool chosen);
+
+/* The table's order: fee, then accesses (both highest first), then name
+ * (byte order), the chosen net's row before another of the same name. */
+bool net_comes_first(const NetRow& a, const NetRow& b);
+
 enum SharesOutcome {
     SHARES_SET,
     SHARES_NONE,        /* the total is not above zero or has reached its cap */

@@ -31,6 +31,7 @@ struct PeriodParts {
     History* history;
     DaysTally* days;
     NetsTally* nets;
+    const NetsByPeriod* netsByPeriod;
 };
 
 void print_chosen(const AccountingPeriod* period, const RunOptions* options, const ChosenPeriod* chosen,
@@ -56,8 +57,9 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
         LastLines lines = last_lines_of(parts->table);
         print_json_open(period, options, &lines, parts->totals, chosen);
         print_logs_json(logs);
-        if (options->showHistory)
-            print_history_json(parts->history, parts->totals, chosen);
+        if (options->showHistory || options->showNetsByPeriod)
+            print_history_json(parts->history, parts->totals, chosen,
+                               options->showNetsByPeriod ? parts->netsByPeriod : nullptr);
         if (options->showDays)
             print_days_json(&daysView);
         if (options->showNets)
@@ -72,6 +74,8 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
             print_days_csv(&daysView);
         if (options->showNets)
             print_nets_csv(parts->nets->slots, netCount);
+        if (options->showNetsByPeriod)
+            print_nets_by_period_csv(parts->history, parts->netsByPeriod, chosen);
         return;
     }
     if (options->showHistory) {
@@ -83,6 +87,8 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
         print_days(&daysView, &dates);
     if (options->showNets)
         print_nets(parts->nets->slots, netCount, &netsTotal, options, parts->totals, &dates);
+    if (options->showNetsByPeriod)
+        print_nets_by_period(parts->history, parts->netsByPeriod, chosen);
 }
 
 /* The kept lines' lead (log_load.h): the year rule's view of the lines
@@ -138,16 +144,23 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
     ChosenLines lines;
     chosen_lines_start(&lines, chosen, period, chosen_net(options));
     history.chosen = &lines;
-    history.walkOnly = !options->showHistory;
+    bool everyPeriod = options->showHistory || options->showNetsByPeriod;
+    history.walkOnly = !everyPeriod;
+    NetsByPeriod netsByPeriod{};
+    bool started = !options->showNetsByPeriod || nets_by_period_start(&netsByPeriod, chosen_net(options));
+    if (options->showNetsByPeriod)
+        history.nets = &netsByPeriod;
     DaysTally days;
     days_start(&days, period->startDay);
     days.everyYear = true;   /* every line it is given is the chosen period's */
     NetsTally nets{};
-    bool ok = !options->showNets || nets_start(&nets, chosen_net(options));
+    bool ok = started && (!options->showNets || nets_start(&nets, chosen_net(options)));
     if (!ok)
         write_out_of_memory();
-    ok = ok && read_chosen(logs, period, chosen, &history, options->showHistory != 0);
-    if (ok && lines.outOfMemory) {
+    ok = ok && read_chosen(logs, period, chosen, &history, everyPeriod);
+    if (ok && options->showNetsByPeriod)
+        nets_by_period_finish(&netsByPeriod);
+    if (ok && (lines.outOfMemory || netsByPeriod.outOfMemory)) {
         write_out_of_memory();
         ok = false;
     }
@@ -162,12 +175,13 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
     ok = ok && tally_views(options, run, table, &days, &nets);
     if (ok) {
         settle_projection(period, &totals, chosen);
-        PeriodParts parts{table, &totals, &history, &days, &nets};
+        PeriodParts parts{table, &totals, &history, &days, &nets, &netsByPeriod};
         print_chosen(period, options, chosen, &parts, logs);
         *reportTotals = totals;
     }
     chosen_lines_release(&lines);
     history_release(&history);
     nets_release(&nets);
+    nets_by_period_release(&netsByPeriod);
     return ok;
 }

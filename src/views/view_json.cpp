@@ -5,6 +5,7 @@
  * members are those of its row kind, which --csv's tables share.
  */
 #include <cstring>
+#include <functional>
 
 #include "platform.h"
 #include "report/report.h"
@@ -134,12 +135,41 @@ HistoryRow history_row(const History* history, const HistoryPeriod* stored, bool
         row.projectedFee = projected_fee(period, stored->figures.fee);
     row.chosen = chosen;
     row.isChosen = chosen != nullptr && chosen->year == year && chosen->month == stored->month;
+    row.period = *stored;
+    std::less<const HistoryPeriod*> before;   /* the current or the chosen period may be a copy of none */
+    bool inStore = history->count > 0 && !before(stored, history->periods) &&
+                   before(stored, history->periods + history->count);
+    row.stored = inStore ? static_cast<uint64_t>(stored - history->periods) : history->count;
     return row;
 }
 
-void write_history_element(const HistoryRow* row, bool first, void*)
+/* A period, and with --nets-by-period (context: its tally) the nets of
+ * that period as the nets view's array has them. */
+void write_history_element(const HistoryRow* row, bool first, void* context)
 {
-    write_object(first ? "" : ", ", &HISTORY_ROW, row, "");
+    const NetsByPeriod* nets = static_cast<const NetsByPeriod*>(context);
+    if (nets == nullptr) {
+        write_object(first ? "" : ", ", &HISTORY_ROW, row, "");
+        return;
+    }
+    char piece[ELEMENT_MAX];
+    size_t used = 0;
+    if (!first) {
+        memcpy(piece, ", ", 2);
+        used = 2;
+    }
+    piece[used++] = '{';
+    const char NETS_KEY[] = ", \"nets\": [";
+    used += json_members(&HISTORY_ROW, row, piece + used, sizeof piece - used - sizeof NETS_KEY);
+    memcpy(piece + used, NETS_KEY, sizeof NETS_KEY - 1);
+    platform_write_utf8(piece, used + sizeof NETS_KEY - 1);
+    uint64_t at, end;
+    period_cells(nets, row->stored, &at, &end);
+    for (uint64_t i = at; i < end; i++) {
+        NetRow net = cell_row(nets, &nets->cells[i]);
+        write_object(i == at ? "" : ", ", &NET_ROW, &net, "");
+    }
+    write_literal("]}");
 }
 
 /* The periods handed on, in order, with the chosen one among them where
@@ -203,10 +233,11 @@ DayRow other_dates_row(const DaysView* view)
     return DayRow{view->otherDates, false, CalendarDay{}};
 }
 
-void print_history_json(const History* history, const UsageTotals* report, const ChosenPeriod* chosen)
+void print_history_json(const History* history, const UsageTotals* report, const ChosenPeriod* chosen,
+                        const NetsByPeriod* nets)
 {
     write_literal(", \"history\": {\"periods\": [");
-    each_history_row(history, chosen, write_history_element, nullptr);
+    each_history_row(history, chosen, write_history_element, const_cast<NetsByPeriod*>(nets));
     /* With --period the report counts the chosen period's lines alone;
      * without --every-year the current period's, and also counts none. */
     if (chosen == nullptr) {

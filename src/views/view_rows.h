@@ -24,6 +24,8 @@ struct HistoryRow {
     float projectedFee;
     const ChosenPeriod* chosen;   /* null without --period */
     bool isChosen;
+    HistoryPeriod period;         /* its place among history's periods */
+    uint64_t stored;              /* its index in history->periods; history->count when it holds no line */
 };
 
 /* A day of --days, or its other dates (undated). */

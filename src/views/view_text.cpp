@@ -15,6 +15,7 @@
 #include "views/bars.h"
 #include "views/screen_columns.h"
 #include "period_log/period_span.h"
+#include "views/view_rows.h"
 #include "views/views.h"
 
 int screen_columns(const char* text)
@@ -224,7 +225,7 @@ Field date_field(CalendarDay date, char separator)
 
 /* ---- history ---- */
 
-struct HistoryRow {
+struct HistoryTextRow {
     int64_t yearsOn;
     int month;
     const Figures* figures;
@@ -244,7 +245,7 @@ Span span_of(CalendarDay first, CalendarDay last)
     return span;
 }
 
-void print_history_row(const History* history, HistoryRow row, int64_t largest, const ChosenPeriod* chosen)
+void print_history_row(const History* history, HistoryTextRow row, int64_t largest, const ChosenPeriod* chosen)
 {
     const AccountingPeriod* period = history->period;
     int64_t year = year_of_walk(&history->rule.walk, period, row.yearsOn);
@@ -304,7 +305,7 @@ void print_gap(const History* history, int64_t yearsOn, int month, uint64_t gap,
     if (gap > MARKED_GAP_MAX && at != 0) {
         print_gap(history, yearsOn, month, at - 1, chosen);
         step_period(&yearsOn, &month, at);
-        print_history_row(history, HistoryRow{yearsOn, month, &NONE, false, false}, 0, chosen);
+        print_history_row(history, HistoryTextRow{yearsOn, month, &NONE, false, false}, 0, chosen);
         print_gap(history, yearsOn, month, gap - at, chosen);
         return;
     }
@@ -314,7 +315,7 @@ void print_gap(const History* history, int64_t yearsOn, int month, uint64_t gap,
     }
     for (uint64_t i = 0; i < gap; i++) {
         step_period(&yearsOn, &month, 1);
-        print_history_row(history, HistoryRow{yearsOn, month, &NONE, false, false}, 0, chosen);
+        print_history_row(history, HistoryTextRow{yearsOn, month, &NONE, false, false}, 0, chosen);
     }
 }
 
@@ -330,7 +331,7 @@ void print_chosen_before(const History* history, const ChosenPeriod* chosen)
     if (periods_from(&chosenPeriod, &firstRow) <= 0)
         return;
     static const Figures NONE{};
-    print_history_row(history, HistoryRow{chosenPeriod.yearsOn, chosenPeriod.month, &NONE, false, false}, 0,
+    print_history_row(history, HistoryTextRow{chosenPeriod.yearsOn, chosenPeriod.month, &NONE, false, false}, 0,
                       chosen);
     print_gap(history, chosenPeriod.yearsOn, chosenPeriod.month, empty_periods_between(&chosenPeriod, &firstRow),
               chosen);
@@ -360,7 +361,7 @@ void print_history(const History* history, const UsageTotals* report, const Chos
             print_gap(history, before->yearsOn, before->month, empty_periods_between(before, stored), chosen);
         }
         bool current = hasCurrent && i + 1 == history->count;
-        print_history_row(history, HistoryRow{stored->yearsOn, stored->month, &stored->figures, i == 0, current},
+        print_history_row(history, HistoryTextRow{stored->yearsOn, stored->month, &stored->figures, i == 0, current},
                           largest, chosen);
     }
     if (!hasCurrent) {
@@ -369,7 +370,7 @@ void print_history(const History* history, const UsageTotals* report, const Chos
             const HistoryPeriod* last = &history->periods[history->count - 1];
             print_gap(history, last->yearsOn, last->month, empty_periods_between(last, &current), chosen);
         }
-        print_history_row(history, HistoryRow{current.yearsOn, current.month, &current.figures, false, true},
+        print_history_row(history, HistoryTextRow{current.yearsOn, current.month, &current.figures, false, true},
                           largest, chosen);
     }
     write_text(TEXT_SEPARATOR);
@@ -465,36 +466,41 @@ void print_days(const DaysView* view, const PeriodDates* dates)
 
 namespace {
 
-/* The name in its column: shown as a log's text is (copy_shown_text), cut
- * at a character boundary and marked when it is too wide, padded to the
- * column.  A character of two bytes takes two columns, any other byte one. */
+/* The name as a log's text is shown (copy_shown_text), cut at a
+ * character boundary and marked when it is wider than columns.  A
+ * character of two bytes takes two columns, any other byte one, so the
+ * name's columns are its bytes. */
+Field cut_name(const NetRow* row, int columns)
+{
+    const char* bytes = row->length == 0 ? TEXT_NAME_MISSING : row->name;
+    size_t length = row->length == 0 ? strlen(TEXT_NAME_MISSING) : row->length;
+    Field field;
+    /* Room for the cut mark and the end in the field, whatever columns asks. */
+    size_t most = std::min(static_cast<size_t>(columns), sizeof field.text - 2);
+    bool cut = length > most;
+    size_t room = cut ? most - 1 : most;
+    size_t used = 0;
+    while (used < length) {
+        size_t characterBytes = cp932_character_bytes(bytes + used, length - used);
+        if (used + characterBytes > room)
+            break;
+        used += characterBytes;
+    }
+    used = std::min(used, most);   /* as it is: said for the compiler, which cannot see it */
+    copy_shown_text(bytes, used, field.text);
+    if (cut)
+        field.text[used++] = TEXT_NAME_CUT;
+    field.text[used] = '\0';
+    return field;
+}
+
+/* The name in the nets view's column, padded to it. */
 Field name_field(const NetRow* row)
 {
-    Field field;
-    if (row->length == 0) {
-        snprintf(field.text, sizeof field.text, "%-*s", NAME_COLUMNS, TEXT_NAME_MISSING);   /* double-byte: a column a byte */
-        return field;
-    }
-    int width = 0;
-    for (size_t i = 0; i < row->length; i += cp932_character_bytes(row->name + i, row->length - i))
-        width += static_cast<int>(cp932_character_bytes(row->name + i, row->length - i));
-    bool cut = width > NAME_COLUMNS;
-    int room = cut ? NAME_COLUMNS - 1 : NAME_COLUMNS;
-    size_t used = 0;
-    while (used < row->length) {
-        size_t bytes = cp932_character_bytes(row->name + used, row->length - used);
-        if (static_cast<int>(used + bytes) > room)
-            break;
-        used += bytes;
-    }
-    copy_shown_text(row->name, used, field.text);
-    int columns = static_cast<int>(used);   /* a column a byte, as above */
-    if (cut) {
-        field.text[used++] = TEXT_NAME_CUT;
-        columns++;
-    }
-    for (; columns < NAME_COLUMNS; columns++)
-        field.text[used++] = ' ';
+    Field field = cut_name(row, NAME_COLUMNS);
+    size_t used = strlen(field.text);
+    for (; used < static_cast<size_t>(NAME_COLUMNS); used++)
+        field.text[used] = ' ';
     field.text[used] = '\0';
     return field;
 }
@@ -557,4 +563,190 @@ void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const 
         end_row();
     }
     print_scale(largest, NETS_BAR_WIDTH);
+}
+
+/* ---- each net across the periods ---- */
+
+namespace {
+
+/* The table's columns: history's marks and period, then a fee column for
+ * each of the costliest nets that fit, the rest and the total.  A column
+ * is as wide as its widest fee, which is its total over the log (fees are
+ * never below zero), and NETS_BY_PERIOD_COLUMN_LEAST at least; a name is
+ * cut to its column. */
+constexpr int NETS_BY_PERIOD_FIGURES_AT = HISTORY_FIGURES_AT;
+constexpr int NETS_BY_PERIOD_COLUMN_LEAST = 8;
+constexpr int NETS_BY_PERIOD_GAP = 1;
+constexpr uint64_t NETS_BY_PERIOD_COLUMNS_MAX =
+    (LINE_COLUMNS_MAX - NETS_BY_PERIOD_FIGURES_AT) / (NETS_BY_PERIOD_COLUMN_LEAST + NETS_BY_PERIOD_GAP);
+
+struct NetsLayout {
+    uint64_t shown;                            /* nets with a column of their own */
+    int netEnd[NETS_BY_PERIOD_COLUMNS_MAX];    /* where each one's column ends */
+    int restEnd;
+    int totalEnd;
+};
+
+int fee_columns(int64_t fee)
+{
+    return std::max(NETS_BY_PERIOD_COLUMN_LEAST, screen_columns(field_of(FORMAT_YEN, fee).text));
+}
+
+/* The fee over the log of the nets from the first'th of the order on. */
+int64_t rest_of_log(const NetsByPeriod* nets, uint64_t first)
+{
+    Figures rest{};
+    for (uint64_t i = first; i < nets->shownCount; i++)
+        add_figures(&rest, &nets->nets[nets->order[i]].row.figures);
+    return rest.fee;
+}
+
+/* The most nets whose columns fit beside the rest and the total. */
+NetsLayout nets_layout(const NetsByPeriod* nets, int64_t logTotal)
+{
+    NetsLayout best{};
+    uint64_t most = std::min<uint64_t>(nets->shownCount, NETS_BY_PERIOD_COLUMNS_MAX);
+    for (uint64_t shown = 0; shown <= most; shown++) {
+        NetsLayout layout{};
+        layout.shown = shown;
+        int at = NETS_BY_PERIOD_FIGURES_AT;
+        for (uint64_t i = 0; i < shown; i++) {
+            at += NETS_BY_PERIOD_GAP + fee_columns(nets->nets[nets->order[i]].row.figures.fee);
+            layout.netEnd[i] = at;
+        }
+        layout.restEnd = at + NETS_BY_PERIOD_GAP + fee_columns(rest_of_log(nets, shown));
+        layout.totalEnd = layout.restEnd + NETS_BY_PERIOD_GAP + fee_columns(logTotal);
+        if (layout.totalEnd <= LINE_COLUMNS_MAX)
+            best = layout;
+    }
+    return best;
+}
+
+void put_fee(RowFlow* flow, int64_t fee, int end)
+{
+    put_cell(flow, Cell{COLOUR_FEE, field_of(FORMAT_YEN, fee).text, end, true, 0, NETS_BY_PERIOD_GAP});
+}
+
+/* The fees of one row: each shown net's, the rest's and the total. */
+void put_net_fees(RowFlow* flow, const NetsLayout* layout, const int64_t* shownFees, int64_t rest, int64_t total)
+{
+    for (uint64_t i = 0; i < layout->shown; i++)
+        put_fee(flow, shownFees[i], layout->netEnd[i]);
+    put_fee(flow, rest, layout->restEnd);
+    put_fee(flow, total, layout->totalEnd);
+}
+
+struct NetsTable {
+    const History* history;
+    const NetsByPeriod* nets;
+    const ChosenPeriod* chosen;
+    NetsLayout layout;
+    bool hasPrevious;
+    HistoryPeriod previous;
+};
+
+/* One period's row: marks, its dates, then its fees (zeros for a period
+ * without a line), and on the current row its projection, as history's. */
+void print_nets_period(const NetsTable* table, const HistoryPeriod* place, const char* marks, uint64_t stored,
+                       const float* projection)
+{
+    const NetsByPeriod* nets = table->nets;
+    const AccountingPeriod* period = table->history->period;
+    int64_t year = year_of_walk(&table->history->rule.walk, period, place->yearsOn);
+    CalendarDay first = period_first_day(year, place->month, period->startDay);
+    CalendarDay last = period_last_day(year, place->month, period->startDay);
+    uint64_t at, end;
+    period_cells(nets, stored, &at, &end);
+    int64_t shownFees[NETS_BY_PERIOD_COLUMNS_MAX] = {};
+    Figures rest{};
+    for (uint64_t i = at; i < end; i++) {
+        uint32_t rank = nets->rank[nets->cells[i].net];
+        if (rank < table->layout.shown)
+            shownFees[rank] = nets->cells[i].figures.fee;
+        else
+            add_figures(&rest, &nets->cells[i].figures);
+    }
+    int64_t total = stored < table->history->count ? table->history->periods[stored].figures.fee : 0;
+    RowFlow flow{0, 0, NETS_BY_PERIOD_FIGURES_AT};
+    put_cell(&flow, Cell{COLOUR_MARK, marks, 0, false, 0, 0});
+    put_cell(&flow, Cell{"", span_of(first, last).text, HISTORY_SPAN_AT, false, HISTORY_SPAN_WIDTH, 0});
+    put_net_fees(&flow, &table->layout, shownFees, rest.fee, total);
+    if (projection != nullptr) {
+        Field text = field_of(FORMAT_HISTORY_PROJECTION, static_cast<double>(*projection));
+        put_cell(&flow, Cell{"", text.text, 0, false, 0, NETS_BY_PERIOD_GAP});
+    }
+    end_row();
+}
+
+/* The periods without a line between two rows, as history shows them. */
+void print_nets_gap(const NetsTable* table, const HistoryPeriod* before, const HistoryPeriod* after)
+{
+    uint64_t gap = empty_periods_between(before, after);
+    if (gap > MARKED_GAP_MAX) {
+        write_format(FORMAT_HISTORY_GAP, gap);
+        return;
+    }
+    HistoryPeriod place = *before;
+    for (uint64_t i = 0; i < gap; i++) {
+        step_period(&place.yearsOn, &place.month, 1);
+        print_nets_period(table, &place, TEXT_MARK_NONE TEXT_MARK_NONE, table->history->count, nullptr);
+    }
+}
+
+void print_nets_row(const HistoryRow* row, bool, void* context)
+{
+    NetsTable* table = static_cast<NetsTable*>(context);
+    if (table->hasPrevious)
+        print_nets_gap(table, &table->previous, &row->period);
+    bool first = row->stored == 0 && table->history->count > 0;
+    const char* mark = row->current ? TEXT_MARK_CURRENT : row->isChosen ? TEXT_MARK_CHOSEN : TEXT_MARK_NONE;
+    char marks[sizeof TEXT_MARK_FIRST + sizeof TEXT_MARK_CURRENT];
+    snprintf(marks, sizeof marks, "%s%s", first ? TEXT_MARK_FIRST : TEXT_MARK_NONE, mark);
+    print_nets_period(table, &row->period, marks, row->stored, row->current ? &row->projectedFee : nullptr);
+    table->hasPrevious = true;
+    table->previous = row->period;
+}
+
+void print_nets_heading(const NetsByPeriod* nets, const NetsLayout* layout)
+{
+    RowFlow flow{0, 0, NETS_BY_PERIOD_FIGURES_AT};
+    put_cell(&flow, text_cell("", TEXT_NETS_BY_PERIOD_LEAD));
+    int start = NETS_BY_PERIOD_FIGURES_AT;
+    for (uint64_t i = 0; i < layout->shown; i++) {
+        const NetRow* row = &nets->nets[nets->order[i]].row;
+        Field name = cut_name(row, layout->netEnd[i] - start - NETS_BY_PERIOD_GAP);
+        put_cell(&flow, Cell{row->chosen ? COLOUR_MARK : "", name.text, layout->netEnd[i], true, 0,
+                             NETS_BY_PERIOD_GAP});
+        start = layout->netEnd[i];
+    }
+    put_cell(&flow, Cell{"", TEXT_NETS_BY_PERIOD_REST, layout->restEnd, true, 0, NETS_BY_PERIOD_GAP});
+    put_cell(&flow, Cell{"", TEXT_NETS_BY_PERIOD_TOTAL, layout->totalEnd, true, 0, NETS_BY_PERIOD_GAP});
+    end_row();
+}
+
+}  // namespace
+
+void print_nets_by_period(const History* history, const NetsByPeriod* nets, const ChosenPeriod* chosen)
+{
+    Figures total{};
+    for (uint64_t i = 0; i < history->count; i++)
+        add_figures(&total, &history->periods[i].figures);
+    NetsTable table{history, nets, chosen, nets_layout(nets, total.fee), false, HistoryPeriod{}};
+    write_text(TEXT_BOTTOM_BORDER);
+    write_text(TEXT_NETS_BY_PERIOD_TITLE);
+    write_text(TEXT_SEPARATOR);
+    print_nets_heading(nets, &table.layout);
+    each_history_row(history, chosen, print_nets_row, &table);
+    write_text(TEXT_SEPARATOR);
+    int64_t shownFees[NETS_BY_PERIOD_COLUMNS_MAX] = {};
+    for (uint64_t i = 0; i < table.layout.shown; i++)
+        shownFees[i] = nets->nets[nets->order[i]].row.figures.fee;
+    RowFlow flow{0, 0, NETS_BY_PERIOD_FIGURES_AT};
+    put_cell(&flow, text_cell("", TEXT_HISTORY_TOTAL));
+    put_net_fees(&flow, &table.layout, shownFees, rest_of_log(nets, table.layout.shown), total.fee);
+    end_row();
+    write_text(TEXT_BOTTOM_BORDER);
+    write_text(TEXT_HISTORY_MARKS);
+    if (chosen != nullptr)
+        write_text(TEXT_HISTORY_CHOSEN_MARK);
 }

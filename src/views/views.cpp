@@ -9,7 +9,7 @@
 
 bool views_asked(const RunOptions* options)
 {
-    return options->showHistory || options->showDays || options->showNets;
+    return options->showHistory || options->showDays || options->showNets || options->showNetsByPeriod;
 }
 
 namespace {

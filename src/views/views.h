@@ -1,8 +1,9 @@
 /*
  * The looking-back views: --history (every period of the log), --days
- * (each day of the current period) and --nets (each net's share).  Each is
- * printed instead of the report; given together they follow one another in
- * that order.
+ * (each day of the current period), --nets (each net's share) and
+ * --nets-by-period (each net's fee in every period).  Each is printed
+ * instead of the report; given together they follow one another in that
+ * order.
  *
  * The plain rules come first, each in a per-line step and a finishing step:
  *
@@ -13,6 +14,8 @@
  *   history.h    history_add_line: every line of the file, none stored;
  *   days.h       days_add_line, days_finish: the lines the report counts;
  *   nets.h       nets_add_line, nets_finish, set_shares: the same lines;
+ *   nets_by_period.h  nets_by_period_add, nets_by_period_finish: every
+ *                line, in the period history adds it to;
  *   bars.h       bar_marks.
  *
  * A faster way of doing any of these must give what these functions give,
@@ -91,9 +94,14 @@ void print_logs_read(const LogList* logs);
 void print_days(const DaysView* view, const PeriodDates* dates);
 void print_nets(const NetRow* rows, uint64_t count, const Figures* total, const RunOptions* options,
                 const UsageTotals* report, const PeriodDates* dates);
+/* Each net across history's periods: a row a period, a column for each of
+ * the costliest nets that fit, the rest and the total. */
+void print_nets_by_period(const History* history, const NetsByPeriod* nets, const ChosenPeriod* chosen = nullptr);
 
 /* The views' members of the JSON object, each beginning with ", ". */
-void print_history_json(const History* history, const UsageTotals* report, const ChosenPeriod* chosen = nullptr);
+/* With nets (--nets-by-period), each period has the nets array of its lines. */
+void print_history_json(const History* history, const UsageTotals* report, const ChosenPeriod* chosen = nullptr,
+                        const NetsByPeriod* nets = nullptr);
 void print_days_json(const DaysView* view);
 void print_nets_json(const NetRow* rows, uint64_t count);
 
@@ -102,5 +110,9 @@ void print_nets_json(const NetRow* rows, uint64_t count);
 void print_history_csv(const History* history, const ChosenPeriod* chosen = nullptr);
 void print_days_csv(const DaysView* view);
 void print_nets_csv(const NetRow* rows, uint64_t count);
+/* --nets-by-period: a row a period (its start date first), a column a net
+ * of the log (headed by its name, the costliest first) with its fee. */
+void print_nets_by_period_csv(const History* history, const NetsByPeriod* nets,
+                              const ChosenPeriod* chosen = nullptr);
 
 #endif

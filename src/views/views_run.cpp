@@ -19,6 +19,7 @@ struct ViewsRun {
     ReportLines report;
     DaysTally days;
     NetsTally nets;
+    NetsByPeriod netsByPeriod;
     History history;
     ViewedLines viewed;
     LastLines lastLines;   /* the report's count and last ten, for its JSON object */
@@ -34,6 +35,7 @@ void views_run_start(ViewsRun* run, const AccountingPeriod* period, const RunOpt
     days_start(&run->days, period->startDay);
     run->days.everyYear = options->everyYear != 0;
     run->nets = NetsTally{};
+    run->netsByPeriod = NetsByPeriod{};
     history_start(&run->history, period);
     run->viewed = ViewedLines{&run->report, options->showDays ? &run->days : nullptr,
                               options->showNets ? &run->nets : nullptr};
@@ -77,8 +79,15 @@ bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions*
         write_out_of_memory();
         return false;
     }
+    if (options->showNetsByPeriod) {
+        if (!nets_by_period_start(&run->netsByPeriod, chosen_net(options))) {
+            write_out_of_memory();
+            return false;
+        }
+        run->history.nets = &run->netsByPeriod;
+    }
     nets_count_period(&run->nets, period->startDay, period->startMonth, options->everyYear != 0);
-    History* history = options->showHistory ? &run->history : nullptr;
+    History* history = options->showHistory || options->showNetsByPeriod ? &run->history : nullptr;
     KeptLineSink reportLines =
         options->jsonOutput ? KeptLineSink{take_json_lines, run, &run->report.longLines, lead_json_lines, pass_json_lines,
                                          pass_json_sums}
@@ -91,7 +100,7 @@ bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions*
         reportLines = KeptLineSink{nullptr, nullptr};
     if (!read_for_views(logs, period, history, reportLines))
         return false;
-    if (run->nets.outOfMemory) {
+    if (run->nets.outOfMemory || run->netsByPeriod.outOfMemory) {
         write_out_of_memory();
         return false;
     }
@@ -104,8 +113,10 @@ void print_views_json(AccountingPeriod* period, const RunOptions* options, Views
     settle_projection(period, &run->totals);
     print_json_open(period, options, &run->lastLines, &run->totals);
     print_logs_json(logs);
-    if (options->showHistory)
-        print_history_json(&run->history, &run->totals);
+    /* Each net across the periods is history's periods, each with its nets. */
+    if (options->showHistory || options->showNetsByPeriod)
+        print_history_json(&run->history, &run->totals, nullptr,
+                           options->showNetsByPeriod ? &run->netsByPeriod : nullptr);
     if (options->showDays)
         print_days_json(daysView);
     if (options->showNets)
@@ -125,6 +136,8 @@ void print_views_text(const AccountingPeriod* period, const RunOptions* options,
         print_days(daysView, &dates);
     if (options->showNets)
         print_nets(run->nets.slots, netCount, netsTotal, options, &run->totals, &dates);
+    if (options->showNetsByPeriod)
+        print_nets_by_period(&run->history, &run->netsByPeriod);
 }
 
 /* --csv: the one view asked for, as a table. */
@@ -136,6 +149,8 @@ void print_views_csv(const RunOptions* options, const ViewsRun* run, const DaysV
         print_days_csv(daysView);
     if (options->showNets)
         print_nets_csv(run->nets.slots, netCount);
+    if (options->showNetsByPeriod)
+        print_nets_by_period_csv(&run->history, &run->netsByPeriod);
 }
 
 }  // namespace
@@ -153,9 +168,11 @@ bool run_views(LogList* logs, AccountingPeriod* period, const RunOptions* option
         days_finish(&run.days, period, &daysView);
         if (options->showNets)
             netCount = nets_finish(&run.nets, &netsTotal);
+        if (options->showNetsByPeriod)
+            nets_by_period_finish(&run.netsByPeriod);
         /* A view is shown whole or not at all: the nets without their
          * shares would be a different table. */
-        if (run.nets.outOfMemory) {
+        if (run.nets.outOfMemory || run.netsByPeriod.outOfMemory) {
             write_out_of_memory();
             ok = false;
         }
@@ -170,5 +187,6 @@ bool run_views(LogList* logs, AccountingPeriod* period, const RunOptions* option
         *reportTotals = run.totals;
     history_release(&run.history);
     nets_release(&run.nets);
+    nets_by_period_release(&run.netsByPeriod);
     return ok;
 }

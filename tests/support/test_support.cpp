@@ -37,6 +37,7 @@ const char LONG_SWITCHES_TEXT[] =
     "\t\t--history:期間ごとの利用履歴を表示する。\n"
     "\t\t--days:今期間の日ごとの利用を表示する。\n"
     "\t\t--nets:ネットごとの利用と割合を表示する。\n"
+    "\t\t--nets-by-period:期間ごとにネットごとの金額を表示する。\n"
     "\t\t--period P:期間P(YYYY/MMかYYYY-MM、N期間前-N、今0)を集計する。\n"
     "\t\t--alert:/yの限度額を超えたら終了コードを3にする。\n"
     "\t\t--every-year:前の年の同じ期間の行も数える（以前の数え方）。\n"
