@@ -14,22 +14,12 @@
 #include "capture_memory.h"
 #include "capture_platform.h"
 #include "period_log/calendar.h"
+#include "report_texts.h"
 #include "test_support.h"
 
 namespace {
 
-const std::string BORDER = "+----------------------------------------------------------------------------+\n";
-const std::string SEPARATOR = " ----------------------------------------------------------------------------\n";
-
-std::string sgr(const char* code, const std::string& text)
-{
-    return std::string("\x1b[") + code + "m" + text + "\x1b[0m";
-}
-
-std::string without_renditions(const std::string& text)
-{
-    return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
-}
+const std::string BORDER = BOTTOM;
 
 InProcessRun run(const std::string& log, std::vector<std::string> arguments, CalendarDay today)
 {

@@ -73,6 +73,12 @@ inline std::string comment(const std::string& band)
     return "\n★★★★Comment:\x1b[34;5m" + band + "\x1b[0m★★★★\n";
 }
 
+/* A text in one graphic rendition, and the reset after it. */
+inline std::string sgr(const char* code, const std::string& text)
+{
+    return std::string("\x1b[") + code + "m" + text + "\x1b[0m";
+}
+
 /* The text as NO_COLOR leaves it: every graphic rendition taken out. */
 inline std::string without_renditions(const std::string& text)
 {
