@@ -320,6 +320,7 @@ TEST(ViewsModelTest, NetsByPeriodRunsAgreeWithTheLineStep)
         nets_by_period_finish(&expected);
         nets_by_period_finish(&nets);
         SCOPED_TRACE("round " + std::to_string(round));
+        expect_same_history(batched, lineByLine);   /* its runs' sums are the nets' */
         ASSERT_EQ(nets.periodCount, expected.periodCount);
         ASSERT_EQ(nets.cellCount, expected.cellCount);
         for (uint64_t i = 0; i < nets.cellCount; i++) {

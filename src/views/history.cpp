@@ -85,12 +85,15 @@ size_t history_add_lines_until_report(History* history, const LineText* lines, s
             history_add_line(history, lines[i++]);
             continue;
         }
-        if (!history->walkOnly) {
-            Figures sums = run_figures(lines + i, run);
-            add_figures(&history->periods[history->count - 1].figures, &sums);
+        /* The nets read the run's figures line by line: history's sums
+         * are taken from them rather than read again. */
+        Figures* sums = &history->periods[history->count - 1].figures;
+        bool summed = history->nets != nullptr &&
+                      nets_by_period_add_run(history->nets, history->count, lines + i, run, sums);
+        if (!summed && !history->walkOnly) {
+            Figures read = run_figures(lines + i, run);
+            add_figures(sums, &read);
         }
-        if (history->nets != nullptr)
-            nets_by_period_add_run(history->nets, history->count, lines + i, run);
         chosen_lines_take(history->chosen, &history->rule.walk, lines + i, run);
         i += run;
     }

@@ -155,15 +155,19 @@ void add_to_period(NetsByPeriod* tally, uint64_t periods, uint64_t index, const 
 }
 
 /* A short name's net without a search of the table: a slot of a small
- * cache, picked by the name's bytes, its length and whether a space ends
- * it (which the chosen net's test may read), holds the net of the last
- * such name that came to it.  It must give what net_of gives, and is
- * tested against it; a name of more than sixteen bytes, any name the cache
- * lacks, and every name where the bytes are not read in little-endian
- * order, is left to net_of.  Written to take no branch on the name's
- * length, which the lines' random names would mispredict. */
+ * cache, picked by the text's first sixteen bytes from the name's column
+ * (zeros past its end) and their count, up to seventeen (more than
+ * sixteen), holds the net of the last such text that came to it.  Those
+ * bytes hold the name and whether a space ends it (which the chosen net's
+ * test may read) when the text or a space ends within them, and only such
+ * texts are cached: so a hit needs no search for the name's end.  It must
+ * give what net_of gives, and is tested against it; a text with no space
+ * in those bytes and more after them, any text the cache lacks, and every
+ * text where the bytes are not read in little-endian order, is left to
+ * net_of.  Written to take no branch on the text's length, which the
+ * lines' random names would mispredict. */
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr size_t CACHED_NAME_MAX = 16;
+constexpr size_t CACHED_BYTES = 16;
 constexpr uint64_t SPACES = 0x2020202020202020ull;
 constexpr uint64_t LOW_BITS = 0x0101010101010101ull;
 constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
@@ -172,33 +176,24 @@ constexpr uint64_t HASH_FIRST = 0x9E3779B97F4A7C15ull;   /* odd: each multiply m
 constexpr uint64_t HASH_SECOND = 0xD6E8FEB86659FD93ull;
 constexpr uint64_t HASH_SHAPE = 0xC2B2AE3D27D4EB4Full;
 
-/* The high bit of each byte of the word that is a space. */
-uint64_t space_marks(uint64_t word)
+/* Whether a byte of the word is a space. */
+bool has_space(uint64_t word)
 {
     uint64_t x = word ^ SPACES;
-    /* Exact in its lowest marked byte: a borrow marks only bytes above a
-     * zero one. */
-    return (x - LOW_BITS) & ~x & HIGH_BITS;
-}
-
-size_t bytes_before_mark(uint64_t marks)
-{
-    return marks != 0 ? static_cast<size_t>(__builtin_ctzll(marks)) / 8 : sizeof marks;
+    /* Marks a zero byte, if any: a borrow marks only bytes above one. */
+    return ((x - LOW_BITS) & ~x & HIGH_BITS) != 0;
 }
 
 /* The bytes of the text from the name's column on, up to sixteen, as one
- * little-endian number, zeros past the text's end. */
+ * little-endian number, zeros past the text's end.  Where fewer than
+ * sixteen remain, the sixteen that end the text lie within it (it is
+ * longer than the name's column), so one fixed read and a shift serve. */
 WideUnsigned name_column_bytes(LineText text, size_t rest)
 {
+    size_t kept = std::min(rest, CACHED_BYTES);
     WideUnsigned bytes;
-    if (rest >= CACHED_NAME_MAX) {
-        memcpy(&bytes, text.bytes + COLUMN_NET_NAME, sizeof bytes);
-        return bytes;
-    }
-    /* The sixteen bytes that end the text lie within it (it is longer
-     * than the name's column), so a fixed read and a shift serve. */
-    memcpy(&bytes, text.bytes + text.length - sizeof bytes, sizeof bytes);
-    return bytes >> (8 * (CACHED_NAME_MAX - rest));
+    memcpy(&bytes, text.bytes + COLUMN_NET_NAME + kept - CACHED_BYTES, sizeof bytes);
+    return kept < CACHED_BYTES ? bytes >> (8 * (CACHED_BYTES - kept)) : bytes;
 }
 
 uint64_t cached_net_of(NetsByPeriod* tally, LineText text)
@@ -207,26 +202,17 @@ uint64_t cached_net_of(NetsByPeriod* tally, LineText text)
         return net_of(tally, text);
     size_t rest = text.length - COLUMN_NET_NAME;
     WideUnsigned bytes = name_column_bytes(text, rest);
-    uint64_t low = static_cast<uint64_t>(bytes);
-    uint64_t high = static_cast<uint64_t>(bytes >> WORD_BITS);
-    size_t lowLength = bytes_before_mark(space_marks(low));
-    size_t length = lowLength < sizeof low ? lowLength : sizeof low + bytes_before_mark(space_marks(high));
-    length = std::min(length, rest);   /* the zeros past the text are no spaces */
-    if (length == CACHED_NAME_MAX && rest > CACHED_NAME_MAX)
-        return net_of(tally, text);   /* a longer name */
-    WideUnsigned all = ~WideUnsigned{0};
-    WideUnsigned name = length < CACHED_NAME_MAX ? bytes & ~(all << (8 * length)) : bytes;
-    bool spaceFollows = length < rest;
-    uint8_t shape = static_cast<uint8_t>(1 + length * 2 + (spaceFollows ? 1 : 0));   /* 0: a free slot */
-    uint64_t first = static_cast<uint64_t>(name);
-    uint64_t second = static_cast<uint64_t>(name >> WORD_BITS);
+    uint64_t first = static_cast<uint64_t>(bytes);
+    uint64_t second = static_cast<uint64_t>(bytes >> WORD_BITS);
+    uint8_t shape = static_cast<uint8_t>(std::min(rest, CACHED_BYTES + 1));   /* 0: a free slot */
     /* The products wrap by design. */
     uint64_t hash = (first * HASH_FIRST) ^ (second * HASH_SECOND) ^ (shape * HASH_SHAPE);
     NameCacheSlot* slot = &tally->nameCache[hash >> (WORD_BITS - NAME_CACHE_BITS)];
     if (slot->shape == shape && slot->first == first && slot->second == second)
         return slot->net;
     uint64_t net = net_of(tally, text);
-    if (net != NO_NET)
+    bool nameHeld = rest <= CACHED_BYTES || has_space(first) || has_space(second);
+    if (net != NO_NET && nameHeld)
         *slot = NameCacheSlot{first, second, static_cast<uint32_t>(net), shape};
     return net;
 }
@@ -301,14 +287,16 @@ void nets_by_period_add(NetsByPeriod* tally, RuleStep step, uint64_t periods, Li
         add_to_period(tally, periods, index, &figures);
 }
 
-void nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineText* lines, size_t count)
+bool nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineText* lines, size_t count,
+                            Figures* sums)
 {
     /* add_to_period for each line, the period's place found once: this
      * runs for nearly every line of the log. */
     uint64_t latestFirst;
     if (tally->outOfMemory || !latest_period(tally, periods, &latestFirst))
-        return;
+        return false;
     static LineFigures figures[SINK_BATCH];   /* one log is read at a time */
+    Figures run{};
     for (size_t done = 0; done < count; done += SINK_BATCH) {
         size_t size = std::min(count - done, SINK_BATCH);
         read_line_figures(lines + done, size, figures);
@@ -317,11 +305,14 @@ void nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineTex
             Figures* cell = index != NO_NET ? latest_cell(tally, index, latestFirst) : nullptr;
             if (cell == nullptr) {
                 tally->outOfMemory = true;
-                return;
+                return false;
             }
             add_read_figures(cell, figures[i]);
+            add_read_figures(&run, figures[i]);
         }
     }
+    add_figures(sums, &run);
+    return true;
 }
 
 namespace {

@@ -45,10 +45,10 @@ struct PeriodNet {
 
 /* A slot of the cache of short names (nets_by_period.cpp). */
 struct NameCacheSlot {
-    uint64_t first;    /* the name's first eight bytes, zeros after its end */
+    uint64_t first;    /* the text's first eight bytes from the name's column, zeros after its end */
     uint64_t second;   /* the next eight */
     uint32_t net;
-    uint8_t shape;     /* its length and whether a space ends it; 0: free */
+    uint8_t shape;     /* how many bytes the text has from that column, up to 17; 0: free */
 };
 
 constexpr unsigned NAME_CACHE_BITS = 10;
@@ -86,10 +86,13 @@ bool nets_by_period_start(NetsByPeriod* tally, NetNames net);
  * after it: the plain step, which the runs' way must agree with. */
 void nets_by_period_add(NetsByPeriod* tally, RuleStep step, uint64_t periods, LineText text, LineFigures line);
 
-/* Lines that history has added to its latest period as a run, the count of
- * its periods being periods: nets_by_period_add for each, the period's
- * place found once and a short name's net through a cache. */
-void nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineText* lines, size_t count);
+/* Lines that history adds to its latest period as a run, the count of its
+ * periods being periods: nets_by_period_add for each, the period's place
+ * found once and a short name's net through a cache.  The run's figures,
+ * read here once for history too, are added to *sums as run_figures gives
+ * them; false, *sums untouched, when memory ran out. */
+bool nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineText* lines, size_t count,
+                            Figures* sums);
 
 /* The waiting group settled when the log ends (history_finish's step). */
 void nets_by_period_settle(NetsByPeriod* tally, GroupOutcome group, uint64_t periods);
