@@ -300,16 +300,19 @@ TEST(ViewsModelTest, NetsByPeriodRunsAgreeWithTheLineStep)
         std::vector<LineText> texts = texts_of(log);
         AccountingPeriod period = random_period(random);
         NetNames chosen = round % 3 == 0 ? NetNames{"N1 ", ""} : round % 3 == 1 ? NetNames{"SAK", ""} : NetNames{"", ""};
-        History lineByLine, batched;
+        History lineByLine, batched, alone;
         NetsByPeriod expected, nets;
         history_start(&lineByLine, &period);
         history_start(&batched, &period);
+        history_start(&alone, &period);   /* its sums its own, with no nets */
         ASSERT_TRUE(nets_by_period_start(&expected, chosen));
         ASSERT_TRUE(nets_by_period_start(&nets, chosen));
         lineByLine.nets = &expected;
         batched.nets = &nets;
-        for (const LineText& text : texts)
+        for (const LineText& text : texts) {
             history_add_line(&lineByLine, text);
+            history_add_line(&alone, text);
+        }
         for (size_t done = 0; done < texts.size();) {
             size_t size = std::min(batch_size(random), texts.size() - done);
             history_add_lines(&batched, texts.data() + done, size);
@@ -317,10 +320,12 @@ TEST(ViewsModelTest, NetsByPeriodRunsAgreeWithTheLineStep)
         }
         history_finish(&lineByLine);
         history_finish(&batched);
+        history_finish(&alone);
         nets_by_period_finish(&expected);
         nets_by_period_finish(&nets);
         SCOPED_TRACE("round " + std::to_string(round));
-        expect_same_history(batched, lineByLine);   /* its runs' sums are the nets' */
+        expect_same_history(batched, alone);   /* its sums are the nets' cells' */
+        expect_same_history(lineByLine, alone);
         ASSERT_EQ(nets.periodCount, expected.periodCount);
         ASSERT_EQ(nets.cellCount, expected.cellCount);
         for (uint64_t i = 0; i < nets.cellCount; i++) {
@@ -337,6 +342,7 @@ TEST(ViewsModelTest, NetsByPeriodRunsAgreeWithTheLineStep)
         nets_by_period_release(&nets);
         history_release(&lineByLine);
         history_release(&batched);
+        history_release(&alone);
     }
 }
 

@@ -287,16 +287,14 @@ void nets_by_period_add(NetsByPeriod* tally, RuleStep step, uint64_t periods, Li
         add_to_period(tally, periods, index, &figures);
 }
 
-bool nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineText* lines, size_t count,
-                            Figures* sums)
+void nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineText* lines, size_t count)
 {
     /* add_to_period for each line, the period's place found once: this
      * runs for nearly every line of the log. */
     uint64_t latestFirst;
     if (tally->outOfMemory || !latest_period(tally, periods, &latestFirst))
-        return false;
+        return;
     static LineFigures figures[SINK_BATCH];   /* one log is read at a time */
-    Figures run{};
     for (size_t done = 0; done < count; done += SINK_BATCH) {
         size_t size = std::min(count - done, SINK_BATCH);
         read_line_figures(lines + done, size, figures);
@@ -305,14 +303,11 @@ bool nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineTex
             Figures* cell = index != NO_NET ? latest_cell(tally, index, latestFirst) : nullptr;
             if (cell == nullptr) {
                 tally->outOfMemory = true;
-                return false;
+                return;
             }
             add_read_figures(cell, figures[i]);
-            add_read_figures(&run, figures[i]);
         }
     }
-    add_figures(sums, &run);
-    return true;
 }
 
 namespace {
@@ -386,6 +381,18 @@ void nets_by_period_finish(NetsByPeriod* tally)
         tally->rank[i] = static_cast<uint32_t>(tally->shownCount);   /* in no period */
     for (uint64_t i = 0; i < tally->shownCount; i++)
         tally->rank[tally->order[i]] = static_cast<uint32_t>(i);
+}
+
+Figures period_sums(const NetsByPeriod* tally, uint64_t period)
+{
+    /* Before the cells are finished, as after: the fees are never below
+     * zero, so that their sums saturate as the lines' would. */
+    uint64_t first, end;
+    period_cells(tally, period, &first, &end);
+    Figures sums{};
+    for (uint64_t i = first; i < end; i++)
+        add_figures(&sums, &tally->cells[i].figures);
+    return sums;
 }
 
 void period_cells(const NetsByPeriod* tally, uint64_t period, uint64_t* first, uint64_t* end)

@@ -86,13 +86,10 @@ bool nets_by_period_start(NetsByPeriod* tally, NetNames net);
  * after it: the plain step, which the runs' way must agree with. */
 void nets_by_period_add(NetsByPeriod* tally, RuleStep step, uint64_t periods, LineText text, LineFigures line);
 
-/* Lines that history adds to its latest period as a run, the count of its
- * periods being periods: nets_by_period_add for each, the period's place
- * found once and a short name's net through a cache.  The run's figures,
- * read here once for history too, are added to *sums as run_figures gives
- * them; false, *sums untouched, when memory ran out. */
-bool nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineText* lines, size_t count,
-                            Figures* sums);
+/* Lines that history has added to its latest period as a run, the count
+ * of its periods being periods: nets_by_period_add for each, the period's
+ * place found once and a short name's net through a cache. */
+void nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineText* lines, size_t count);
 
 /* The waiting group settled when the log ends (history_finish's step). */
 void nets_by_period_settle(NetsByPeriod* tally, GroupOutcome group, uint64_t periods);
@@ -101,6 +98,9 @@ void nets_by_period_settle(NetsByPeriod* tally, GroupOutcome group, uint64_t per
  * their shares of the period's fee, and the nets of the log in order.
  * Sets outOfMemory when memory ran out. */
 void nets_by_period_finish(NetsByPeriod* tally);
+
+/* The figures of the lines of history's period index: its cells' sums. */
+Figures period_sums(const NetsByPeriod* tally, uint64_t period);
 
 /* The cells of history's period index, in [*first, *end). */
 void period_cells(const NetsByPeriod* tally, uint64_t period, uint64_t* first, uint64_t* end);
