@@ -172,9 +172,9 @@ constexpr uint64_t SPACES = 0x2020202020202020ull;
 constexpr uint64_t LOW_BITS = 0x0101010101010101ull;
 constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
 constexpr unsigned WORD_BITS = 64;
-constexpr uint64_t HASH_FIRST = 0x9E3779B97F4A7C15ull;   /* odd: each multiply mixes every bit upward */
-constexpr uint64_t HASH_SECOND = 0xD6E8FEB86659FD93ull;
-constexpr uint64_t HASH_SHAPE = 0xC2B2AE3D27D4EB4Full;
+constexpr uint64_t HASH_FACTOR = 0x9E3779B97F4A7C15ull;   /* odd: the multiply mixes every bit upward */
+constexpr unsigned SECOND_TURN = 29;   /* so that the two words' bytes do not line up */
+constexpr unsigned SHAPE_SHIFT = 59;   /* a count up to 17, in five bits */
 
 /* Whether a byte of the word is a space. */
 bool has_space(uint64_t word)
@@ -193,7 +193,7 @@ WideUnsigned name_column_bytes(LineText text, size_t rest)
     size_t kept = std::min(rest, CACHED_BYTES);
     WideUnsigned bytes;
     memcpy(&bytes, text.bytes + COLUMN_NET_NAME + kept - CACHED_BYTES, sizeof bytes);
-    return kept < CACHED_BYTES ? bytes >> (8 * (CACHED_BYTES - kept)) : bytes;
+    return bytes >> (8 * (CACHED_BYTES - kept));   /* less than 128 bits */
 }
 
 uint64_t cached_net_of(NetsByPeriod* tally, LineText text)
@@ -204,11 +204,15 @@ uint64_t cached_net_of(NetsByPeriod* tally, LineText text)
     WideUnsigned bytes = name_column_bytes(text, rest);
     uint64_t first = static_cast<uint64_t>(bytes);
     uint64_t second = static_cast<uint64_t>(bytes >> WORD_BITS);
-    uint8_t shape = static_cast<uint8_t>(std::min(rest, CACHED_BYTES + 1));   /* 0: a free slot */
-    /* The products wrap by design. */
-    uint64_t hash = (first * HASH_FIRST) ^ (second * HASH_SECOND) ^ (shape * HASH_SHAPE);
-    NameCacheSlot* slot = &tally->nameCache[hash >> (WORD_BITS - NAME_CACHE_BITS)];
-    if (slot->shape == shape && slot->first == first && slot->second == second)
+    uint8_t shape = static_cast<uint8_t>(rest > CACHED_BYTES ? CACHED_BYTES + 1 : rest);   /* 0: a free slot */
+    /* One product, which wraps by design, mixes all three upward into
+     * the bits that pick the slot; the count takes the top five. */
+    uint64_t mixed = first ^ ((second << SECOND_TURN) | (second >> (WORD_BITS - SECOND_TURN))) ^
+                     (uint64_t{shape} << SHAPE_SHIFT);
+    NameCacheSlot* slot = &tally->nameCache[(mixed * HASH_FACTOR) >> (WORD_BITS - NAME_CACHE_BITS)];
+    /* One branch for the three, which the lines' random names would
+     * mispredict one by one. */
+    if (((slot->first ^ first) | (slot->second ^ second) | (slot->shape ^ shape)) == 0)
         return slot->net;
     uint64_t net = net_of(tally, text);
     bool nameHeld = rest <= CACHED_BYTES || has_space(first) || has_space(second);
