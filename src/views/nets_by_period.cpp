@@ -209,15 +209,23 @@ uint64_t cached_net_of(NetsByPeriod* tally, LineText text)
      * the bits that pick the slot; the count takes the top five. */
     uint64_t mixed = first ^ ((second << SECOND_TURN) | (second >> (WORD_BITS - SECOND_TURN))) ^
                      (uint64_t{shape} << SHAPE_SHIFT);
-    NameCacheSlot* slot = &tally->nameCache[(mixed * HASH_FACTOR) >> (WORD_BITS - NAME_CACHE_BITS)];
+    size_t at = static_cast<size_t>((mixed * HASH_FACTOR) >> (WORD_BITS - NAME_CACHE_BITS));
+    NameCacheSlot* slot = &tally->nameCache[at];
     /* One branch for the three, which the lines' random names would
      * mispredict one by one. */
     if (((slot->first ^ first) | (slot->second ^ second) | (slot->shape ^ shape)) == 0)
         return slot->net;
+    /* Its neighbour too, where a text goes when its own slot is taken:
+     * two texts that the hash puts together, as happens now and then
+     * among a few dozen, would otherwise take it from each other on every
+     * line. */
+    NameCacheSlot* other = &tally->nameCache[at ^ 1];
+    if (((other->first ^ first) | (other->second ^ second) | (other->shape ^ shape)) == 0)
+        return other->net;
     uint64_t net = net_of(tally, text);
     bool nameHeld = rest <= CACHED_BYTES || has_space(first) || has_space(second);
     if (net != NO_NET && nameHeld)
-        *slot = NameCacheSlot{first, second, static_cast<uint32_t>(net), shape};
+        *(slot->shape == 0 ? slot : other) = NameCacheSlot{first, second, static_cast<uint32_t>(net), shape};
     return net;
 }
 #else
