@@ -114,19 +114,26 @@ bool reach_period(NetsByPeriod* tally, uint64_t periods)
 }
 
 /* The net's cell of the latest period, whose cells begin at latestFirst,
- * made when it has none; null when memory ran out.  The cells of the
- * latest period are the last ones: the net has one there when its latest
- * cell is among them. */
-Figures* latest_cell(NetsByPeriod* tally, uint64_t index, uint64_t latestFirst)
+ * made when it has none: its place in cells plus one, 0 when memory ran
+ * out.  The cells of the latest period are the last ones: the net has one
+ * there when its latest cell is among them. */
+uint64_t latest_cell_place(NetsByPeriod* tally, uint64_t index, uint64_t latestFirst)
 {
     PeriodNet* net = &tally->nets[index];
     if (net->lastCell <= latestFirst) {
         if (!room_for(&tally->cells, tally->cellCount, &tally->cellCapacity))
-            return nullptr;
+            return 0;
         tally->cells[tally->cellCount++] = NetCell{static_cast<uint32_t>(index), 0, false, Figures{}};
         net->lastCell = tally->cellCount;
     }
-    return &tally->cells[net->lastCell - 1].figures;
+    return net->lastCell;
+}
+
+/* latest_cell_place's cell's figures; null when memory ran out. */
+Figures* latest_cell(NetsByPeriod* tally, uint64_t index, uint64_t latestFirst)
+{
+    uint64_t place = latest_cell_place(tally, index, latestFirst);
+    return place != 0 ? &tally->cells[place - 1].figures : nullptr;
 }
 
 /* Where the cells of history's latest period begin; false when memory
@@ -196,10 +203,15 @@ WideUnsigned name_column_bytes(LineText text, size_t rest)
     return bytes >> (8 * (CACHED_BYTES - kept));   /* less than 128 bits */
 }
 
-uint64_t cached_net_of(NetsByPeriod* tally, LineText text)
+/* The slot of the cache that holds the text's net, filled from net_of
+ * when it lacks it; null when the text is not to be cached, its net then
+ * in *net (NO_NET when memory ran out). */
+NameCacheSlot* cached_slot(NetsByPeriod* tally, LineText text, uint64_t* net)
 {
-    if (text.length <= COLUMN_NET_NAME)
-        return net_of(tally, text);
+    if (text.length <= COLUMN_NET_NAME) {
+        *net = net_of(tally, text);
+        return nullptr;
+    }
     size_t rest = text.length - COLUMN_NET_NAME;
     WideUnsigned bytes = name_column_bytes(text, rest);
     uint64_t first = static_cast<uint64_t>(bytes);
@@ -214,26 +226,45 @@ uint64_t cached_net_of(NetsByPeriod* tally, LineText text)
     /* One branch for the three, which the lines' random names would
      * mispredict one by one. */
     if (((slot->first ^ first) | (slot->second ^ second) | (slot->shape ^ shape)) == 0)
-        return slot->net;
+        return slot;
     /* Its neighbour too, where a text goes when its own slot is taken:
      * two texts that the hash puts together, as happens now and then
      * among a few dozen, would otherwise take it from each other on every
      * line. */
     NameCacheSlot* other = &tally->nameCache[at ^ 1];
     if (((other->first ^ first) | (other->second ^ second) | (other->shape ^ shape)) == 0)
-        return other->net;
-    uint64_t net = net_of(tally, text);
+        return other;
+    *net = net_of(tally, text);
     bool nameHeld = rest <= CACHED_BYTES || has_space(first) || has_space(second);
-    if (net != NO_NET && nameHeld)
-        *(slot->shape == 0 ? slot : other) = NameCacheSlot{first, second, static_cast<uint32_t>(net), shape};
-    return net;
+    if (*net == NO_NET || !nameHeld)
+        return nullptr;
+    NameCacheSlot* taken = slot->shape == 0 ? slot : other;
+    *taken = NameCacheSlot{first, second, 0, static_cast<uint32_t>(*net), shape};
+    return taken;
 }
 #else
-uint64_t cached_net_of(NetsByPeriod* tally, LineText text)
+NameCacheSlot* cached_slot(NetsByPeriod* tally, LineText text, uint64_t* net)
 {
-    return net_of(tally, text);
+    *net = net_of(tally, text);
+    return nullptr;
 }
 #endif
+
+/* The place (latest_cell_place) of the text's net's cell of the latest
+ * period, through the cache where it holds the text: its slot keeps the
+ * place it last gave, which is that cell's while it lies among the
+ * latest period's, as a net has one cell there.  0 when memory ran out. */
+uint64_t cached_cell_place(NetsByPeriod* tally, LineText text, uint64_t latestFirst)
+{
+    uint64_t net;
+    NameCacheSlot* slot = cached_slot(tally, text, &net);
+    if (slot == nullptr)
+        return net != NO_NET ? latest_cell_place(tally, net, latestFirst) : 0;
+    if (slot->place > latestFirst)
+        return slot->place;
+    slot->place = latest_cell_place(tally, slot->net, latestFirst);
+    return slot->place;
+}
 
 void add_waiting(NetsByPeriod* tally, uint64_t index, const Figures* figures)
 {
@@ -311,13 +342,12 @@ void nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineTex
         size_t size = std::min(count - done, SINK_BATCH);
         read_line_figures(lines + done, size, figures);
         for (size_t i = 0; i < size; i++) {
-            uint64_t index = cached_net_of(tally, lines[done + i]);
-            Figures* cell = index != NO_NET ? latest_cell(tally, index, latestFirst) : nullptr;
-            if (cell == nullptr) {
+            uint64_t place = cached_cell_place(tally, lines[done + i], latestFirst);
+            if (place == 0) {
                 tally->outOfMemory = true;
                 return;
             }
-            add_read_figures(cell, figures[i]);
+            add_read_figures(&tally->cells[place - 1].figures, figures[i]);
         }
     }
 }

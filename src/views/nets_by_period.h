@@ -47,6 +47,7 @@ struct PeriodNet {
 struct NameCacheSlot {
     uint64_t first;    /* the text's first eight bytes from the name's column, zeros after its end */
     uint64_t second;   /* the next eight */
+    uint64_t place;    /* of the net's cell it last gave, plus one; 0: none */
     uint32_t net;
     uint8_t shape;     /* how many bytes the text has from that column, up to 17; 0: free */
 };
