@@ -290,9 +290,12 @@ TEST(ViewsModelTest, NetsByPeriodRunsAgreeWithTheLineStep)
             for (std::string& line : log) {
                 if (line.size() <= COLUMN_NET_NAME || random() % 2 == 0)
                     continue;
-                unsigned kind = random() % 4;   /* the chosen net's, eight bytes the same, or many */
+                /* the chosen net's, eight bytes the same, about sixteen bytes (where the
+                 * cache's key ends), or many */
+                unsigned kind = random() % 5;
                 std::string name = kind == 0   ? "N1"
                                    : kind == 1 ? "SAMEHEAD" + std::to_string(random() % 3000)
+                                   : kind == 2 ? std::string(14 + random() % 4, 'L') + std::to_string(random() % 3)
                                                : "N" + std::to_string(random() % 3000);
                 line = line.substr(0, COLUMN_NET_NAME) + name + (random() % 3 == 0 ? "" : " mail");
             }
