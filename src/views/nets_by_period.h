@@ -87,8 +87,8 @@ bool nets_by_period_start(NetsByPeriod* tally, NetNames net);
  * after it: the plain step, which the runs' way must agree with. */
 void nets_by_period_add(NetsByPeriod* tally, RuleStep step, uint64_t periods, LineText text, LineFigures line);
 
-/* Lines that history has added to its latest period as a run, the count
- * of its periods being periods: nets_by_period_add for each, the period's
+/* Lines that history has added to its latest period as a run, the count of
+ * its periods being periods: nets_by_period_add for each, the period's
  * place found once and a short name's net through a cache. */
 void nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineText* lines, size_t count);
 
