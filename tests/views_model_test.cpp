@@ -290,9 +290,12 @@ TEST(ViewsModelTest, NetsByPeriodRunsAgreeWithTheLineStep)
             for (std::string& line : log) {
                 if (line.size() <= COLUMN_NET_NAME || random() % 2 == 0)
                     continue;
-                unsigned kind = random() % 4;   /* the chosen net's, eight bytes the same, or many */
+                /* the chosen net's, eight bytes the same, about sixteen bytes (where the
+                 * cache's key ends), or many */
+                unsigned kind = random() % 5;
                 std::string name = kind == 0   ? "N1"
                                    : kind == 1 ? "SAMEHEAD" + std::to_string(random() % 3000)
+                                   : kind == 2 ? std::string(14 + random() % 4, 'L') + std::to_string(random() % 3)
                                                : "N" + std::to_string(random() % 3000);
                 line = line.substr(0, COLUMN_NET_NAME) + name + (random() % 3 == 0 ? "" : " mail");
             }
@@ -300,16 +303,19 @@ TEST(ViewsModelTest, NetsByPeriodRunsAgreeWithTheLineStep)
         std::vector<LineText> texts = texts_of(log);
         AccountingPeriod period = random_period(random);
         NetNames chosen = round % 3 == 0 ? NetNames{"N1 ", ""} : round % 3 == 1 ? NetNames{"SAK", ""} : NetNames{"", ""};
-        History lineByLine, batched;
+        History lineByLine, batched, alone;
         NetsByPeriod expected, nets;
         history_start(&lineByLine, &period);
         history_start(&batched, &period);
+        history_start(&alone, &period);   /* its sums its own, with no nets */
         ASSERT_TRUE(nets_by_period_start(&expected, chosen));
         ASSERT_TRUE(nets_by_period_start(&nets, chosen));
         lineByLine.nets = &expected;
         batched.nets = &nets;
-        for (const LineText& text : texts)
+        for (const LineText& text : texts) {
             history_add_line(&lineByLine, text);
+            history_add_line(&alone, text);
+        }
         for (size_t done = 0; done < texts.size();) {
             size_t size = std::min(batch_size(random), texts.size() - done);
             history_add_lines(&batched, texts.data() + done, size);
@@ -317,9 +323,12 @@ TEST(ViewsModelTest, NetsByPeriodRunsAgreeWithTheLineStep)
         }
         history_finish(&lineByLine);
         history_finish(&batched);
+        history_finish(&alone);
         nets_by_period_finish(&expected);
         nets_by_period_finish(&nets);
         SCOPED_TRACE("round " + std::to_string(round));
+        expect_same_history(batched, alone);   /* its sums are the nets' cells' */
+        expect_same_history(lineByLine, alone);
         ASSERT_EQ(nets.periodCount, expected.periodCount);
         ASSERT_EQ(nets.cellCount, expected.cellCount);
         for (uint64_t i = 0; i < nets.cellCount; i++) {
@@ -336,6 +345,7 @@ TEST(ViewsModelTest, NetsByPeriodRunsAgreeWithTheLineStep)
         nets_by_period_release(&nets);
         history_release(&lineByLine);
         history_release(&batched);
+        history_release(&alone);
     }
 }
 

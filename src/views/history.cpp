@@ -85,12 +85,14 @@ size_t history_add_lines_until_report(History* history, const LineText* lines, s
             history_add_line(history, lines[i++]);
             continue;
         }
-        if (!history->walkOnly) {
+        /* The nets read the run's figures line by line, and history's
+         * sums are theirs (history_finish): not read again. */
+        if (history->nets != nullptr) {
+            nets_by_period_add_run(history->nets, history->count, lines + i, run);
+        } else if (!history->walkOnly) {
             Figures sums = run_figures(lines + i, run);
             add_figures(&history->periods[history->count - 1].figures, &sums);
         }
-        if (history->nets != nullptr)
-            nets_by_period_add_run(history->nets, history->count, lines + i, run);
         chosen_lines_take(history->chosen, &history->rule.walk, lines + i, run);
         i += run;
     }
@@ -158,8 +160,13 @@ void history_finish(History* history)
 {
     RuleStep step = year_rule_finish(&history->rule);
     settle_waiting(history, &step);
-    if (history->nets != nullptr)
+    if (history->nets != nullptr) {
         nets_by_period_settle(history->nets, step.group, history->count);
+        /* Each of the nets' cells takes every line history takes: the
+         * periods' sums are the sums of their cells, runs and all. */
+        for (uint64_t p = 0; p < history->count && !history->nets->outOfMemory; p++)
+            history->periods[p].figures = period_sums(history->nets, p);
+    }
     if (history->chosen != nullptr && step.group != GROUP_NONE)
         chosen_lines_settle(history->chosen, &history->rule.walk, step.group != GROUP_NO_PERIOD);
 }

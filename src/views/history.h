@@ -33,7 +33,7 @@ struct History {
     bool reportBegun;         /* a line has passed the report's period test */
     int reportLead;           /* then: the period month as written of the last dated line before it */
     ChosenLines* chosen;      /* with --period: takes every line added to a period; else null */
-    NetsByPeriod* nets;       /* with --nets-by-period: each line's net in its period; else null */
+    NetsByPeriod* nets;       /* with --nets-by-period: each line's net in its period, and the sums; else null */
     bool walkOnly;            /* the periods' figures are not wanted, only the walk and the chosen lines */
     bool outOfMemory;
 };

@@ -114,19 +114,26 @@ bool reach_period(NetsByPeriod* tally, uint64_t periods)
 }
 
 /* The net's cell of the latest period, whose cells begin at latestFirst,
- * made when it has none; null when memory ran out.  The cells of the
- * latest period are the last ones: the net has one there when its latest
- * cell is among them. */
-Figures* latest_cell(NetsByPeriod* tally, uint64_t index, uint64_t latestFirst)
+ * made when it has none: its place in cells plus one, 0 when memory ran
+ * out.  The cells of the latest period are the last ones: the net has one
+ * there when its latest cell is among them. */
+uint64_t latest_cell_place(NetsByPeriod* tally, uint64_t index, uint64_t latestFirst)
 {
     PeriodNet* net = &tally->nets[index];
     if (net->lastCell <= latestFirst) {
         if (!room_for(&tally->cells, tally->cellCount, &tally->cellCapacity))
-            return nullptr;
+            return 0;
         tally->cells[tally->cellCount++] = NetCell{static_cast<uint32_t>(index), 0, false, Figures{}};
         net->lastCell = tally->cellCount;
     }
-    return &tally->cells[net->lastCell - 1].figures;
+    return net->lastCell;
+}
+
+/* latest_cell_place's cell's figures; null when memory ran out. */
+Figures* latest_cell(NetsByPeriod* tally, uint64_t index, uint64_t latestFirst)
+{
+    uint64_t place = latest_cell_place(tally, index, latestFirst);
+    return place != 0 ? &tally->cells[place - 1].figures : nullptr;
 }
 
 /* Where the cells of history's latest period begin; false when memory
@@ -155,87 +162,109 @@ void add_to_period(NetsByPeriod* tally, uint64_t periods, uint64_t index, const 
 }
 
 /* A short name's net without a search of the table: a slot of a small
- * cache, picked by the name's bytes, its length and whether a space ends
- * it (which the chosen net's test may read), holds the net of the last
- * such name that came to it.  It must give what net_of gives, and is
- * tested against it; a name of more than sixteen bytes, any name the cache
- * lacks, and every name where the bytes are not read in little-endian
- * order, is left to net_of.  Written to take no branch on the name's
- * length, which the lines' random names would mispredict. */
+ * cache, picked by the text's first sixteen bytes from the name's column
+ * (zeros past its end) and their count, up to seventeen (more than
+ * sixteen), holds the net of the last such text that came to it.  Those
+ * bytes hold the name and whether a space ends it (which the chosen net's
+ * test may read) when the text or a space ends within them, and only such
+ * texts are cached: so a hit needs no search for the name's end.  It must
+ * give what net_of gives, and is tested against it; a text with no space
+ * in those bytes and more after them, any text the cache lacks, and every
+ * text where the bytes are not read in little-endian order, is left to
+ * net_of.  Written to take no branch on the text's length, which the
+ * lines' random names would mispredict. */
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr size_t CACHED_NAME_MAX = 16;
+constexpr size_t CACHED_BYTES = 16;
 constexpr uint64_t SPACES = 0x2020202020202020ull;
 constexpr uint64_t LOW_BITS = 0x0101010101010101ull;
 constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
 constexpr unsigned WORD_BITS = 64;
-constexpr uint64_t HASH_FIRST = 0x9E3779B97F4A7C15ull;   /* odd: each multiply mixes every bit upward */
-constexpr uint64_t HASH_SECOND = 0xD6E8FEB86659FD93ull;
-constexpr uint64_t HASH_SHAPE = 0xC2B2AE3D27D4EB4Full;
+constexpr uint64_t HASH_FACTOR = 0x9E3779B97F4A7C15ull;   /* odd: the multiply mixes every bit upward */
+constexpr unsigned SECOND_TURN = 29;   /* so that the two words' bytes do not line up */
+constexpr unsigned SHAPE_SHIFT = 59;   /* a count up to 17, in five bits */
 
-/* The high bit of each byte of the word that is a space. */
-uint64_t space_marks(uint64_t word)
+/* Whether a byte of the word is a space. */
+bool has_space(uint64_t word)
 {
     uint64_t x = word ^ SPACES;
-    /* Exact in its lowest marked byte: a borrow marks only bytes above a
-     * zero one. */
-    return (x - LOW_BITS) & ~x & HIGH_BITS;
-}
-
-size_t bytes_before_mark(uint64_t marks)
-{
-    return marks != 0 ? static_cast<size_t>(__builtin_ctzll(marks)) / 8 : sizeof marks;
+    /* Marks a zero byte, if any: a borrow marks only bytes above one. */
+    return ((x - LOW_BITS) & ~x & HIGH_BITS) != 0;
 }
 
 /* The bytes of the text from the name's column on, up to sixteen, as one
- * little-endian number, zeros past the text's end. */
+ * little-endian number, zeros past the text's end.  Where fewer than
+ * sixteen remain, the sixteen that end the text lie within it (it is
+ * longer than the name's column), so one fixed read and a shift serve. */
 WideUnsigned name_column_bytes(LineText text, size_t rest)
 {
+    size_t kept = std::min(rest, CACHED_BYTES);
     WideUnsigned bytes;
-    if (rest >= CACHED_NAME_MAX) {
-        memcpy(&bytes, text.bytes + COLUMN_NET_NAME, sizeof bytes);
-        return bytes;
-    }
-    /* The sixteen bytes that end the text lie within it (it is longer
-     * than the name's column), so a fixed read and a shift serve. */
-    memcpy(&bytes, text.bytes + text.length - sizeof bytes, sizeof bytes);
-    return bytes >> (8 * (CACHED_NAME_MAX - rest));
+    memcpy(&bytes, text.bytes + COLUMN_NET_NAME + kept - CACHED_BYTES, sizeof bytes);
+    return bytes >> (8 * (CACHED_BYTES - kept));   /* less than 128 bits */
 }
 
-uint64_t cached_net_of(NetsByPeriod* tally, LineText text)
+/* The slot of the cache that holds the text's net, filled from net_of
+ * when it lacks it; null when the text is not to be cached, its net then
+ * in *net (NO_NET when memory ran out). */
+NameCacheSlot* cached_slot(NetsByPeriod* tally, LineText text, uint64_t* net)
 {
-    if (text.length <= COLUMN_NET_NAME)
-        return net_of(tally, text);
+    if (text.length <= COLUMN_NET_NAME) {
+        *net = net_of(tally, text);
+        return nullptr;
+    }
     size_t rest = text.length - COLUMN_NET_NAME;
     WideUnsigned bytes = name_column_bytes(text, rest);
-    uint64_t low = static_cast<uint64_t>(bytes);
-    uint64_t high = static_cast<uint64_t>(bytes >> WORD_BITS);
-    size_t lowLength = bytes_before_mark(space_marks(low));
-    size_t length = lowLength < sizeof low ? lowLength : sizeof low + bytes_before_mark(space_marks(high));
-    length = std::min(length, rest);   /* the zeros past the text are no spaces */
-    if (length == CACHED_NAME_MAX && rest > CACHED_NAME_MAX)
-        return net_of(tally, text);   /* a longer name */
-    WideUnsigned all = ~WideUnsigned{0};
-    WideUnsigned name = length < CACHED_NAME_MAX ? bytes & ~(all << (8 * length)) : bytes;
-    bool spaceFollows = length < rest;
-    uint8_t shape = static_cast<uint8_t>(1 + length * 2 + (spaceFollows ? 1 : 0));   /* 0: a free slot */
-    uint64_t first = static_cast<uint64_t>(name);
-    uint64_t second = static_cast<uint64_t>(name >> WORD_BITS);
-    /* The products wrap by design. */
-    uint64_t hash = (first * HASH_FIRST) ^ (second * HASH_SECOND) ^ (shape * HASH_SHAPE);
-    NameCacheSlot* slot = &tally->nameCache[hash >> (WORD_BITS - NAME_CACHE_BITS)];
-    if (slot->shape == shape && slot->first == first && slot->second == second)
-        return slot->net;
-    uint64_t net = net_of(tally, text);
-    if (net != NO_NET)
-        *slot = NameCacheSlot{first, second, static_cast<uint32_t>(net), shape};
-    return net;
+    uint64_t first = static_cast<uint64_t>(bytes);
+    uint64_t second = static_cast<uint64_t>(bytes >> WORD_BITS);
+    uint8_t shape = static_cast<uint8_t>(rest > CACHED_BYTES ? CACHED_BYTES + 1 : rest);   /* 0: a free slot */
+    /* One product, which wraps by design, mixes all three upward into
+     * the bits that pick the slot; the count takes the top five. */
+    uint64_t mixed = first ^ ((second << SECOND_TURN) | (second >> (WORD_BITS - SECOND_TURN))) ^
+                     (uint64_t{shape} << SHAPE_SHIFT);
+    size_t at = static_cast<size_t>((mixed * HASH_FACTOR) >> (WORD_BITS - NAME_CACHE_BITS));
+    NameCacheSlot* slot = &tally->nameCache[at];
+    /* One branch for the three, which the lines' random names would
+     * mispredict one by one. */
+    if (((slot->first ^ first) | (slot->second ^ second) | (slot->shape ^ shape)) == 0)
+        return slot;
+    /* Its neighbour too, where a text goes when its own slot is taken:
+     * two texts that the hash puts together, as happens now and then
+     * among a few dozen, would otherwise take it from each other on every
+     * line. */
+    NameCacheSlot* other = &tally->nameCache[at ^ 1];
+    if (((other->first ^ first) | (other->second ^ second) | (other->shape ^ shape)) == 0)
+        return other;
+    *net = net_of(tally, text);
+    bool nameHeld = rest <= CACHED_BYTES || has_space(first) || has_space(second);
+    if (*net == NO_NET || !nameHeld)
+        return nullptr;
+    NameCacheSlot* taken = slot->shape == 0 ? slot : other;
+    *taken = NameCacheSlot{first, second, 0, static_cast<uint32_t>(*net), shape};
+    return taken;
 }
 #else
-uint64_t cached_net_of(NetsByPeriod* tally, LineText text)
+NameCacheSlot* cached_slot(NetsByPeriod* tally, LineText text, uint64_t* net)
 {
-    return net_of(tally, text);
+    *net = net_of(tally, text);
+    return nullptr;
 }
 #endif
+
+/* The place (latest_cell_place) of the text's net's cell of the latest
+ * period, through the cache where it holds the text: its slot keeps the
+ * place it last gave, which is that cell's while it lies among the
+ * latest period's, as a net has one cell there.  0 when memory ran out. */
+uint64_t cached_cell_place(NetsByPeriod* tally, LineText text, uint64_t latestFirst)
+{
+    uint64_t net;
+    NameCacheSlot* slot = cached_slot(tally, text, &net);
+    if (slot == nullptr)
+        return net != NO_NET ? latest_cell_place(tally, net, latestFirst) : 0;
+    if (slot->place > latestFirst)
+        return slot->place;
+    slot->place = latest_cell_place(tally, slot->net, latestFirst);
+    return slot->place;
+}
 
 void add_waiting(NetsByPeriod* tally, uint64_t index, const Figures* figures)
 {
@@ -313,13 +342,12 @@ void nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineTex
         size_t size = std::min(count - done, SINK_BATCH);
         read_line_figures(lines + done, size, figures);
         for (size_t i = 0; i < size; i++) {
-            uint64_t index = cached_net_of(tally, lines[done + i]);
-            Figures* cell = index != NO_NET ? latest_cell(tally, index, latestFirst) : nullptr;
-            if (cell == nullptr) {
+            uint64_t place = cached_cell_place(tally, lines[done + i], latestFirst);
+            if (place == 0) {
                 tally->outOfMemory = true;
                 return;
             }
-            add_read_figures(cell, figures[i]);
+            add_read_figures(&tally->cells[place - 1].figures, figures[i]);
         }
     }
 }
@@ -395,6 +423,18 @@ void nets_by_period_finish(NetsByPeriod* tally)
         tally->rank[i] = static_cast<uint32_t>(tally->shownCount);   /* in no period */
     for (uint64_t i = 0; i < tally->shownCount; i++)
         tally->rank[tally->order[i]] = static_cast<uint32_t>(i);
+}
+
+Figures period_sums(const NetsByPeriod* tally, uint64_t period)
+{
+    /* Before the cells are finished, as after: the fees are never below
+     * zero, so that their sums saturate as the lines' would. */
+    uint64_t first, end;
+    period_cells(tally, period, &first, &end);
+    Figures sums{};
+    for (uint64_t i = first; i < end; i++)
+        add_figures(&sums, &tally->cells[i].figures);
+    return sums;
 }
 
 void period_cells(const NetsByPeriod* tally, uint64_t period, uint64_t* first, uint64_t* end)

@@ -45,10 +45,11 @@ struct PeriodNet {
 
 /* A slot of the cache of short names (nets_by_period.cpp). */
 struct NameCacheSlot {
-    uint64_t first;    /* the name's first eight bytes, zeros after its end */
+    uint64_t first;    /* the text's first eight bytes from the name's column, zeros after its end */
     uint64_t second;   /* the next eight */
+    uint64_t place;    /* of the net's cell it last gave, plus one; 0: none */
     uint32_t net;
-    uint8_t shape;     /* its length and whether a space ends it; 0: free */
+    uint8_t shape;     /* how many bytes the text has from that column, up to 17; 0: free */
 };
 
 constexpr unsigned NAME_CACHE_BITS = 10;
@@ -98,6 +99,9 @@ void nets_by_period_settle(NetsByPeriod* tally, GroupOutcome group, uint64_t per
  * their shares of the period's fee, and the nets of the log in order.
  * Sets outOfMemory when memory ran out. */
 void nets_by_period_finish(NetsByPeriod* tally);
+
+/* The figures of the lines of history's period index: its cells' sums. */
+Figures period_sums(const NetsByPeriod* tally, uint64_t period);
 
 /* The cells of history's period index, in [*first, *end). */
 void period_cells(const NetsByPeriod* tally, uint64_t period, uint64_t* first, uint64_t* end);
