@@ -222,6 +222,50 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRuleKeeps)
     EXPECT_GT(summedSeen, 10000u);
 }
 
+/* Long runs of lines before the period whose fees all have the common
+ * shape, which the loop sums by their columns a row at a time once the
+ * first read block has shown a dated line, with one odd line at places
+ * around the rows' and their groups' ends: the loop's count and fees are
+ * the plain rule's texts'. */
+TEST(LoadModelTest, SumsCommonRowsAsThePlainRuleWhereverAnOddLineLies)
+{
+    if (!fast_loops_here())
+        GTEST_SKIP() << "no fast loops in this build or on this processor";
+    struct OddLine {
+        const char* what;
+        std::string line;
+    };
+    const OddLine odd[] = {
+        {"none", ""},
+        {"eight digits", log_line("06/15", "00:01:00", "12345678", "NET")},
+        {"twelve digits", log_line("06/15", "00:01:00", "123456789012", "NET")},
+        {"a space among the digits", log_line("06/15", "00:01:00", "1 23", "NET")},
+        {"seven digits", log_line("06/15", "00:01:00", "9999999", "NET")},
+        {"a return before the fee", "26/06/15 21:00:00  \r   00:01:00    250 yen NET\n"},
+        {"a zero byte in the fee", log_line("06/15", "00:01:00", std::string("12\0") + "45", "NET")},
+        {"cut in the fee", "26/06/15 21:00:00     00:01:00   12\n"},
+    };
+    const size_t places[] = {3000, 3003, 3004, 3250, 3254, 3255, 3256, 3259, 3260, 3513, 5999};
+    std::mt19937 random(4);
+    for (const OddLine& c : odd) {
+        for (size_t place : places) {
+            std::string log;
+            for (size_t i = 0; i < 6000; i++) {
+                if (i == place)
+                    log += c.line;
+                const int widths[] = {1, 10, 1000, 100000, 10000000};
+                log += log_line("06/15", "00:01:00", std::to_string(random() % widths[random() % 5]), "NET");
+            }
+            log += log_line("12/21", "00:01:00", "10", "NET");
+            std::string path = write_temporary_file("ZAV.LOG", log);
+            Loaded plain = load(path, 12, 20, true);
+            Loaded summed = load(path, 12, 20, false, true);
+            ASSERT_EQ(passed_figures(summed), passed_figures(plain)) << c.what << " at " << place;
+            EXPECT_GT(summed.summedLines, 2000u) << c.what << " at " << place;
+        }
+    }
+}
+
 /* Every line, unstored: what read_every_line hands on. */
 Loaded every_line(const std::string& path, bool plain)
 {
