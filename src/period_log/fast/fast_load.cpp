@@ -258,6 +258,20 @@ __attribute__((target(FAST_TARGET))) size_t sum_row(const char* block, const uin
     return count - summed;
 }
 
+/* Where in the chunk at base, its bytes [0, 64) those of inside, the last
+ * stray byte lies: a zero byte, or a return not just before a line feed
+ * (the one after the chunk in the padding or the next chunk); the padding
+ * after the block holds no line summed.  Past it is sums->strayEnd. */
+__attribute__((target(FAST_TARGET), noinline)) void note_strays(const char* block, size_t base, uint64_t inside,
+                                                               DroppedSums* sums)
+{
+    ByteMasks masks = find_line_bytes_avx2(block + base);
+    uint64_t feedAfter = uint64_t{block[base + MASK_BYTES] == '\n'} << (MASK_BYTES - 1);
+    uint64_t strays = (masks.zeros | (masks.returns & ~((masks.lineFeeds >> 1) | feedAfter))) & inside;
+    if (strays != 0)
+        sums->strayEnd = base + MASK_BYTES - static_cast<size_t>(__builtin_clzll(strays));
+}
+
 /* Before the period, with AVX2 (SUMS: sums the lines it passes over into
  * *sums, else sums is unused): where each line begins is written out in a
  * row, two places a chunk without a branch (a log line is longer than 32
@@ -282,22 +296,23 @@ __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2
     /* where the line holding the byte before base begins */
     auto line_before = [&](size_t base) { return nextStarts ? base : count > 0 ? places[count - 1] : tested; };
     for (size_t base = at; base < size; base += MASK_BYTES) {
-        /* without sums only the line feeds and a Ctrl-Z matter */
-        ByteMasks masks = SUMS ? find_line_bytes_avx2(block + base) : find_line_feeds_avx2(block + base);
         size_t left = size - base;
         uint64_t inside = left < MASK_BYTES ? (uint64_t{1} << left) - 1 : ~uint64_t{0};
-        if (__builtin_expect((masks.returns | masks.zeros | masks.endMarks) != 0, 0)) {
-            /* a zero byte, or a return not just before a line feed (the
-             * one after the chunk in the padding or the next chunk); the
-             * padding after the block holds no line summed here */
-            uint64_t feedAfter = uint64_t{block[base + MASK_BYTES] == '\n'} << (MASK_BYTES - 1);
-            uint64_t strays = (masks.zeros | (masks.returns & ~((masks.lineFeeds >> 1) | feedAfter))) & inside;
-            if (SUMS && strays != 0)
-                sums->strayEnd = base + MASK_BYTES - static_cast<size_t>(__builtin_clzll(strays));
-            if (masks.endMarks != 0) {   /* a Ctrl-Z here or in the padding: look closer */
-                size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
-                return doubtful != NOT_FOUND ? doubtful : line_before(base);
-            }
+        /* without sums only the line feeds and a Ctrl-Z matter; with them,
+         * where a stray byte may lie, the chunk's masks are looked at */
+        ByteMasks masks{0, 0, 0, 0};
+        if (SUMS) {
+            FeedMasks feeds = find_feeds_and_strays_avx2(block + base);
+            masks.lineFeeds = feeds.lineFeeds;
+            masks.endMarks = feeds.endMarks;
+            if (__builtin_expect(feeds.strays, 0))
+                note_strays(block, base, inside, sums);
+        } else {
+            masks = find_line_feeds_avx2(block + base);
+        }
+        if (masks.endMarks != 0) {   /* a Ctrl-Z here or in the padding: look closer */
+            size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
+            return doubtful != NOT_FOUND ? doubtful : line_before(base);
         }
         uint64_t lineFeeds = masks.lineFeeds & inside;
         uint64_t begins = ((lineFeeds << 1) | nextStarts) & inside;
