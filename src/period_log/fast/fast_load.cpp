@@ -107,6 +107,10 @@ int64_t plain_dropped_fee(const char* block, size_t start, size_t end, char* roo
     return parse_fee(dropped_line_text(block + start, block + end, room));
 }
 
+/* The fewest bytes before its line feed of a line whose fee the lanes read:
+ * the fee field's eight bytes and a carriage return after them. */
+constexpr size_t SHORTEST_FEE_LINE = COLUMN_FEE + 9;
+
 /* Four lines' fees in their lanes, where each line's fee field has its
  * common shape, as the terminal program writes it: right-aligned in
  * columns 30 to 36, spaces before its digits, a non-digit after them, and
@@ -124,9 +128,9 @@ __attribute__((target(FAST_TARGET), always_inline)) inline __m256i common_fee_la
         memcpy(&bytes, block + starts[k] + COLUMN_FEE, sizeof bytes);
         return static_cast<long long>(bytes);
     };
-    /* up to the line feed: the eight bytes and a return after them */
+    /* up to the line feed */
     auto raw = [&](unsigned k) { return static_cast<long long>(starts[k + 1] - starts[k] - 1); };
-    constexpr long long SHORTEST_RAW = COLUMN_FEE + 9;
+    constexpr long long SHORTEST_RAW = static_cast<long long>(SHORTEST_FEE_LINE);
     __m256i bytes = _mm256_set_epi64x(word(3), word(2), word(1), word(0));
     __m256i lengths = _mm256_set_epi64x(raw(3), raw(2), raw(1), raw(0));
     const __m256i nine = _mm256_set1_epi8(9);
@@ -171,8 +175,7 @@ __attribute__((target(FAST_TARGET), always_inline)) inline void add_fee_columns(
         return static_cast<long long>(bytes);
     };
     __m256i bytes = _mm256_set_epi64x(word(3), word(2), word(1), word(0));
-    /* long enough for the eight bytes and a return after them */
-    constexpr int SHORTEST_SPAN = COLUMN_FEE + 10;   /* with the line feed */
+    constexpr int SHORTEST_SPAN = static_cast<int>(SHORTEST_FEE_LINE) + 1;   /* with the line feed */
     __m128i shortOnes = _mm_cmpgt_epi32(_mm_set1_epi32(SHORTEST_SPAN), _mm_sub_epi32(next, here));
     const __m256i nine = _mm256_set1_epi8(9);
     __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
