@@ -163,11 +163,11 @@ void check_line(LogCheck* check, LineText text, bool longer, uint64_t number)
 }
 
 /* The lines of a batch: where the rule takes a run of them into its latest
- * period at once (no group waits), only the layout is judged, and, where
- * the walk is in today's period, the date of each, to hold those after
- * today as check_line does.  Lines after today stay in the run: ending it
- * at each, in the same month of earlier years, would take most of that
- * month's lines one at a time. */
+ * period at once (no group waits), only the layout is judged.  A line
+ * after today ends such a run; where one begins the next, in the walk's
+ * period, the run takes the lines after today too, and the date of each is
+ * read to hold those as check_line does: taking them one at a time would
+ * take most lines of that month in earlier years so. */
 void take_checked_lines(void* context, const LineText* lines, size_t count)
 {
     LogCheck* check = static_cast<LogCheck*>(context);
@@ -176,14 +176,16 @@ void take_checked_lines(void* context, const LineText* lines, size_t count)
     TodayLimit limit = today_limit(check->period);
     size_t i = 0;
     while (i < count) {
-        size_t run = latest_period_run(&check->rule, lines + i, count - i);
+        size_t run = latest_period_run(&check->rule, lines + i, count - i, limit);
+        /* a line of a run is of the walk's period or undated */
+        bool datesMatter = run == 0 && limit.startMonth != 0 && check->rule.walk.month == limit.startMonth;
+        if (datesMatter)
+            run = latest_period_run(&check->rule, lines + i, count - i);
         if (run == 0) {
             check_line(check, lines[i], is_long_line(&cursor, i), check->lines + i + 1);
             i++;
             continue;
         }
-        /* a line of the run is of the walk's period or undated */
-        bool datesMatter = limit.startMonth != 0 && check->rule.walk.month == limit.startMonth;
         for (size_t end = i + run; i < end; i++) {
             bool longer = is_long_line(&cursor, i);
             bool fits = fits_plainly(lines[i], longer);
