@@ -122,6 +122,14 @@ TEST(LineCheckTest, QuickTestAgreesWithTheFieldRules)
             vouched++;
             ASSERT_EQ(line_fault(text, longer), LINE_FITS) << line;
         }
+        /* its date as the plain rule reads it, the zero bytes in the text */
+        LineText whole{line.data(), line.size()};
+        if (fits_plainly(whole, false)) {
+            LineDate quick = plain_line_date(whole), plain = read_line_date(whole.bytes, whole.length);
+            ASSERT_EQ(quick.month, plain.month) << line;
+            ASSERT_EQ(quick.day, plain.day) << line;
+            ASSERT_EQ(quick.overlong, plain.overlong) << line;
+        }
     }
     EXPECT_GT(vouched, 10000u);
 }

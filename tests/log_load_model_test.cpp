@@ -16,6 +16,7 @@
 #include "period_log/log_load.h"
 #include "fast/processor_check.h"
 #if ZAVCALC_VECTOR
+#include "period_log/fast/byte_masks.h"
 #include "period_log/fast/date_lanes.h"
 #endif
 #include "test_support.h"
@@ -222,6 +223,50 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRuleKeeps)
     EXPECT_GT(summedSeen, 10000u);
 }
 
+/* Long runs of lines before the period whose fees all have the common
+ * shape, which the loop sums by their columns a row at a time once the
+ * first read block has shown a dated line, with one odd line at places
+ * around the rows' and their groups' ends: the loop's count and fees are
+ * the plain rule's texts'. */
+TEST(LoadModelTest, SumsCommonRowsAsThePlainRuleWhereverAnOddLineLies)
+{
+    if (!fast_loops_here())
+        GTEST_SKIP() << "no fast loops in this build or on this processor";
+    struct OddLine {
+        const char* what;
+        std::string line;
+    };
+    const OddLine odd[] = {
+        {"none", ""},
+        {"eight digits", log_line("06/15", "00:01:00", "12345678", "NET")},
+        {"twelve digits", log_line("06/15", "00:01:00", "123456789012", "NET")},
+        {"a space among the digits", log_line("06/15", "00:01:00", "1 23", "NET")},
+        {"seven digits", log_line("06/15", "00:01:00", "9999999", "NET")},
+        {"a return before the fee", "26/06/15 21:00:00  \r   00:01:00    250 yen NET\n"},
+        {"a zero byte in the fee", log_line("06/15", "00:01:00", std::string("12\0") + "45", "NET")},
+        {"cut in the fee", "26/06/15 21:00:00     00:01:00   12\n"},
+    };
+    const size_t places[] = {3000, 3003, 3004, 3250, 3254, 3255, 3256, 3259, 3260, 3513, 5999};
+    std::mt19937 random(4);
+    for (const OddLine& c : odd) {
+        for (size_t place : places) {
+            std::string log;
+            for (size_t i = 0; i < 6000; i++) {
+                if (i == place)
+                    log += c.line;
+                const int widths[] = {1, 10, 1000, 100000, 10000000};
+                log += log_line("06/15", "00:01:00", std::to_string(random() % widths[random() % 5]), "NET");
+            }
+            log += log_line("12/21", "00:01:00", "10", "NET");
+            std::string path = write_temporary_file("ZAV.LOG", log);
+            Loaded plain = load(path, 12, 20, true);
+            Loaded summed = load(path, 12, 20, false, true);
+            ASSERT_EQ(passed_figures(summed), passed_figures(plain)) << c.what << " at " << place;
+            EXPECT_GT(summed.summedLines, 2000u) << c.what << " at " << place;
+        }
+    }
+}
+
 /* Every line, unstored: what read_every_line hands on. */
 Loaded every_line(const std::string& path, bool plain)
 {
@@ -268,6 +313,43 @@ TEST(LoadModelTest, EveryLineIsHandedOnAsLoadingKeepsIt)
 __attribute__((target("avx2"))) unsigned outside_lines(const char* bytes, const uint32_t* places, QuickPeriod quick)
 {
     return surely_outside_lines_avx2(bytes, places, quick);
+}
+
+__attribute__((target(FAST_TARGET))) FeedMasks feeds_and_strays(const char* bytes)
+{
+    return find_feeds_and_strays_avx2(bytes);
+}
+
+/* The quick mask of 64 bytes that the skip loop sums by: its line feeds,
+ * and a stray wherever a byte loop finds a zero byte, a return with no line
+ * feed after it (the 65th byte read), or a Ctrl-Z, which it also marks. */
+TEST(ByteMasksTest, FindsTheStraysAByteLoopFinds)
+{
+    if (!fast_loops_here())
+        GTEST_SKIP() << "no fast loops in this build or on this processor";
+    /* the rare bytes, and bytes that share their low half or are near them */
+    const char alphabet[] = {'\r', '\n', '\0', '\x1a', '\x8d', '\x9a', '\x80', '\x0c', '\x1d', '\x0a', 'x'};
+    std::mt19937 random(65);
+    for (int round = 0; round < 100000; round++) {
+        char bytes[MASK_BYTES + 1];
+        memset(bytes, 'a', sizeof bytes);
+        for (int changes = static_cast<int>(random() % 6); changes > 0; changes--)
+            bytes[random() % sizeof bytes] = alphabet[random() % sizeof alphabet];
+        if (random() % 4 == 0)   /* the returns of CRLF line ends */
+            for (size_t i = random() % 50; i + 1 < sizeof bytes; i += 1 + random() % 40)
+                memcpy(bytes + i, "\r\n", 2);
+        uint64_t lineFeeds = 0;
+        bool strays = false, endMarks = false;
+        for (unsigned i = 0; i < MASK_BYTES; i++) {
+            lineFeeds |= uint64_t{bytes[i] == '\n'} << i;
+            endMarks = endMarks || bytes[i] == '\x1a';
+            strays = strays || bytes[i] == '\0' || bytes[i] == '\x1a' || (bytes[i] == '\r' && bytes[i + 1] != '\n');
+        }
+        FeedMasks masks = feeds_and_strays(bytes);
+        ASSERT_EQ(masks.lineFeeds, lineFeeds) << round;
+        ASSERT_EQ(masks.strays, strays) << round;
+        ASSERT_EQ(masks.endMarks, endMarks) << round;
+    }
 }
 
 /* The line that loading would store from bytes + place on: up to its line

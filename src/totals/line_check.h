@@ -126,6 +126,19 @@ inline bool fits_plainly(LineText text, bool longer)
     return plain & (month - 1u < 12u) & everyYearHas;
 }
 
+/* The date of a line that fits_plainly vouches for, from its two-digit
+ * fields where they lie: read_line_date's, for speed.  A zero byte before
+ * the Day's field would end the text that read_line_date reads: such a
+ * line is left to it. */
+inline LineDate plain_line_date(LineText text)
+{
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(text.bytes);
+    if ((b[0] == 0) | (b[1] == 0) | (b[2] == 0) | (b[5] == 0))
+        return read_line_date(text.bytes, text.length);
+    return LineDate{static_cast<uint16_t>((b[3] - '0') * 10 + (b[4] - '0')),
+                    static_cast<uint16_t>((b[6] - '0') * 10 + (b[7] - '0')), false};
+}
+
 /* Walks a batch's lines with the loader's note of its long ones. */
 struct LongLineCursor {
     const LongLines* longLines;

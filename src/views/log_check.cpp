@@ -163,16 +163,24 @@ void check_line(LogCheck* check, LineText text, bool longer, uint64_t number)
 }
 
 /* The lines of a batch: where the rule takes a run of them into its latest
- * period at once (no group waits), only the layout is judged; a line after
- * today ends such a run. */
+ * period at once (no group waits), only the layout is judged.  A line
+ * after today ends such a run; where one begins the next, in the walk's
+ * period, the run takes the lines after today too, and the date of each is
+ * read to hold those as check_line does: taking them one at a time would
+ * take most lines of that month in earlier years so. */
 void take_checked_lines(void* context, const LineText* lines, size_t count)
 {
     LogCheck* check = static_cast<LogCheck*>(context);
     print_title(check);
     LongLineCursor cursor{&check->longLines, 0};
+    TodayLimit limit = today_limit(check->period);
     size_t i = 0;
     while (i < count) {
-        size_t run = latest_period_run(&check->rule, lines + i, count - i, today_limit(check->period));
+        size_t run = latest_period_run(&check->rule, lines + i, count - i, limit);
+        /* a line of a run is of the walk's period or undated */
+        bool datesMatter = run == 0 && limit.startMonth != 0 && check->rule.walk.month == limit.startMonth;
+        if (datesMatter)
+            run = latest_period_run(&check->rule, lines + i, count - i);
         if (run == 0) {
             check_line(check, lines[i], is_long_line(&cursor, i), check->lines + i + 1);
             i++;
@@ -180,11 +188,14 @@ void take_checked_lines(void* context, const LineText* lines, size_t count)
         }
         for (size_t end = i + run; i < end; i++) {
             bool longer = is_long_line(&cursor, i);
-            if (fits_plainly(lines[i], longer))
-                continue;
-            LineFault fault = line_fault(lines[i], longer);
-            if (fault != LINE_FITS)
-                list_line(check, check->lines + i + 1, fault, read_line_date(lines[i].bytes, lines[i].length));
+            bool fits = fits_plainly(lines[i], longer);
+            LineFault fault = fits ? LINE_FITS : line_fault(lines[i], longer);
+            if (datesMatter || fault != LINE_FITS) {
+                LineDate date = fits ? plain_line_date(lines[i]) : read_line_date(lines[i].bytes, lines[i].length);
+                dated_in_latest(check, check->lines + i + 1, date, fault == LINE_FITS);
+                if (fault != LINE_FITS)
+                    list_line(check, check->lines + i + 1, fault, date);
+            }
         }
     }
     check->lines += count;

@@ -83,4 +83,53 @@ __attribute__((target(FAST_TARGET))) inline ByteMasks find_line_bytes_avx2(const
     return masks;
 }
 
+/* The line feeds of 64 bytes, and whether a stray byte may lie among them
+ * (the masks of find_line_bytes_avx2 to be looked at): a zero byte, a
+ * carriage return that no line feed follows (the byte after the 64 is
+ * read), or a Ctrl-Z, which endMarks says as find_line_feeds_avx2's does.
+ * Without strays, every return of the bytes is one that loading drops just
+ * before a line feed: in a log with CRLF line ends this costs no mask of
+ * the returns. */
+struct FeedMasks {
+    uint64_t lineFeeds;
+    bool strays;
+    bool endMarks;
+};
+
+__attribute__((target(FAST_TARGET))) inline FeedMasks find_feeds_and_strays_avx2(const char* at)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    /* find_line_bytes_avx2's table */
+    const __m256i rareBytes = _mm256_setr_epi8(0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x1A, 0x0C,
+                                               0x0D, 0x0D, 0x0F, 0x00, 0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+                                               0x09, 0x0A, 0x1A, 0x0C, 0x0D, 0x0D, 0x0F, 0x00);
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    FeedMasks masks{0, false, false};
+    masks.lineFeeds = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))} |
+                      uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
+    __m256i lowRare = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rareBytes, low), low);
+    __m256i highRare = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rareBytes, high), high);
+    __m256i rare = _mm256_or_si256(lowRare, highRare);
+    if (_mm256_testz_si256(rare, rare))
+        return masks;
+    const __m256i cr = _mm256_set1_epi8('\r');
+    __m256i lowReturns = _mm256_cmpeq_epi8(low, cr);
+    __m256i highReturns = _mm256_cmpeq_epi8(high, cr);
+    /* the bytes one on: a line feed after each return */
+    __m256i lowNext = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    __m256i highNext = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 33));
+    __m256i lone = _mm256_or_si256(_mm256_andnot_si256(_mm256_cmpeq_epi8(lowNext, lf), lowReturns),
+                                   _mm256_andnot_si256(_mm256_cmpeq_epi8(highNext, lf), highReturns));
+    __m256i others = _mm256_or_si256(_mm256_andnot_si256(lowReturns, lowRare), _mm256_andnot_si256(highReturns, highRare));
+    __m256i strays = _mm256_or_si256(lone, others);
+    if (_mm256_testz_si256(strays, strays))
+        return masks;
+    const __m256i end = _mm256_set1_epi8(END_OF_FILE_MARK);
+    __m256i marks = _mm256_or_si256(_mm256_cmpeq_epi8(low, end), _mm256_cmpeq_epi8(high, end));
+    masks.strays = true;
+    masks.endMarks = !_mm256_testz_si256(marks, marks);
+    return masks;
+}
+
 #endif

@@ -1,8 +1,9 @@
 /*
  * Loading with AVX2.  Before the period, lines are tested where they lie in
  * the read block, eight at a time, and never copied; for the report's notes
- * their fees are summed there too, four at a time, once a dated line has
- * been passed (sum_row, held to the plain rule's texts by the load model); from the period on,
+ * their fees are summed there too, a row at a time by their columns, once
+ * a dated line has been passed (sum_row, held to the plain rule's texts by
+ * the load model); from the period on,
  * line ends, carriage returns, zero bytes and Ctrl-Z are found 64 bytes at
  * a time and each common line is copied into its slot with one fixed-size
  * copy.  It exists for speed: per_line_bench measures passing over a line
@@ -106,6 +107,10 @@ int64_t plain_dropped_fee(const char* block, size_t start, size_t end, char* roo
     return parse_fee(dropped_line_text(block + start, block + end, room));
 }
 
+/* The fewest bytes before its line feed of a line whose fee the lanes read:
+ * the fee field's eight bytes and a carriage return after them. */
+constexpr size_t SHORTEST_FEE_LINE = COLUMN_FEE + 9;
+
 /* Four lines' fees in their lanes, where each line's fee field has its
  * common shape, as the terminal program writes it: right-aligned in
  * columns 30 to 36, spaces before its digits, a non-digit after them, and
@@ -123,9 +128,9 @@ __attribute__((target(FAST_TARGET), always_inline)) inline __m256i common_fee_la
         memcpy(&bytes, block + starts[k] + COLUMN_FEE, sizeof bytes);
         return static_cast<long long>(bytes);
     };
-    /* up to the line feed: the eight bytes and a return after them */
+    /* up to the line feed */
     auto raw = [&](unsigned k) { return static_cast<long long>(starts[k + 1] - starts[k] - 1); };
-    constexpr long long SHORTEST_RAW = COLUMN_FEE + 9;
+    constexpr long long SHORTEST_RAW = static_cast<long long>(SHORTEST_FEE_LINE);
     __m256i bytes = _mm256_set_epi64x(word(3), word(2), word(1), word(0));
     __m256i lengths = _mm256_set_epi64x(raw(3), raw(2), raw(1), raw(0));
     const __m256i nine = _mm256_set1_epi8(9);
@@ -153,74 +158,165 @@ __attribute__((target(FAST_TARGET), always_inline)) inline __m256i common_fee_la
     return _mm256_and_si256(whole, shape);
 }
 
-/* The lines of a tested row whose ends are now known: the one that began
- * before the row (from sums->unsummed), and each of the row's but its last,
- * which ends just before the next begins.  Where no stray byte lies among
- * them, the common fees are read in lanes and any other by the plain rule;
- * else each by the plain rule.  The row's last line is summed with the
- * next row, or by the texts' way after the loop. */
-__attribute__((target(FAST_TARGET))) void sum_row(const char* block, const uint32_t* places, size_t count,
-                                                 DroppedSums* sums, char* room)
+/* Four lines' fees quickly, for a row where all may be of the common
+ * shape of common_fee_lanes, which they must agree with: the digits are
+ * added column by column into *columns (pairs of columns, 16 bits a pair),
+ * and *odd gains a set bit wherever a lane is of another shape, to be
+ * tested once a row.  starts[4] is where the line after the fourth begins. */
+__attribute__((target(FAST_TARGET), always_inline)) inline void add_fee_columns(const char* block,
+                                                                                const uint32_t* starts,
+                                                                                __m256i* columns, __m256i* odd)
 {
-    if (sums->unsummed < places[0]) {
-        sums->fee = saturating_add(sums->fee, plain_dropped_fee(block, sums->unsummed, places[0] - 1, room));
-        sums->lines++;
-    }
-    size_t lines = count - 1;
-    size_t k = 0;
-    if (sums->strayEnd <= places[0]) {
-        /* common fees have seven digits at most: a row's cannot overflow */
-        __m256i total = _mm256_setzero_si256();
-        for (; k + 4 <= lines; k += 4) {
-            unsigned common;
-            total = _mm256_add_epi64(total, common_fee_lanes(block, places + k, &common));
-            for (unsigned odd = ~common & 0xFu; odd != 0; odd &= odd - 1) {
-                size_t at = k + static_cast<unsigned>(__builtin_ctz(odd));
-                sums->fee = saturating_add(sums->fee, plain_dropped_fee(block, places[at], places[at + 1] - 1, room));
-            }
-        }
-        alignas(32) int64_t lanes[4];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), total);
-        sums->fee = saturating_add(sums->fee, lanes[0] + lanes[1] + lanes[2] + lanes[3]);
-    }
-    for (; k < lines; k++)
-        sums->fee = saturating_add(sums->fee, plain_dropped_fee(block, places[k], places[k + 1] - 1, room));
-    sums->lines += lines;
-    sums->unsummed = places[count - 1];
+    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts));
+    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + 1));
+    auto word = [&](unsigned k) {
+        uint64_t bytes;
+        memcpy(&bytes, block + starts[k] + COLUMN_FEE, sizeof bytes);
+        return static_cast<long long>(bytes);
+    };
+    __m256i bytes = _mm256_set_epi64x(word(3), word(2), word(1), word(0));
+    constexpr int SHORTEST_SPAN = static_cast<int>(SHORTEST_FEE_LINE) + 1;   /* with the line feed */
+    __m128i shortOnes = _mm_cmpgt_epi32(_mm_set1_epi32(SHORTEST_SPAN), _mm_sub_epi32(next, here));
+    const __m256i nine = _mm256_set1_epi8(9);
+    __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+    __m256i digits = _mm256_cmpeq_epi8(_mm256_max_epu8(values, nine), nine);
+    __m256i spaces = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' '));
+    const __m256i field = _mm256_set1_epi64x(0x00FFFFFFFFFFFFFFll);   /* bytes 0 to 6 */
+    /* a byte of the field neither digit nor space; byte 6 not a digit or
+     * byte 7 one; a space above the lowest digit, where the field's spaces
+     * plus one leave a bit of them set */
+    __m256i neither = _mm256_andnot_si256(_mm256_or_si256(digits, spaces), field);
+    __m256i lastTwo = _mm256_and_si256(digits, _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ull)));
+    __m256i ends = _mm256_xor_si256(lastTwo, _mm256_set1_epi64x(0x00FF000000000000ll));
+    __m256i fieldSpaces = _mm256_and_si256(spaces, field);
+    __m256i above = _mm256_and_si256(fieldSpaces, _mm256_add_epi64(fieldSpaces, _mm256_set1_epi64x(1)));
+    __m256i wrong = _mm256_or_si256(_mm256_or_si256(neither, ends), above);
+    *odd = _mm256_or_si256(*odd, _mm256_or_si256(wrong, _mm256_zextsi128_si256(shortOnes)));
+    /* bytes (0,1), (2,3), (4,5) as tens and ones, byte 6 as ones; byte 7,
+     * not of the field, weighs nothing */
+    const __m256i weights = _mm256_set1_epi64x(0x0001010A010A010All);
+    *columns = _mm256_add_epi16(*columns, _mm256_maddubs_epi16(_mm256_and_si256(values, digits), weights));
 }
 
-/* Before the period, with AVX2: where each line begins is written out in a
+/* The fees that add_fee_columns's pairs of columns make: the pairs weigh
+ * 100000, 1000, 10 and 1. */
+__attribute__((target(FAST_TARGET))) inline int64_t fee_of_columns(__m256i columns)
+{
+    __m256i halves = _mm256_madd_epi16(columns, _mm256_set1_epi64x(0x0001000A00010064ll));
+    __m256i whole = _mm256_add_epi64(_mm256_mul_epu32(halves, _mm256_set1_epi64x(1000)), _mm256_srli_epi64(halves, 32));
+    alignas(32) int64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), whole);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+
+/* The fees of groups [0, groups) of four lines starting at places, each
+ * group's common fees in lanes and the others by the plain rule. */
+__attribute__((target(FAST_TARGET))) int64_t lane_fees(const char* block, const uint32_t* places, size_t groups,
+                                                      char* room)
+{
+    int64_t fee = 0;
+    /* common fees have seven digits at most: a row's cannot overflow */
+    __m256i total = _mm256_setzero_si256();
+    for (size_t k = 0; k < 4 * groups; k += 4) {
+        unsigned common;
+        total = _mm256_add_epi64(total, common_fee_lanes(block, places + k, &common));
+        for (unsigned odd = ~common & 0xFu; odd != 0; odd &= odd - 1) {
+            size_t at = k + static_cast<unsigned>(__builtin_ctz(odd));
+            fee = saturating_add(fee, plain_dropped_fee(block, places[at], places[at + 1] - 1, room));
+        }
+    }
+    alignas(32) int64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), total);
+    return saturating_add(fee, lanes[0] + lanes[1] + lanes[2] + lanes[3]);
+}
+
+/* The most groups of four a row's pairs of columns can add up: a pair adds
+ * 99 at most a group, and fee_of_columns reads the pairs as signed 16 bits. */
+constexpr size_t MOST_GROUPS = 32767 / 99;
+
+/* The lines of a tested row whose ends are now known: each line of
+ * places[0, count) but the last, which ends just before the next begins.
+ * Lines are summed in groups of four, and where no stray byte lies among
+ * them, quickly by their columns, or where one of a group is of another
+ * shape by lane_fees; else each by the plain rule.  Gives how many of the
+ * last places begin lines not yet summed (one to four), which go on into
+ * the next row, or are summed by the texts' way after the loop. */
+__attribute__((target(FAST_TARGET))) size_t sum_row(const char* block, const uint32_t* places, size_t count,
+                                                    DroppedSums* sums, char* room)
+{
+    size_t groups = (count - 1) / 4;
+    size_t summed = 4 * groups;
+    if (sums->strayEnd <= places[0] && groups <= MOST_GROUPS) {
+        __m256i columns = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
+        for (size_t k = 0; k < summed; k += 4)
+            add_fee_columns(block, places + k, &columns, &odd);
+        int64_t fee = _mm256_testz_si256(odd, odd) ? fee_of_columns(columns) : lane_fees(block, places, groups, room);
+        sums->fee = saturating_add(sums->fee, fee);
+    } else {
+        for (size_t k = 0; k < summed; k++)
+            sums->fee = saturating_add(sums->fee, plain_dropped_fee(block, places[k], places[k + 1] - 1, room));
+    }
+    sums->lines += summed;
+    sums->unsummed = places[summed];
+    return count - summed;
+}
+
+/* Where in the chunk at base, its bytes [0, 64) those of inside, the last
+ * stray byte lies: a zero byte, or a return not just before a line feed
+ * (the one after the chunk in the padding or the next chunk); the padding
+ * after the block holds no line summed.  Past it is sums->strayEnd. */
+__attribute__((target(FAST_TARGET), noinline)) void note_strays(const char* block, size_t base, uint64_t inside,
+                                                               DroppedSums* sums)
+{
+    ByteMasks masks = find_line_bytes_avx2(block + base);
+    uint64_t feedAfter = uint64_t{block[base + MASK_BYTES] == '\n'} << (MASK_BYTES - 1);
+    uint64_t strays = (masks.zeros | (masks.returns & ~((masks.lineFeeds >> 1) | feedAfter))) & inside;
+    if (strays != 0)
+        sums->strayEnd = base + MASK_BYTES - static_cast<size_t>(__builtin_clzll(strays));
+}
+
+/* Before the period, with AVX2 (SUMS: sums the lines it passes over into
+ * *sums, else sums is unused): where each line begins is written out in a
  * row, two places a chunk without a branch (a log line is longer than 32
  * bytes) and any more by a loop; a full row is tested eight lines at a
- * time.  The row's count and the last place stay in registers. */
+ * time.  The row's count and the last place stay in registers.  The lines
+ * of a row that sum_row leaves go before the next row, so that lines are
+ * summed in whole groups of four. */
+template <bool SUMS>
 __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2(const AccountingPeriod* period,
                                                                                  const char* block, size_t size, size_t at,
                                                                                  DroppedSums* sums, char* room)
 {
     constexpr size_t ROW = 256;   /* places gathered before they are tested */
     const QuickPeriod quick = quick_period(period);
-    alignas(32) uint32_t places[ROW + MASK_BYTES + LANES];
+    constexpr size_t CARRY = 8;   /* room before the row for the lines sum_row leaves */
+    alignas(32) uint32_t store[CARRY + ROW + MASK_BYTES + LANES];
+    uint32_t* places = store + CARRY;
+    size_t carried = 0;   /* places before places[0] that begin lines not yet summed */
     size_t count = 0;
     size_t tested = at;        /* the last place of the rows tested so far */
     uint64_t nextStarts = 1;   /* bit 0: a line begins at the next chunk's first byte */
     /* where the line holding the byte before base begins */
     auto line_before = [&](size_t base) { return nextStarts ? base : count > 0 ? places[count - 1] : tested; };
     for (size_t base = at; base < size; base += MASK_BYTES) {
-        ByteMasks masks = sums != nullptr ? find_line_bytes_avx2(block + base) : find_line_feeds_avx2(block + base);
-        if (sums != nullptr && (masks.returns | masks.zeros) != 0) {
-            /* a zero byte, or a return not just before a line feed (the
-             * one after the chunk in the padding or the next chunk) */
-            uint64_t feedAfter = uint64_t{block[base + MASK_BYTES] == '\n'} << (MASK_BYTES - 1);
-            uint64_t strays = masks.zeros | (masks.returns & ~((masks.lineFeeds >> 1) | feedAfter));
-            if (strays != 0)
-                sums->strayEnd = base + MASK_BYTES - static_cast<size_t>(__builtin_clzll(strays));
+        size_t left = size - base;
+        uint64_t inside = left < MASK_BYTES ? (uint64_t{1} << left) - 1 : ~uint64_t{0};
+        /* without sums only the line feeds and a Ctrl-Z matter; with them,
+         * where a stray byte may lie, the chunk's masks are looked at */
+        ByteMasks masks{0, 0, 0, 0};
+        if (SUMS) {
+            FeedMasks feeds = find_feeds_and_strays_avx2(block + base);
+            masks.lineFeeds = feeds.lineFeeds;
+            masks.endMarks = feeds.endMarks;
+            if (__builtin_expect(feeds.strays, 0))
+                note_strays(block, base, inside, sums);
+        } else {
+            masks = find_line_feeds_avx2(block + base);
         }
         if (masks.endMarks != 0) {   /* a Ctrl-Z here or in the padding: look closer */
             size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
             return doubtful != NOT_FOUND ? doubtful : line_before(base);
         }
-        size_t left = size - base;
-        uint64_t inside = left < MASK_BYTES ? (uint64_t{1} << left) - 1 : ~uint64_t{0};
         uint64_t lineFeeds = masks.lineFeeds & inside;
         uint64_t begins = ((lineFeeds << 1) | nextStarts) & inside;
         nextStarts = lineFeeds >> (MASK_BYTES - 1);
@@ -239,8 +335,11 @@ __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2
             size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
             if (doubtful != NOT_FOUND)
                 return doubtful;
-            if (sums != nullptr)
-                sum_row(block, places, count, sums, room);
+            if (SUMS) {
+                size_t unsummed = sum_row(block, places - carried, carried + count, sums, room);
+                memmove(places - unsummed, places + count - unsummed, unsummed * sizeof *places);
+                carried = unsummed;
+            }
             tested = places[count - 1];
             count = 0;
         }
@@ -248,6 +347,8 @@ __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2
     size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
     if (doubtful != NOT_FOUND)
         return doubtful;
+    if (SUMS && carried + count > 0)   /* the last row but its last lines */
+        sum_row(block, places - carried, carried + count, sums, room);
     return size > at && block[size - 1] == '\n' ? size : line_before(size);
 }
 
@@ -521,8 +622,8 @@ __attribute__((target(FAST_TARGET), flatten)) BlockOutcome take_block_avx2(LineL
              * parse_fee would. */
             DroppedSums sums{0, 0, at, 0};
             bool summed = loader->leadMonth != 0 && loader->sink.passedSums != nullptr;
-            size_t next = skip_dropped_lines_avx2(loader->period, block, size, at, summed ? &sums : nullptr,
-                                                  loader->scratch[0]);
+            size_t next = summed ? skip_dropped_lines_avx2<true>(loader->period, block, size, at, &sums, loader->scratch[0])
+                                 : skip_dropped_lines_avx2<false>(loader->period, block, size, at, nullptr, nullptr);
             note_dropped_lines(loader, block, at, next);
             if (summed && sums.lines > 0)
                 loader->sink.passedSums(loader->sink.context, sums.lines, sums.fee);
