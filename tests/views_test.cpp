@@ -36,6 +36,21 @@ std::string without_renditions(const std::string& text)
     return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
 }
 
+/* The period that counts from 1 December 2026 to today, the 14th. */
+AccountingPeriod period_of_14_december_2026()
+{
+    AccountingPeriod period{};
+    period.todayYear = 2026;
+    period.todayMonth = 12;
+    period.todayDay = 14;
+    period.startDay = 1;
+    period.startMonth = 12;
+    period.dayCount = 14;
+    period.daysThisMonth = 31;
+    period.daysPrevMonth = 30;
+    return period;
+}
+
 /* Today 14 December 2026.  The report counts from December 2025 on: five
  * lines, of which three lie in earlier periods. */
 const std::string LOG = log_line("12/20", "00:05:00", "30", "NIJI") + log_line("03/10", "00:30:00", "60", "NIJI") +
@@ -315,15 +330,7 @@ TEST(ViewsTextTest, RowsAtTheLimitsWithinTheLine)
 {
     const Figures LIMITS{UINT64_MAX, INT64_MAX, INT64_MAX};
     const std::string FIGURES[] = {" 18446744073709551615", " 9223372036854775807", " 2562047788015215:30:07"};
-    AccountingPeriod period{};
-    period.todayYear = 2026;
-    period.todayMonth = 12;
-    period.todayDay = 14;
-    period.startDay = 1;
-    period.startMonth = 12;
-    period.dayCount = 14;
-    period.daysThisMonth = 31;
-    period.daysPrevMonth = 30;
+    AccountingPeriod period = period_of_14_december_2026();
     UsageTotals report{};
     report.earlierAccesses = UINT64_MAX;
     report.earlierFee = INT64_MAX;
@@ -660,15 +667,7 @@ TEST(EarlierNoteTest, NotesWithinTheLineAtAnyFigure)
     EXPECT_EQ(report.substr(report.size() - cp932(note).size()), cp932(note));
 
     /* Every note at the 64-bit limits of its figures. */
-    AccountingPeriod period{};
-    period.todayYear = 2026;
-    period.todayMonth = 12;
-    period.todayDay = 14;
-    period.startDay = 1;
-    period.startMonth = 12;
-    period.dayCount = 14;
-    period.daysThisMonth = 31;
-    period.daysPrevMonth = 30;
+    AccountingPeriod period = period_of_14_december_2026();
     UsageTotals totals{};
     totals.earlierAccesses = UINT64_MAX;
     totals.earlierFee = INT64_MAX;
