@@ -199,7 +199,7 @@ bool nets_start(NetsTally* tally, NetNames net)
 {
     *tally = NetsTally{};
     tally->net = net;
-    tally->netChosen = net.name[0] != '\0' || net.asTyped[0] != '\0';
+    tally->netChosen = net_chosen(net);
     tally->slots = static_cast<NetRow*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(NetRow)));
     tally->slotCount = FIRST_SLOTS;
     tally->rule = year_rule_start(1);

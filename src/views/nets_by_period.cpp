@@ -286,7 +286,7 @@ bool nets_by_period_start(NetsByPeriod* tally, NetNames net)
 {
     *tally = NetsByPeriod{};
     tally->net = net;
-    tally->netChosen = net.name[0] != '\0' || net.asTyped[0] != '\0';
+    tally->netChosen = net_chosen(net);
     tally->slots = static_cast<uint64_t*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(uint64_t)));
     tally->slotCount = FIRST_SLOTS;
     tally->nameCache = static_cast<NameCacheSlot*>(platform_allocate_zeroed(NAME_CACHE_SLOTS, sizeof(NameCacheSlot)));

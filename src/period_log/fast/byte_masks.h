@@ -47,13 +47,18 @@ __attribute__((target(FAST_TARGET))) inline ByteMasks find_line_feeds_avx2(const
  * the table holds the rare byte with that low half (0x00, 0x1A, 0x0D) or a
  * byte whose low half differs, and a byte with its high bit set looks up
  * 0, which never equals it.  Their own masks are made only where one is. */
+__attribute__((target(FAST_TARGET))) inline __m256i rare_byte_table()
+{
+    /* the same in both 128-bit halves, as the lookup takes each half alone */
+    return _mm256_setr_epi8(0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x1A, 0x0C, 0x0D, 0x0D, 0x0F,
+                            0x00, 0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x1A, 0x0C, 0x0D, 0x0D,
+                            0x0F, 0x00);
+}
+
 __attribute__((target(FAST_TARGET))) inline ByteMasks find_line_bytes_avx2(const char* at)
 {
     const __m256i lf = _mm256_set1_epi8('\n');
-    /* the table of the comment above, the same in both 128-bit halves */
-    const __m256i rareBytes = _mm256_setr_epi8(0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x1A, 0x0C,
-                                               0x0D, 0x0D, 0x0F, 0x00, 0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
-                                               0x09, 0x0A, 0x1A, 0x0C, 0x0D, 0x0D, 0x0F, 0x00);
+    const __m256i rareBytes = rare_byte_table();
     __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
     ByteMasks masks{0, 0, 0, 0};
@@ -99,10 +104,7 @@ struct FeedMasks {
 __attribute__((target(FAST_TARGET))) inline FeedMasks find_feeds_and_strays_avx2(const char* at)
 {
     const __m256i lf = _mm256_set1_epi8('\n');
-    /* find_line_bytes_avx2's table */
-    const __m256i rareBytes = _mm256_setr_epi8(0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x1A, 0x0C,
-                                               0x0D, 0x0D, 0x0F, 0x00, 0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
-                                               0x09, 0x0A, 0x1A, 0x0C, 0x0D, 0x0D, 0x0F, 0x00);
+    const __m256i rareBytes = rare_byte_table();
     __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
     FeedMasks masks{0, false, false};
