@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "capture_platform.h"
-#include "period_log/log_load.h"
-#include "period_log/period_runs.h"
+#include "period_log/read/log_load.h"
+#include "period_log/year_walk/period_runs.h"
 #include "totals/line_check.h"
-#include "totals/report_lines.h"
+#include "tallies/report_lines.h"
 #include "totals/totals.h"
 
 namespace {

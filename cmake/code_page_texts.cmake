@@ -19,7 +19,7 @@ else()
 endif()
 
 set(ZAVCALC_GENERATED ${CMAKE_BINARY_DIR}/generated)
-set(ZAVCALC_TEXTS src/run/usage_texts src/period_log/load_texts src/report/report_texts src/views/view_texts src/views/check_texts
+set(ZAVCALC_TEXTS src/run/usage_texts src/period_log/read/load_texts src/report/report_texts src/views/view_texts src/run/check_texts
     src/report/oneline_texts)
 set(ZAVCALC_TEXT_HEADERS)
 foreach(text ${ZAVCALC_TEXTS})

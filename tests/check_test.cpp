@@ -12,7 +12,7 @@
 
 #include "capture_platform.h"
 #include "fast/processor_check.h"
-#include "period_log/year_walk.h"
+#include "period_log/year_walk/year_walk.h"
 #include "test_support.h"
 #include "totals/line_check.h"
 

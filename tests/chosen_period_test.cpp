@@ -5,8 +5,8 @@
 #include <string>
 
 #include "capture_platform.h"
-#include "period_log/period.h"
-#include "period_log/chosen_period.h"
+#include "period_log/calendar/period.h"
+#include "period_log/calendar/chosen_period.h"
 
 namespace {
 

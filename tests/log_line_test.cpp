@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "period_log/log_line.h"
+#include "period_log/read/log_line.h"
 
 namespace {
 

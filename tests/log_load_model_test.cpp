@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "capture_platform.h"
-#include "period_log/line_loader.h"
-#include "period_log/log_load.h"
+#include "period_log/read/line_loader.h"
+#include "period_log/read/log_load.h"
 #include "fast/processor_check.h"
 #if ZAVCALC_VECTOR
-#include "period_log/fast/byte_masks.h"
-#include "period_log/fast/date_lanes.h"
+#include "period_log/read/fast/byte_masks.h"
+#include "period_log/read/fast/date_lanes.h"
 #endif
 #include "test_support.h"
 #include "totals/totals.h"

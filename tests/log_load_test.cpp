@@ -7,7 +7,7 @@
 
 #include "capture_memory.h"
 #include "capture_platform.h"
-#include "period_log/log_load.h"
+#include "period_log/read/log_load.h"
 #include "test_support.h"
 
 namespace {

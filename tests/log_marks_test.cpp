@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "period_log/log_marks.h"
+#include "period_log/several/log_marks.h"
 
 namespace {
 

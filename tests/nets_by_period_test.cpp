@@ -13,7 +13,7 @@
 
 #include "capture_memory.h"
 #include "capture_platform.h"
-#include "period_log/calendar.h"
+#include "period_log/calendar/calendar.h"
 #include "report_texts.h"
 #include "test_support.h"
 

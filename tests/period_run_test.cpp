@@ -11,7 +11,7 @@
 #include "capture_platform.h"
 #include "report_texts.h"
 #include "test_support.h"
-#include "period_log/calendar.h"
+#include "period_log/calendar/calendar.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "capture_platform.h"
-#include "period_log/period.h"
+#include "period_log/calendar/period.h"
 
 namespace {
 

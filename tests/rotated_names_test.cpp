@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "period_log/rotated_names.h"
+#include "period_log/several/rotated_names.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "capture_platform.h"
-#include "period_log/period.h"
+#include "period_log/calendar/period.h"
 #include "run/switches.h"
 #include "test_support.h"
 

@@ -9,12 +9,12 @@
 
 #include "test_support.h"
 #include "views/bars.h"
-#include "period_log/calendar.h"
-#include "views/days.h"
-#include "views/history.h"
-#include "views/nets.h"
-#include "totals/report_lines.h"
-#include "period_log/period_span.h"
+#include "period_log/calendar/calendar.h"
+#include "tallies/days.h"
+#include "tallies/history.h"
+#include "tallies/nets.h"
+#include "tallies/report_lines.h"
+#include "period_log/calendar/period_span.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "period_log/calendar.h"
+#include "period_log/calendar/calendar.h"
 #include "report/report.h"
 
 MemberValue missing_value()

@@ -12,9 +12,9 @@
 #include <cstdio>
 
 #include "output.h"
-#include "period_log/period.h"
-#include "period_log/period_span.h"
-#include "period_log/year_walk.h"
+#include "period_log/calendar/period.h"
+#include "period_log/calendar/period_span.h"
+#include "period_log/year_walk/year_walk.h"
 #include "platform.h"
 #include "report_texts.h"
 #include "saturate.h"

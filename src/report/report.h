@@ -8,10 +8,10 @@
 
 #include "accounting_period.h"
 #include "log_table.h"
-#include "period_log/log_line.h"
+#include "period_log/read/log_line.h"
 #include "run_options.h"
 #include "usage_totals.h"
-#include "period_log/chosen_period.h"
+#include "period_log/calendar/chosen_period.h"
 
 /* Whether the report shows the period and the projected fee: all but the
  * net block alone (/o) on the screen; the figures for scripts (--json,

@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "cp932.h"
-#include "period_log/log_line.h"
-#include "period_log/log_load.h"
+#include "period_log/read/log_line.h"
+#include "period_log/read/log_load.h"
 #include "platform.h"
 #include "report/members.h"
 #include "report/report.h"

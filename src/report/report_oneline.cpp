@@ -8,7 +8,7 @@
 
 #include "oneline_texts.h"
 #include "output.h"
-#include "period_log/calendar.h"
+#include "period_log/calendar/calendar.h"
 #include "report/report.h"
 #include "totals/totals.h"
 

@@ -9,15 +9,15 @@
  */
 #include "run/driver.h"
 
-#include "period_log/log_load.h"
-#include "period_log/period.h"
+#include "period_log/read/log_load.h"
+#include "period_log/calendar/period.h"
 #include "platform.h"
 #include "report/report.h"
 #include "run/switches.h"
-#include "totals/report_lines.h"
+#include "tallies/report_lines.h"
 #include "totals/totals.h"
 #include "usage_texts.h"
-#include "views/log_check.h"
+#include "run/log_check.h"
 #include "views/views.h"
 
 namespace {

@@ -16,13 +16,13 @@
 
 #include "char_classes.h"
 #include "cp932.h"
-#include "period_log/log_load.h"
-#include "period_log/period.h"
-#include "period_log/rotated_names.h"
+#include "period_log/read/log_load.h"
+#include "period_log/calendar/period.h"
+#include "period_log/several/rotated_names.h"
 #include "output.h"
 #include "platform.h"
 #include "usage_texts.h"
-#include "period_log/chosen_period.h"
+#include "period_log/calendar/chosen_period.h"
 
 namespace {
 

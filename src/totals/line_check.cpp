@@ -6,7 +6,7 @@
 
 #include "char_classes.h"
 #include "fast/processor_check.h"
-#include "period_log/year_walk.h"
+#include "period_log/year_walk/year_walk.h"
 #include "totals/totals.h"
 #if ZAVCALC_VECTOR
 #include "totals/fast/plain_fits.h"

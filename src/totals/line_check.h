@@ -30,9 +30,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "period_log/log_line.h"
-#include "period_log/log_load.h"
-#include "period_log/year_walk.h"
+#include "period_log/read/log_line.h"
+#include "period_log/read/log_load.h"
+#include "period_log/year_walk/year_walk.h"
 
 enum LineFault {
     LINE_FITS,

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "char_classes.h"
-#include "period_log/log_line.h"
-#include "period_log/log_load.h"
+#include "period_log/read/log_line.h"
+#include "period_log/read/log_load.h"
 #include "run_options.h"
 #include "usage_totals.h"
 

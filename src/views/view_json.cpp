@@ -9,7 +9,7 @@
 
 #include "platform.h"
 #include "report/report.h"
-#include "period_log/period_span.h"
+#include "period_log/calendar/period_span.h"
 #include "views/view_rows.h"
 #include "views/views.h"
 

@@ -7,11 +7,11 @@
 #ifndef ZAVCALC_VIEWS_VIEW_ROWS_H
 #define ZAVCALC_VIEWS_VIEW_ROWS_H
 
-#include "period_log/chosen_period.h"
+#include "period_log/calendar/chosen_period.h"
 #include "report/members.h"
-#include "views/days.h"
-#include "views/history.h"
-#include "views/nets.h"
+#include "tallies/days.h"
+#include "tallies/history.h"
+#include "tallies/nets.h"
 
 /* A period of --history: its first and last day, its figures, and for the
  * current one its projected fee; with --period, whether it is the chosen

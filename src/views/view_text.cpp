@@ -14,7 +14,7 @@
 #include "view_texts.h"
 #include "views/bars.h"
 #include "views/screen_columns.h"
-#include "period_log/period_span.h"
+#include "period_log/calendar/period_span.h"
 #include "views/view_rows.h"
 #include "views/views.h"
 

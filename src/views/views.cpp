@@ -4,8 +4,8 @@
  */
 #include "views/views.h"
 
-#include "period_log/line_loader.h"
-#include "period_log/period_runs.h"
+#include "period_log/read/line_loader.h"
+#include "period_log/year_walk/period_runs.h"
 
 bool views_asked(const RunOptions* options)
 {

@@ -28,16 +28,16 @@
 
 #include "accounting_period.h"
 #include "log_table.h"
-#include "period_log/log_load.h"
+#include "period_log/read/log_load.h"
 #include "run_options.h"
 #include "totals/totals.h"
 #include "usage_totals.h"
-#include "period_log/chosen_period.h"
+#include "period_log/calendar/chosen_period.h"
 #include "report/report.h"
-#include "views/days.h"
-#include "views/history.h"
-#include "views/nets.h"
-#include "totals/report_lines.h"
+#include "tallies/days.h"
+#include "tallies/history.h"
+#include "tallies/nets.h"
+#include "tallies/report_lines.h"
 
 /* Whether any view is asked for instead of the report. */
 bool views_asked(const RunOptions* options);

@@ -1,0 +1,137 @@
+/*
+ * Where the line feeds, carriage returns, zero bytes and Ctrl-Z bytes lie in
+ * 64 bytes, as bit masks (bit n for byte n), with AVX2.  They exist because
+ * finding line ends this way costs a fraction of a cycle a byte, against a
+ * memchr call and a copy for each line (fast_load.cpp names the benchmarks
+ * that measure the gain).  They must find what the plain rule's searches
+ * find (take_one_line and take_line_bytes in line_loader.cpp): the line feed
+ * that ends a line, each carriage return that is dropped, the Ctrl-Z that
+ * ends the file, and the zero byte that ends a record's text.
+ */
+#ifndef ZAVCALC_BYTE_MASKS_H
+#define ZAVCALC_BYTE_MASKS_H
+
+#include <cstdint>
+#include <immintrin.h>
+
+#include "fast/fast_target.h"
+#include "period_log/read/line_loader.h"
+
+constexpr unsigned MASK_BYTES = 64;
+
+struct ByteMasks {
+    uint64_t lineFeeds;
+    uint64_t returns;    /* carriage returns */
+    uint64_t zeros;      /* zero bytes */
+    uint64_t endMarks;
+};
+
+/* Only the line feeds, with endMarks non-zero when a Ctrl-Z is among the
+ * bytes (its place is not given): enough to pass over dropped lines. */
+__attribute__((target(FAST_TARGET))) inline ByteMasks find_line_feeds_avx2(const char* at)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i end = _mm256_set1_epi8(END_OF_FILE_MARK);
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    ByteMasks masks{0, 0, 0, 0};
+    masks.lineFeeds = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))} |
+                      uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
+    __m256i marks = _mm256_or_si256(_mm256_cmpeq_epi8(low, end), _mm256_cmpeq_epi8(high, end));
+    masks.endMarks = !_mm256_testz_si256(marks, marks);
+    return masks;
+}
+
+/* With AVX2 the three rare bytes (zero, carriage return, Ctrl-Z) are first
+ * looked for together, by one table lookup a byte: at each low half-byte
+ * the table holds the rare byte with that low half (0x00, 0x1A, 0x0D) or a
+ * byte whose low half differs, and a byte with its high bit set looks up
+ * 0, which never equals it.  Their own masks are made only where one is. */
+__attribute__((target(FAST_TARGET))) inline __m256i rare_byte_table()
+{
+    /* the same in both 128-bit halves, as the lookup takes each half alone */
+    return _mm256_setr_epi8(0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x1A, 0x0C, 0x0D, 0x0D, 0x0F,
+                            0x00, 0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x1A, 0x0C, 0x0D, 0x0D,
+                            0x0F, 0x00);
+}
+
+__attribute__((target(FAST_TARGET))) inline ByteMasks find_line_bytes_avx2(const char* at)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i rareBytes = rare_byte_table();
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    ByteMasks masks{0, 0, 0, 0};
+    masks.lineFeeds = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))} |
+                      uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
+    __m256i lowRare = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rareBytes, low), low);
+    __m256i highRare = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rareBytes, high), high);
+    __m256i rare = _mm256_or_si256(lowRare, highRare);
+    if (_mm256_testz_si256(rare, rare))
+        return masks;
+    /* the returns of a CRLF log are in every chunk; the other two are rare */
+    const __m256i cr = _mm256_set1_epi8('\r');
+    __m256i lowReturns = _mm256_cmpeq_epi8(low, cr);
+    __m256i highReturns = _mm256_cmpeq_epi8(high, cr);
+    masks.returns = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(lowReturns))} |
+                    uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(highReturns))} << 32;
+    __m256i others = _mm256_or_si256(_mm256_andnot_si256(lowReturns, lowRare), _mm256_andnot_si256(highReturns, highRare));
+    if (_mm256_testz_si256(others, others))
+        return masks;
+    const __m256i nul = _mm256_setzero_si256();
+    const __m256i end = _mm256_set1_epi8(END_OF_FILE_MARK);
+    for (unsigned i = 0; i < 2; i++) {
+        __m256i v = i == 0 ? low : high;
+        masks.zeros |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, nul)))} << (32 * i);
+        masks.endMarks |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, end)))} << (32 * i);
+    }
+    return masks;
+}
+
+/* The line feeds of 64 bytes, and whether a stray byte may lie among them
+ * (the masks of find_line_bytes_avx2 to be looked at): a zero byte, a
+ * carriage return that no line feed follows (the byte after the 64 is
+ * read), or a Ctrl-Z, which endMarks says as find_line_feeds_avx2's does.
+ * Without strays, every return of the bytes is one that loading drops just
+ * before a line feed: in a log with CRLF line ends this costs no mask of
+ * the returns. */
+struct FeedMasks {
+    uint64_t lineFeeds;
+    bool strays;
+    bool endMarks;
+};
+
+__attribute__((target(FAST_TARGET))) inline FeedMasks find_feeds_and_strays_avx2(const char* at)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i rareBytes = rare_byte_table();
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    FeedMasks masks{0, false, false};
+    masks.lineFeeds = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))} |
+                      uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
+    __m256i lowRare = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rareBytes, low), low);
+    __m256i highRare = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rareBytes, high), high);
+    __m256i rare = _mm256_or_si256(lowRare, highRare);
+    if (_mm256_testz_si256(rare, rare))
+        return masks;
+    const __m256i cr = _mm256_set1_epi8('\r');
+    __m256i lowReturns = _mm256_cmpeq_epi8(low, cr);
+    __m256i highReturns = _mm256_cmpeq_epi8(high, cr);
+    /* the bytes one on: a line feed after each return */
+    __m256i lowNext = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    __m256i highNext = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 33));
+    __m256i lone = _mm256_or_si256(_mm256_andnot_si256(_mm256_cmpeq_epi8(lowNext, lf), lowReturns),
+                                   _mm256_andnot_si256(_mm256_cmpeq_epi8(highNext, lf), highReturns));
+    __m256i others = _mm256_or_si256(_mm256_andnot_si256(lowReturns, lowRare), _mm256_andnot_si256(highReturns, highRare));
+    __m256i strays = _mm256_or_si256(lone, others);
+    if (_mm256_testz_si256(strays, strays))
+        return masks;
+    const __m256i end = _mm256_set1_epi8(END_OF_FILE_MARK);
+    __m256i marks = _mm256_or_si256(_mm256_cmpeq_epi8(low, end), _mm256_cmpeq_epi8(high, end));
+    masks.strays = true;
+    masks.endMarks = !_mm256_testz_si256(marks, marks);
+    return masks;
+}
+
+#endif

@@ -1,0 +1,331 @@
+/*
+ * The nets view's figures: a hash table of the names met, then the rows
+ * sorted and their shares.
+ */
+#include "tallies/nets.h"
+
+#include "platform.h"
+#include "views/wide.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint64_t FIRST_SLOTS = 256;
+constexpr uint64_t HASH_MIX = 0x9E3779B97F4A7C15ull;    /* odd: each multiply mixes every bit upward */
+constexpr uint64_t HASH_FINISH = 0xD6E8FEB86659FD93ull;
+constexpr size_t WORD_BYTES = 8;
+
+}  // namespace
+
+/* The name eight bytes at a time, each word built from its bytes (the
+ * last one padded with zeros), so that a name costs a multiply a word
+ * rather than one a byte; the end mixes the high bits down into the low
+ * ones that pick the slot.  The products wrap by design. */
+uint64_t net_name_hash(LineText name, bool chosen)
+{
+    uint64_t hash = (name.length * 2 + (chosen ? 1 : 0)) * HASH_MIX;
+    for (size_t at = 0; at < name.length; at += WORD_BYTES) {
+        uint64_t word = 0;
+        for (size_t k = 0; k < WORD_BYTES && at + k < name.length; k++)
+            word |= uint64_t{static_cast<unsigned char>(name.bytes[at + k])} << (8 * k);
+        hash = (hash ^ word) * HASH_MIX;
+    }
+    hash ^= hash >> 29;
+    hash *= HASH_FINISH;
+    return hash ^ (hash >> 32);
+}
+
+namespace {
+
+NetRow* find_slot(NetRow* slots, uint64_t slotCount, LineText name, bool chosen)
+{
+    uint64_t mask = slotCount - 1;
+    for (uint64_t i = net_name_hash(name, chosen) & mask;; i = (i + 1) & mask) {
+        NetRow* slot = &slots[i];
+        if (slot->figures.accesses == 0)
+            return slot;
+        if (slot->length == name.length && slot->chosen == chosen && memcmp(slot->name, name.bytes, name.length) == 0)
+            return slot;
+    }
+}
+
+/* Twice the slots, every name moved over; false when memory ran out. */
+bool grow(NetTable* table)
+{
+    uint64_t count = table->slotCount * 2;
+    /* The slots held so far fit in memory, so twice as many fit size_t. */
+    NetRow* slots = static_cast<NetRow*>(platform_allocate_zeroed(static_cast<size_t>(count), sizeof(NetRow)));
+    if (slots == nullptr)
+        return false;
+    for (uint64_t i = 0; i < table->slotCount; i++) {
+        const NetRow* row = &table->slots[i];
+        if (row->figures.accesses != 0)
+            *find_slot(slots, count, LineText{row->name, row->length}, row->chosen) = *row;
+    }
+    platform_free(table->slots);
+    table->slots = slots;
+    table->slotCount = count;
+    return true;
+}
+
+/* The row of the name in table, made when it is new; its figures reset
+ * when they are of another period than period.  Null when memory ran
+ * out. */
+NetRow* row_of(NetTable* table, LineText name, bool chosen, uint64_t period)
+{
+    NetRow* row = find_slot(table->slots, table->slotCount, name, chosen);
+    if (row->figures.accesses == 0) {
+        /* Kept at most half full, so that a search ends soon. */
+        if ((table->used + 1) * 2 > table->slotCount) {
+            if (!grow(table))
+                return nullptr;
+            row = find_slot(table->slots, table->slotCount, name, chosen);
+        }
+        memcpy(row->name, name.bytes, name.length);
+        row->chosen = chosen;
+        row->length = static_cast<uint8_t>(name.length);   /* at most NET_FIELD_MAX */
+        row->period = period;
+        table->used++;
+    } else if (row->period != period) {
+        /* A stale row: its slot stays taken, so that no search stops at
+         * it, and its figures begin again. */
+        row->figures = Figures{};
+        row->period = period;
+    }
+    return row;
+}
+
+/* The rows of the tally as a table, and back. */
+NetTable rows_of(const NetsTally* tally)
+{
+    return NetTable{tally->slots, tally->slotCount, tally->used};
+}
+
+void set_rows(NetsTally* tally, const NetTable* table)
+{
+    tally->slots = table->slots;
+    tally->slotCount = table->slotCount;
+    tally->used = table->used;
+}
+
+/* Adds figures to the row of the name in the tally's latest period. */
+void add_to_row(NetsTally* tally, NetTable* table, LineText name, bool chosen, const Figures* figures)
+{
+    NetRow* row = row_of(table, name, chosen, table == &tally->waiting ? 0 : tally->period);
+    if (row == nullptr)
+        tally->outOfMemory = true;
+    else
+        add_figures(&row->figures, figures);
+}
+
+constexpr uint64_t WAITING_SLOTS = 16;   /* a group is a line or a few, as a rule */
+
+/* The waiting group's rows into the latest period's, or into none. */
+void settle_waiting(NetsTally* tally, GroupOutcome group, WalkStep step)
+{
+    NetTable* waiting = &tally->waiting;
+    if (group == GROUP_NONE || waiting->used == 0)
+        return;
+    bool counted = group != GROUP_NO_PERIOD || tally->everyLine;
+    if (!tally->everyLine && group == GROUP_DATED && step == WALK_NEW_PERIOD)
+        tally->period++;
+    NetTable rows = rows_of(tally);
+    for (uint64_t i = 0; counted && i < waiting->slotCount; i++) {
+        const NetRow* row = &waiting->slots[i];
+        if (row->figures.accesses != 0)
+            add_to_row(tally, &rows, LineText{row->name, row->length}, row->chosen, &row->figures);
+    }
+    set_rows(tally, &rows);
+    if (waiting->slotCount > WAITING_SLOTS) {
+        platform_free(waiting->slots);
+        *waiting = NetTable{};
+    } else {
+        memset(waiting->slots, 0, static_cast<size_t>(waiting->slotCount) * sizeof(NetRow));
+        waiting->used = 0;
+    }
+}
+
+/* A line of the waiting group into its own table. */
+void add_waiting(NetsTally* tally, LineText name, bool chosen, const Figures* figures)
+{
+    NetTable* waiting = &tally->waiting;
+    if (waiting->slots == nullptr) {
+        waiting->slots = static_cast<NetRow*>(platform_allocate_zeroed(WAITING_SLOTS, sizeof(NetRow)));
+        waiting->slotCount = WAITING_SLOTS;
+        if (waiting->slots == nullptr) {
+            tally->outOfMemory = true;
+            return;
+        }
+    }
+    add_to_row(tally, waiting, name, chosen, figures);
+}
+
+}  // namespace
+
+bool net_comes_first(const NetRow& a, const NetRow& b)
+{
+    if (a.figures.fee != b.figures.fee)
+        return a.figures.fee > b.figures.fee;
+    if (a.figures.accesses != b.figures.accesses)
+        return a.figures.accesses > b.figures.accesses;
+    int order = memcmp(a.name, b.name, std::min(a.length, b.length));
+    if (order != 0)
+        return order < 0;
+    if (a.length != b.length)
+        return a.length < b.length;
+    return a.chosen && !b.chosen;
+}
+
+namespace {
+
+struct Remainder {
+    int64_t rest;
+    uint64_t row;
+};
+
+/* Larger remainders first; of equal ones, the row higher in the table. */
+bool larger_remainder(const Remainder& a, const Remainder& b)
+{
+    if (a.rest != b.rest)
+        return a.rest > b.rest;
+    return a.row < b.row;
+}
+
+}  // namespace
+
+bool nets_start(NetsTally* tally, NetNames net)
+{
+    *tally = NetsTally{};
+    tally->net = net;
+    tally->netChosen = net_chosen(net);
+    tally->slots = static_cast<NetRow*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(NetRow)));
+    tally->slotCount = FIRST_SLOTS;
+    tally->rule = year_rule_start(1);
+    tally->everyLine = true;
+    tally->outOfMemory = tally->slots == nullptr;
+    return !tally->outOfMemory;
+}
+
+void nets_count_period(NetsTally* tally, uint16_t startDay, int targetMonth, bool everyYear)
+{
+    tally->rule = year_rule_start(startDay);
+    tally->targetMonth = targetMonth;
+    tally->everyLine = everyYear;
+}
+
+void nets_add_line(NetsTally* tally, LineText text)
+{
+    nets_add_read_line(tally, text, LineFigures{parse_fee(text), parse_duration(text)});
+}
+
+void nets_add_in_latest(NetsTally* tally, LineText text, LineFigures line)
+{
+    if (tally->outOfMemory)
+        return;
+    /* add_to_row with the line's own figures, added straight into its row:
+     * this runs for every line of the latest period.  Most lines' names
+     * have a row of this period already, which is the row row_of finds;
+     * a new or a stale one is left to row_of. */
+    LineText name = net_name(text);
+    bool chosen = tally->netChosen && belongs_to_net(text, tally->net);
+    NetRow* row = find_slot(tally->slots, tally->slotCount, name, chosen);
+    if (row->figures.accesses == 0 || row->period != tally->period) {
+        NetTable rows = rows_of(tally);
+        row = row_of(&rows, name, chosen, tally->period);
+        set_rows(tally, &rows);
+    }
+    if (row == nullptr)
+        tally->outOfMemory = true;
+    else
+        add_read_figures(&row->figures, line);
+}
+
+void nets_add_read_line(NetsTally* tally, LineText text, LineFigures line)
+{
+    if (tally->outOfMemory)
+        return;
+    if (tally->everyLine && !tally->rule.waiting && tally->waiting.used == 0) {
+        nets_add_in_latest(tally, text, line);
+        return;
+    }
+    RuleStep step = year_rule_add(&tally->rule, read_line_date(text.bytes, text.length));
+    settle_waiting(tally, step.group, step.groupStep);
+    if (step.line == LINE_WAITS || step.line == LINE_JOINS) {
+        Figures figures{};
+        add_read_figures(&figures, line);
+        add_waiting(tally, net_name(text), tally->netChosen && belongs_to_net(text, tally->net), &figures);
+        return;
+    }
+    if (step.line == LINE_NO_PERIOD && !tally->everyLine)
+        return;   /* before the first period: in none */
+    if (step.line == LINE_NEW_PERIOD && !tally->everyLine)
+        tally->period++;
+    nets_add_in_latest(tally, text, line);
+}
+
+bool nets_takes_run(const NetsTally* tally, RunRule* rule)
+{
+    *rule = RunRule{tally->rule.walk.startDay, tally->rule.walk.month, true, 0, 0, nullptr};
+    return !tally->everyLine && year_rule_runs_in_latest(&tally->rule);
+}
+
+void nets_settle(NetsTally* tally, int nextMonth)
+{
+    RuleStep step = year_rule_finish_before(&tally->rule, nextMonth);
+    settle_waiting(tally, step.group, step.groupStep);
+}
+
+SharesOutcome set_shares(NetRow* rows, uint64_t count, int64_t total)
+{
+    if (total <= 0 || total == INT64_MAX)
+        return SHARES_NONE;
+    /* The rows are in memory: their count fits size_t. */
+    size_t room = count > 0 ? static_cast<size_t>(count) : 1;
+    Remainder* remainders = static_cast<Remainder*>(platform_allocate_zeroed(room, sizeof(Remainder)));
+    if (remainders == nullptr)
+        return SHARES_NO_MEMORY;
+    int64_t given = 0;
+    for (uint64_t i = 0; i < count; i++) {
+        /* fee * 1000 needs more than 64 bits; the fees add up to total,
+         * so each share is at most 1000. */
+        WideUnsigned scaled = static_cast<WideUnsigned>(rows[i].figures.fee) * SHARE_UNITS;
+        WideUnsigned whole = scaled / static_cast<WideUnsigned>(total);
+        rows[i].shareTenths = static_cast<int16_t>(whole);
+        rows[i].hasShare = true;
+        remainders[i] = Remainder{static_cast<int64_t>(scaled % static_cast<WideUnsigned>(total)), i};
+        given += rows[i].shareTenths;
+    }
+    std::sort(remainders, remainders + count, larger_remainder);
+    for (uint64_t k = 0; given < SHARE_UNITS && k < count; k++, given++)
+        rows[remainders[k].row].shareTenths++;
+    platform_free(remainders);
+    return SHARES_SET;
+}
+
+uint64_t nets_finish(NetsTally* tally, Figures* total)
+{
+    nets_settle(tally, 0);
+    /* The rows of the latest period count when it is the one that counts. */
+    bool counts = tally->everyLine || (tally->rule.walk.month != 0 && tally->rule.walk.month == tally->targetMonth);
+    *total = Figures{};
+    uint64_t count = 0;
+    for (uint64_t i = 0; counts && i < tally->slotCount; i++) {
+        if (tally->slots[i].figures.accesses != 0 && tally->slots[i].period == tally->period) {
+            add_figures(total, &tally->slots[i].figures);
+            tally->slots[count++] = tally->slots[i];
+        }
+    }
+    std::sort(tally->slots, tally->slots + count, net_comes_first);
+    if (set_shares(tally->slots, count, total->fee) == SHARES_NO_MEMORY)
+        tally->outOfMemory = true;
+    return count;
+}
+
+void nets_release(NetsTally* tally)
+{
+    platform_free(tally->waiting.slots);
+    platform_free(tally->slots);
+    *tally = NetsTally{};
+}
