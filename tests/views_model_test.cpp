@@ -1,8 +1,7 @@
 /* The views' batch steps against their line steps: history_add_lines and
- * the report's sink for the days and nets (fields read a batch at a time,
- * with the fast readers where the processor has them) give what
- * history_add_line, days_add_line, nets_add_line and report_lines_add give
- * line by line; and read_history gives the same with the fast loops and
+ * the walk's sink for the report's sums, the days and nets (fields read a
+ * batch at a time, with the fast readers where the processor has them)
+ * give what history_add_line and line_walk_add_line give line by line; and read_history gives the same with the fast loops and
  * without.  The line steps themselves are held against written
  * expectations in views_rules_test. */
 #include <gtest/gtest.h>
@@ -16,6 +15,8 @@
 #include "fast/processor_check.h"
 #include "test_support.h"
 #include "views/views.h"
+#include "period_log/year_walk/period_runs.h"
+#include "walk/line_walk.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void expect_same_line_sums(const LineSums& a, const LineSums& b)
 
 void expect_same_report_lines(const ReportLines& a, const ReportLines& b)
 {
-    expect_same_rule(a.rule, b.rule);
+    expect_same_walk(a.walk, b.walk);
     expect_same_line_sums(a.latest, b.latest);
     expect_same_line_sums(a.waiting, b.waiting);
     expect_same_line_sums(a.others, b.others);
@@ -452,12 +453,26 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         year_rule_finish(&last);
         int targetMonth = random() % 3 != 0 ? last.walk.month : 1 + static_cast<int>(random() % 12);
         bool everyLine = random() % 4 == 0;
-        nets_count_period(&nets, startDay, targetMonth, everyLine);
-        nets_count_period(&expectedNets, startDay, targetMonth, everyLine);
+        nets_count_period(&nets, targetMonth, everyLine);
+        nets_count_period(&expectedNets, targetMonth, everyLine);
         ReportLines report = report_lines_start(NetNames{"SAK", ""}, startDay);
         report.everyYear = true;   /* the sums of every line, as add_to_totals makes them */
         report.countsMisfits = random() % 4 != 0;
+        /* some rounds with today, whose lines after it end the runs */
+        AccountingPeriod period = random_period(random);
+        period.startDay = startDay;
+        if (random() % 3 == 0)
+            report.today = &period;
         ReportLines expectedReport = report;
+        LineWalk walk, expectedWalk;
+        line_walk_start(&walk, startDay);
+        line_walk_start(&expectedWalk, startDay);
+        report_lines_join(&report, &walk);
+        report_lines_join(&expectedReport, &expectedWalk);
+        line_walk_add_tally(&walk, days_tally(&days));
+        line_walk_add_tally(&expectedWalk, days_tally(&expectedDays));
+        line_walk_add_tally(&walk, nets_tally(&nets));
+        line_walk_add_tally(&expectedWalk, nets_tally(&expectedNets));
         std::vector<bool> cut(texts.size());
         for (size_t k = 0; k < texts.size(); k++)
             cut[k] = random() % 50 == 0;
@@ -465,30 +480,29 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         for (size_t k = 0; k < texts.size(); k++) {
             const LineText& text = texts[k];
             add_to_totals(text, NetNames{"SAK", ""}, &expectedTotals);
-            report_lines_add(&expectedReport, text, cut[k]);
-            days_add_line(&expectedDays, text);
-            nets_add_line(&expectedNets, text);
+            line_walk_add_line(&expectedWalk, text, cut[k]);
         }
-        ViewedLines viewed{&report, &days, &nets};
-        KeptLineSink sink = viewed_lines_sink(&viewed);
+        KeptLineSink sink = line_walk_sink(&walk);
         for (size_t done = 0; done < texts.size();) {
             size_t size = std::min(batch_size(random), texts.size() - done);
-            report.longLines.count = 0;
+            walk.longLines.count = 0;
             for (size_t k = 0; k < size; k++)
                 if (cut[done + k])
-                    report.longLines.at[report.longLines.count++] = static_cast<uint16_t>(k);
+                    walk.longLines.at[walk.longLines.count++] = static_cast<uint16_t>(k);
             sink.take(sink.context, texts.data() + done, size);
             done += size;
         }
         SCOPED_TRACE("round " + std::to_string(round));
+        expect_same_rule(walk.rule, expectedWalk.rule);
         expect_same_report_lines(report, expectedReport);
-        AccountingPeriod period = random_period(random);
-        period.startDay = startDay;
+        EXPECT_EQ(report.latest.afterToday, expectedReport.latest.afterToday);
+        line_walk_finish(&walk);
+        line_walk_finish(&expectedWalk);
         UsageTotals totals{};
         report_lines_settle(&report, &period, &totals);
         expect_same_sums(totals, expectedTotals);
 
-        expect_same_rule(days.rule, expectedDays.rule);
+        EXPECT_EQ(days.latestMonth, expectedDays.latestMonth);
         expect_same_figures(days.waitingFirst, expectedDays.waitingFirst);
         expect_same_figures(days.waitingRest, expectedDays.waitingRest);
         EXPECT_EQ(days.periodNumber, expectedDays.periodNumber);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "walk/line_walk.h"
 #include "test_support.h"
 #include "views/bars.h"
 #include "period_log/calendar/calendar.h"
@@ -15,6 +16,7 @@
 #include "tallies/nets.h"
 #include "tallies/report_lines.h"
 #include "period_log/calendar/period_span.h"
+#include "walk/line_walk.h"
 
 namespace {
 
@@ -269,13 +271,17 @@ TEST(YearRuleTest, ReportLinesOfEarlierPeriods)
 {
     AccountingPeriod period = period_of(2026, 12, 20, 1);
     ReportLines split = report_lines_start(NetNames{"", ""}, 1);
+    LineWalk walk;
+    line_walk_start(&walk, 1);
+    report_lines_join(&split, &walk);
     std::vector<std::string> texts;
     for (CalendarDay day{12, 21, 2024}; compare_dates(day, CalendarDay{12, 20, 2026}) <= 0;
          day = next_day(next_day(day))) {
         texts.push_back(log_line(mmdd(day.month, day.day), "00:10:00", "120", "NET"));
-        report_lines_add(&split, text_of(texts.back()));
+        line_walk_add_line(&walk, text_of(texts.back()));
     }
     ASSERT_EQ(texts.size(), 365u);
+    line_walk_finish(&walk);
     UsageTotals totals{};
     ReportLines everyYear = split;
     report_lines_settle(&split, &period, &totals);
@@ -292,14 +298,18 @@ TEST(YearRuleTest, ReportLinesOfEarlierPeriods)
 
     /* Undated lines alone, before the first dated one, are others too. */
     ReportLines undated = report_lines_start(NetNames{"", ""}, 1);
+    line_walk_start(&walk, 1);
+    report_lines_join(&undated, &walk);
     std::string blank = "\n", december = log_line("12/03", "00:01:00", "5", "N");
-    report_lines_add(&undated, text_of(blank));
-    report_lines_add(&undated, text_of(december));
+    line_walk_add_line(&walk, text_of(blank));
+    line_walk_add_line(&walk, text_of(december));
+    line_walk_finish(&walk);
     report_lines_settle(&undated, &period, &totals);
     EXPECT_EQ(totals.earlierAccesses, 1u);
     /* A last line of a later month puts the whole December a year back. */
     std::string january = log_line("01/03", "00:01:00", "7", "N");
-    report_lines_add(&undated, text_of(january));
+    line_walk_add_line(&walk, text_of(january));
+    line_walk_finish(&walk);
     report_lines_settle(&undated, &period, &totals);
     EXPECT_EQ(totals.earlierAccesses, 3u);
 }
@@ -324,8 +334,12 @@ TEST(DaysTest, RowsAndOtherDates)
         DaysTally tally;
         days_start(&tally, 1);
         tally.everyYear = everyYear;
+        LineWalk walk;
+        line_walk_start(&walk, 1);
+        line_walk_add_tally(&walk, days_tally(&tally));
         for (const std::string& line : lines)
-            days_add_line(&tally, text_of(line));
+            line_walk_add_line(&walk, text_of(line));
+        line_walk_finish(&walk);
         DaysView view;
         days_finish(&tally, &period, &view);
         EXPECT_EQ(view.dayCount, 20);
@@ -343,8 +357,12 @@ TEST(DaysTest, RowsAndOtherDates)
      * a leap day: 28 February to 10 March 2024 has 12 days. */
     AccountingPeriod leap = period_of(2024, 3, 10, 28);
     days_start(&tally, 28);
+    LineWalk walk;
+    line_walk_start(&walk, 28);
+    line_walk_add_tally(&walk, days_tally(&tally));
     std::string leapDay = log_line("02/29", "00:01:00", "3", "N");
-    days_add_line(&tally, text_of(leapDay));
+    line_walk_add_line(&walk, text_of(leapDay));
+    line_walk_finish(&walk);
     days_finish(&tally, &leap, &view);
     EXPECT_EQ(view.dayCount, 12);
     EXPECT_EQ(view.days[1].fee, 3);
@@ -361,8 +379,12 @@ TEST(NetsTest, OrderSharesAndNames)
     };
     NetsTally tally;
     ASSERT_TRUE(nets_start(&tally, NetNames{"", ""}));
+    LineWalk walk;
+    line_walk_start(&walk, 1);
+    line_walk_add_tally(&walk, nets_tally(&tally));
     for (const std::string& line : lines)
-        nets_add_line(&tally, text_of(line));
+        line_walk_add_line(&walk, text_of(line));
+    line_walk_finish(&walk);
     Figures total;
     uint64_t count = nets_finish(&tally, &total);
     ASSERT_EQ(count, 5u);

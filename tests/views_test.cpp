@@ -885,13 +885,18 @@ std::string rows_read_for_views(const std::string& path, const AccountingPeriod*
     days.everyYear = everyYear;
     NetsTally nets;
     nets_start(&nets, NetNames{"A", ""});
-    nets_count_period(&nets, period->startDay, period->startMonth, everyYear);
-    ViewedLines viewed{&report, &days, &nets};
+    nets_count_period(&nets, period->startMonth, everyYear);
+    LineWalk walk;
+    line_walk_start(&walk, period->startDay);
+    report_lines_join(&report, &walk);
+    line_walk_add_tally(&walk, days_tally(&days));
+    line_walk_add_tally(&walk, nets_tally(&nets));
     History history;
     history_start(&history, period);
     const char* name = path.c_str();
     LogList one = single_log(&name);
-    EXPECT_TRUE(read_for_views(&one, period, withHistory ? &history : nullptr, viewed_lines_sink(&viewed, true)));
+    EXPECT_TRUE(read_for_views(&one, period, withHistory ? &history : nullptr, line_walk_sink(&walk, true)));
+    line_walk_finish(&walk);
     std::string rows = rows_of(&days, &nets, period);
     UsageTotals totals{};
     report_lines_settle(&report, period, &totals);
@@ -936,9 +941,14 @@ TEST(ViewsInvariantTest, RandomLogs)
         days.everyYear = everyYear;
         NetsTally nets;
         ASSERT_TRUE(nets_start(&nets, NetNames{"A", ""}));
-        nets_count_period(&nets, period.startDay, period.startMonth, everyYear);
-        ViewedLines viewed{&lines, &days, &nets};
-        ASSERT_TRUE(load_log(path.c_str(), &period, &table, viewed_lines_sink(&viewed, true)));
+        nets_count_period(&nets, period.startMonth, everyYear);
+        LineWalk walk;
+        line_walk_start(&walk, period.startDay);
+        report_lines_join(&lines, &walk);
+        line_walk_add_tally(&walk, days_tally(&days));
+        line_walk_add_tally(&walk, nets_tally(&nets));
+        ASSERT_TRUE(load_log(path.c_str(), &period, &table, line_walk_sink(&walk, true)));
+        line_walk_finish(&walk);
         report_lines_settle(&lines, &period, &totals);
         History history;
         history_start(&history, &period);
@@ -973,11 +983,15 @@ TEST(ViewsInvariantTest, RandomLogs)
          * a time over the whole log. */
         ReportLines stepped = report_lines_start(NetNames{"A", ""}, period.startDay);
         stepped.today = &period;
+        LineWalk steps;
+        line_walk_start(&steps, period.startDay);
+        report_lines_join(&stepped, &steps);
         for (size_t at = 0; at < log.size();) {
             size_t end = log.find('\n', at);
-            report_lines_add(&stepped, LineText{log.data() + at, end - at});
+            line_walk_add_line(&steps, LineText{log.data() + at, end - at});
             at = end + 1;
         }
+        line_walk_finish(&steps);
         UsageTotals steppedTotals{};
         report_lines_settle(&stepped, &period, &steppedTotals);
         EXPECT_EQ(totals.afterTodayLines, steppedTotals.afterTodayLines);

@@ -19,6 +19,7 @@
 #include "usage_texts.h"
 #include "run/log_check.h"
 #include "views/views.h"
+#include "walk/line_walk.h"
 
 namespace {
 
@@ -72,8 +73,12 @@ bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* optio
     lines.countsMisfits = true;
     lines.today = period;
     lines.everyYear = options->everyYear != 0;
-    bool loaded = load_logs(logs, period, &table, report_lines_sink(&lines));
+    LineWalk walk;
+    line_walk_start(&walk, period->startDay);
+    report_lines_join(&lines, &walk);
+    bool loaded = load_logs(logs, period, &table, line_walk_sink(&walk, true));
     if (loaded) {
+        line_walk_finish(&walk);
         report_lines_settle(&lines, period, totals);
         if (report_shows_projection(options))
             settle_projection(period, totals);

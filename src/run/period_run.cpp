@@ -10,6 +10,7 @@
 #include "period_log/read/line_loader.h"
 #include "report/report.h"
 #include "views/views.h"
+#include "walk/line_walk.h"
 
 namespace {
 
@@ -124,9 +125,14 @@ bool tally_views(const RunOptions* options, const ChosenRun* run, const LogTable
 {
     if (!options->showDays && !options->showNets)
         return true;
-    ViewedLines viewed{nullptr, options->showDays ? days : nullptr, options->showNets ? nets : nullptr};
-    feed_table(table, viewed_lines_sink(&viewed));
-    days_settle(days, run != nullptr ? run->nextMonth : 0);
+    LineWalk walk;
+    line_walk_start(&walk, days->startDay);
+    if (options->showDays)
+        line_walk_add_tally(&walk, days_tally(days));
+    if (options->showNets)
+        line_walk_add_tally(&walk, nets_tally(nets));
+    feed_table(table, line_walk_sink(&walk));
+    line_walk_finish(&walk, run != nullptr ? run->nextMonth : 0);
     if (nets->outOfMemory) {
         write_out_of_memory();
         return false;

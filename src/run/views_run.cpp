@@ -10,6 +10,7 @@
 
 #include "period_log/read/log_load.h"
 #include "report/report.h"
+#include "walk/line_walk.h"
 
 namespace {
 
@@ -21,9 +22,29 @@ struct ViewsRun {
     NetsTally nets;
     NetsByPeriod netsByPeriod;
     History history;
-    ViewedLines viewed;
+    LineWalk walk;         /* the report's lines to the report's sums, the days and the nets */
     LastLines lastLines;   /* the report's count and last ten, for its JSON object */
 };
+
+/* The report's lines for the JSON object, whatever their periods: their
+ * count and last ten. */
+void last_lines_add_line(void* context, Bucket, const WalkLine* line)
+{
+    last_lines_add(context, &line->text, 1);
+}
+
+void last_lines_add_run(void* context, const WalkRun* run)
+{
+    last_lines_add(context, run->lines, run->count);
+}
+
+void last_lines_open(void*, const PeriodWalk*) {}
+void last_lines_settle(void*, GroupOutcome) {}
+
+Tally last_lines_tally(LastLines* lines)
+{
+    return Tally{lines, last_lines_add_line, last_lines_add_run, last_lines_open, last_lines_settle, nullptr};
+}
 
 void views_run_start(ViewsRun* run, const AccountingPeriod* period, const RunOptions* options)
 {
@@ -37,38 +58,15 @@ void views_run_start(ViewsRun* run, const AccountingPeriod* period, const RunOpt
     run->nets = NetsTally{};
     run->netsByPeriod = NetsByPeriod{};
     history_start(&run->history, period);
-    run->viewed = ViewedLines{&run->report, options->showDays ? &run->days : nullptr,
-                              options->showNets ? &run->nets : nullptr};
+    line_walk_start(&run->walk, period->startDay);
+    report_lines_join(&run->report, &run->walk);
+    if (options->showDays)
+        line_walk_add_tally(&run->walk, days_tally(&run->days));
+    if (options->showNets)
+        line_walk_add_tally(&run->walk, nets_tally(&run->nets));
     run->lastLines = LastLines{};
-}
-
-/* The report's lines for the JSON object: their count and last ten, then
- * the report's sums and the views. */
-void take_json_lines(void* context, const LineText* lines, size_t count)
-{
-    ViewsRun* run = static_cast<ViewsRun*>(context);
-    last_lines_add(&run->lastLines, lines, count);
-    KeptLineSink viewed = viewed_lines_sink(&run->viewed);
-    viewed.take(viewed.context, lines, count);
-}
-
-void lead_json_lines(void* context, int periodMonth)
-{
-    KeptLineSink viewed = viewed_lines_sink(&static_cast<ViewsRun*>(context)->viewed);
-    viewed.lead(viewed.context, periodMonth);
-}
-
-/* The lines before the report's first, for its JSON figures. */
-void pass_json_lines(void* context, const LineText* lines, size_t count)
-{
-    KeptLineSink viewed = viewed_lines_sink(&static_cast<ViewsRun*>(context)->viewed, true);
-    viewed.passed(viewed.context, lines, count);
-}
-
-void pass_json_sums(void* context, uint64_t lines, int64_t fee)
-{
-    KeptLineSink viewed = viewed_lines_sink(&static_cast<ViewsRun*>(context)->viewed, true);
-    viewed.passedSums(viewed.context, lines, fee);
+    if (options->jsonOutput)
+        line_walk_add_tally(&run->walk, last_lines_tally(&run->lastLines));
 }
 
 /* False when the log could not be read or memory ran out (the error line
@@ -86,12 +84,9 @@ bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions*
         }
         run->history.nets = &run->netsByPeriod;
     }
-    nets_count_period(&run->nets, period->startDay, period->startMonth, options->everyYear != 0);
+    nets_count_period(&run->nets, period->startMonth, options->everyYear != 0);
     History* history = options->showHistory || options->showNetsByPeriod ? &run->history : nullptr;
-    KeptLineSink reportLines =
-        options->jsonOutput ? KeptLineSink{take_json_lines, run, &run->report.longLines, lead_json_lines, pass_json_lines,
-                                         pass_json_sums}
-                            : viewed_lines_sink(&run->viewed);
+    KeptLineSink reportLines = line_walk_sink(&run->walk, options->jsonOutput != 0);
     /* History's text alone needs nothing of the report's lines but its
      * note, which only --every-year writes (the current row is the
      * report), and the fee that --alert tests. */
@@ -100,6 +95,7 @@ bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions*
         reportLines = KeptLineSink{nullptr, nullptr};
     if (!read_for_views(logs, period, history, reportLines))
         return false;
+    line_walk_finish(&run->walk);
     if (run->nets.outOfMemory || run->netsByPeriod.outOfMemory) {
         write_out_of_memory();
         return false;

@@ -4,6 +4,7 @@
  */
 #include "tallies/nets.h"
 
+#include "period_log/read/log_load.h"
 #include "platform.h"
 #include "views/wide.h"
 
@@ -123,14 +124,12 @@ void add_to_row(NetsTally* tally, NetTable* table, LineText name, bool chosen, c
 constexpr uint64_t WAITING_SLOTS = 16;   /* a group is a line or a few, as a rule */
 
 /* The waiting group's rows into the latest period's, or into none. */
-void settle_waiting(NetsTally* tally, GroupOutcome group, WalkStep step)
+void settle_waiting(NetsTally* tally, GroupOutcome group)
 {
     NetTable* waiting = &tally->waiting;
     if (group == GROUP_NONE || waiting->used == 0)
         return;
     bool counted = group != GROUP_NO_PERIOD || tally->everyLine;
-    if (!tally->everyLine && group == GROUP_DATED && step == WALK_NEW_PERIOD)
-        tally->period++;
     NetTable rows = rows_of(tally);
     for (uint64_t i = 0; counted && i < waiting->slotCount; i++) {
         const NetRow* row = &waiting->slots[i];
@@ -202,22 +201,15 @@ bool nets_start(NetsTally* tally, NetNames net)
     tally->netChosen = net_chosen(net);
     tally->slots = static_cast<NetRow*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(NetRow)));
     tally->slotCount = FIRST_SLOTS;
-    tally->rule = year_rule_start(1);
     tally->everyLine = true;
     tally->outOfMemory = tally->slots == nullptr;
     return !tally->outOfMemory;
 }
 
-void nets_count_period(NetsTally* tally, uint16_t startDay, int targetMonth, bool everyYear)
+void nets_count_period(NetsTally* tally, int targetMonth, bool everyYear)
 {
-    tally->rule = year_rule_start(startDay);
     tally->targetMonth = targetMonth;
     tally->everyLine = everyYear;
-}
-
-void nets_add_line(NetsTally* tally, LineText text)
-{
-    nets_add_read_line(tally, text, LineFigures{parse_fee(text), parse_duration(text)});
 }
 
 void nets_add_in_latest(NetsTally* tally, LineText text, LineFigures line)
@@ -242,39 +234,66 @@ void nets_add_in_latest(NetsTally* tally, LineText text, LineFigures line)
         add_read_figures(&row->figures, line);
 }
 
-void nets_add_read_line(NetsTally* tally, LineText text, LineFigures line)
+namespace {
+
+LineText chosen_name(const NetsTally* tally, LineText text, bool* chosen)
 {
+    *chosen = tally->netChosen && belongs_to_net(text, tally->net);
+    return net_name(text);
+}
+
+void nets_add_line(void* context, Bucket bucket, const WalkLine* line)
+{
+    NetsTally* tally = static_cast<NetsTally*>(context);
     if (tally->outOfMemory)
         return;
-    if (tally->everyLine && !tally->rule.waiting && tally->waiting.used == 0) {
-        nets_add_in_latest(tally, text, line);
+    /* Every line counts, in whichever period: the group need not wait. */
+    if (tally->everyLine || bucket == BUCKET_LATEST) {
+        nets_add_in_latest(tally, line->text, line->figures);
         return;
     }
-    RuleStep step = year_rule_add(&tally->rule, read_line_date(text.bytes, text.length));
-    settle_waiting(tally, step.group, step.groupStep);
-    if (step.line == LINE_WAITS || step.line == LINE_JOINS) {
+    if (bucket == BUCKET_WAITING) {
         Figures figures{};
-        add_read_figures(&figures, line);
-        add_waiting(tally, net_name(text), tally->netChosen && belongs_to_net(text, tally->net), &figures);
-        return;
+        add_read_figures(&figures, line->figures);
+        bool chosen;
+        LineText name = chosen_name(tally, line->text, &chosen);
+        add_waiting(tally, name, chosen, &figures);
     }
-    if (step.line == LINE_NO_PERIOD && !tally->everyLine)
-        return;   /* before the first period: in none */
-    if (step.line == LINE_NEW_PERIOD && !tally->everyLine)
+    /* Before the first period: in none. */
+}
+
+/* The run's lines, their figures read a batch at a time. */
+void nets_add_run(void* context, const WalkRun* run)
+{
+    NetsTally* tally = static_cast<NetsTally*>(context);
+    LineFigures figures[SINK_BATCH];
+    for (size_t done = 0; done < run->count; done += SINK_BATCH) {
+        size_t size = run->count - done < SINK_BATCH ? run->count - done : SINK_BATCH;
+        const LineText* batch = run->lines + done;
+        read_line_figures(batch, size, figures);
+        for (size_t i = 0; i < size; i++)
+            nets_add_in_latest(tally, batch[i], figures[i]);
+    }
+}
+
+void nets_open_period(void* context, const PeriodWalk* walk)
+{
+    NetsTally* tally = static_cast<NetsTally*>(context);
+    if (!tally->everyLine)
         tally->period++;
-    nets_add_in_latest(tally, text, line);
+    tally->latestMonth = walk->month;
 }
 
-bool nets_takes_run(const NetsTally* tally, RunRule* rule)
+void nets_settle(void* context, GroupOutcome outcome)
 {
-    *rule = RunRule{tally->rule.walk.startDay, tally->rule.walk.month, true, 0, 0, nullptr};
-    return !tally->everyLine && year_rule_runs_in_latest(&tally->rule);
+    settle_waiting(static_cast<NetsTally*>(context), outcome);
 }
 
-void nets_settle(NetsTally* tally, int nextMonth)
+}  // namespace
+
+Tally nets_tally(NetsTally* tally)
 {
-    RuleStep step = year_rule_finish_before(&tally->rule, nextMonth);
-    settle_waiting(tally, step.group, step.groupStep);
+    return Tally{tally, nets_add_line, nets_add_run, nets_open_period, nets_settle, nullptr};
 }
 
 SharesOutcome set_shares(NetRow* rows, uint64_t count, int64_t total)
@@ -306,9 +325,8 @@ SharesOutcome set_shares(NetRow* rows, uint64_t count, int64_t total)
 
 uint64_t nets_finish(NetsTally* tally, Figures* total)
 {
-    nets_settle(tally, 0);
     /* The rows of the latest period count when it is the one that counts. */
-    bool counts = tally->everyLine || (tally->rule.walk.month != 0 && tally->rule.walk.month == tally->targetMonth);
+    bool counts = tally->everyLine || (tally->latestMonth != 0 && tally->latestMonth == tally->targetMonth);
     *total = Figures{};
     uint64_t count = 0;
     for (uint64_t i = 0; counts && i < tally->slotCount; i++) {

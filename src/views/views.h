@@ -9,11 +9,10 @@
  *
  *   period_log/year_walk.h    line_period_month, period_walk_add: which
  *                             period and year a line belongs to;
- *   totals/report_lines.h     report_lines_add: the report's lines, those
- *                             outside its current period apart;
+ *   walk/line_walk.h    line_walk_add_line: the report's lines, a line at
+ *                a time, told to the report's sums (report_lines.h), the
+ *                days (days.h) and the nets (nets.h);
  *   history.h    history_add_line: every line of the file, none stored;
- *   days.h       days_add_line, days_finish: the lines the report counts;
- *   nets.h       nets_add_line, nets_finish, set_shares: the same lines;
  *   nets_by_period.h  nets_by_period_add, nets_by_period_finish: every
  *                line, in the period history adds it to;
  *   bars.h       bar_marks.
@@ -53,21 +52,6 @@ bool run_views(LogList* logs, AccountingPeriod* period, const RunOptions* option
  * log could not be read (its error line is written). */
 bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions* options,
                        const ChosenPeriod* chosen, UsageTotals* reportTotals);
-
-/* What the lines the report keeps feed: the report's own sums (null where
- * they are made apart), and the days and nets views when they are asked
- * for (null otherwise). */
-struct ViewedLines {
-    ReportLines* report;
-    DaysTally* days;
-    NetsTally* nets;
-};
-
-/* The loader's sink for the report's lines: the report's own, then the
- * views'; with passedToo, the lines before the report's first to the
- * report's sums as well (for its figures in JSON: the views' text has no
- * use for them). */
-KeptLineSink viewed_lines_sink(ViewedLines* viewed, bool passedToo = false);
 
 /* Reads the logs once for the views, storing no line: every line
  * into history unless it is null, and the lines the report keeps into
