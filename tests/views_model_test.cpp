@@ -428,6 +428,97 @@ TEST(ViewsModelTest, HistoryRunsStopAtTheReportsFirstLine)
     EXPECT_GT(lateInBatch, 50);
 }
 
+/* What a walk tells its tallies, line by line: each event as text, a
+ * run's lines as lines of the latest period; the misfits of the lines and
+ * runs summed apart, since a run tells only their count. */
+struct WalkRecord {
+    std::vector<std::string> events;
+    uint64_t misfits = 0;
+};
+
+void record_line(void* context, Bucket bucket, const WalkLine* line)
+{
+    WalkRecord* record = static_cast<WalkRecord*>(context);
+    record->events.push_back("line " + std::to_string(reinterpret_cast<uintptr_t>(line->text.bytes)) + " " +
+                             std::to_string(bucket) + " " + std::to_string(line->afterToday));
+    record->misfits += line->fits ? 0 : 1;
+}
+
+void record_run(void* context, const WalkRun* run)
+{
+    WalkRecord* record = static_cast<WalkRecord*>(context);
+    for (size_t i = 0; i < run->count; i++)
+        record->events.push_back("line " + std::to_string(reinterpret_cast<uintptr_t>(run->lines[i].bytes)) + " " +
+                                 std::to_string(BUCKET_LATEST) + " 0");
+    record->misfits += run->misfits;
+}
+
+void record_open(void* context, const PeriodWalk* walk)
+{
+    static_cast<WalkRecord*>(context)->events.push_back("open " + std::to_string(walk->month) + " " +
+                                                        std::to_string(walk->yearsOn));
+}
+
+void record_settle(void* context, GroupOutcome outcome)
+{
+    static_cast<WalkRecord*>(context)->events.push_back("settle " + std::to_string(outcome));
+}
+
+/* The walk's batches against its line step, on logs kept for years (odd
+ * dates, lines out of order, year ends, undated lines, lines cut by
+ * loading, a lead from lines that loading dropped, today's limit): the
+ * same lines into the same buckets, the same periods opened and groups
+ * settled, in the same order, and as many misfits (a cut line among
+ * them, as loading's notes tell). */
+TEST(ViewsModelTest, TheWalksBatchesTellWhatItsLineStepTells)
+{
+    std::mt19937 random(3501);
+    for (int round = 0; round < 300; round++) {
+        std::vector<std::string> log = random_log(random, random() % 3000);
+        std::vector<LineText> texts = texts_of(log);
+        uint16_t startDay = static_cast<uint16_t>(1 + random() % 31);
+        AccountingPeriod period = random_period(random);
+        period.startDay = startDay;
+        int lead = static_cast<int>(random() % 13);
+        LineWalk plain, batched;
+        WalkRecord plainRecord, batchedRecord;
+        for (LineWalk* walk : {&plain, &batched}) {
+            line_walk_start(walk, startDay);
+            walk->countsMisfits = round % 3 != 0;
+            if (round % 2 == 0)
+                walk->today = today_limit(&period);
+        }
+        line_walk_add_tally(&plain, Tally{&plainRecord, record_line, record_run, record_open, record_settle, nullptr});
+        line_walk_add_tally(&batched,
+                            Tally{&batchedRecord, record_line, record_run, record_open, record_settle, nullptr});
+        line_walk_lead(&plain, lead);
+        line_walk_lead(&batched, lead);
+        std::vector<bool> cut(texts.size());
+        for (size_t k = 0; k < texts.size(); k++) {
+            cut[k] = random() % 40 == 0;
+            line_walk_add_line(&plain, texts[k], cut[k]);
+        }
+        for (size_t done = 0; done < texts.size();) {
+            size_t size = std::min(batch_size(random), texts.size() - done);
+            batched.longLines.count = 0;
+            for (size_t k = 0; k < size; k++)
+                if (cut[done + k])
+                    batched.longLines.at[batched.longLines.count++] = static_cast<uint16_t>(k);
+            line_walk_take(&batched, texts.data() + done, size);
+            done += size;
+        }
+        int nextMonth = random() % 2 == 0 ? 0 : 1 + static_cast<int>(random() % 12);
+        line_walk_finish(&plain, nextMonth);
+        line_walk_finish(&batched, nextMonth);
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(batchedRecord.events.size(), plainRecord.events.size());
+        for (size_t e = 0; e < plainRecord.events.size(); e++)
+            ASSERT_EQ(batchedRecord.events[e], plainRecord.events[e]) << "event " << e;
+        EXPECT_EQ(batchedRecord.misfits, plainRecord.misfits);
+        expect_same_rule(batched.rule, plain.rule);
+    }
+}
+
 /* The report's own sums, the days and the nets, as the report's sink
  * feeds them, against their line steps; most rounds with the report's
  * count of the lines that do not fit, some of them noted as cut. */
