@@ -1,7 +1,7 @@
-/* The views' batch steps against their line steps: history_add_lines and
- * the walk's sink for the report's sums, the days and nets (fields read a
+/* The views' batch steps against their line steps: the walk's batches for
+ * history and for the report's sums, the days and nets (fields read a
  * batch at a time, with the fast readers where the processor has them)
- * give what history_add_line and line_walk_add_line give line by line; and read_history gives the same with the fast loops and
+ * give what line_walk_add_line gives line by line; and read_history gives the same with the fast loops and
  * without.  The line steps themselves are held against written
  * expectations in views_rules_test. */
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "views/views.h"
 #include "period_log/year_walk/period_runs.h"
 #include "walk/line_walk.h"
+#include "walked_history.h"
 
 namespace {
 
@@ -109,9 +110,8 @@ void expect_same_history(const History& a, const History& b)
         EXPECT_EQ(a.periods[i].month, b.periods[i].month);
         expect_same_figures(a.periods[i].figures, b.periods[i].figures);
     }
-    expect_same_rule(a.rule, b.rule);
+    expect_same_walk(a.walk, b.walk);
     expect_same_figures(a.waiting, b.waiting);
-    EXPECT_EQ(a.reportBegun, b.reportBegun);
 }
 
 void expect_same_sums(const UsageTotals& a, const UsageTotals& b)
@@ -239,11 +239,12 @@ TEST(ViewsModelTest, TheStreamingYearRuleIsItsDefinition)
         }
         AccountingPeriod period = random_period(random);
         period.startDay = startDay;
-        History history;
-        history_start(&history, &period);
+        WalkedHistory walked;
+        walked_history_start(&walked, &period);
+        History& history = walked.history;
         for (const std::string& line : log)
-            history_add_line(&history, LineText{line.data(), line.size()});
-        history_finish(&history);
+            walked_history_add_line(&walked, LineText{line.data(), line.size()});
+        walked_history_finish(&walked);
         std::vector<std::vector<int64_t>> got;
         for (uint64_t i = 0; i < history.count; i++) {
             const HistoryPeriod& p = history.periods[i];
@@ -261,20 +262,21 @@ TEST(ViewsModelTest, HistoryBatchesAgreeWithTheLineStep)
         std::vector<std::string> log = random_log(random, random() % 3000);
         std::vector<LineText> texts = texts_of(log);
         AccountingPeriod period = random_period(random);
-        History lineByLine, batched;
-        history_start(&lineByLine, &period);
-        history_start(&batched, &period);
+        WalkedHistory lineByLine, batched;
+        walked_history_start(&lineByLine, &period);
+        walked_history_start(&batched, &period);
         for (const LineText& text : texts)
-            history_add_line(&lineByLine, text);
+            walked_history_add_line(&lineByLine, text);
         for (size_t done = 0; done < texts.size();) {
             size_t size = std::min(batch_size(random), texts.size() - done);
-            history_add_lines(&batched, texts.data() + done, size);
+            walked_history_add_lines(&batched, texts.data() + done, size);
             done += size;
         }
         SCOPED_TRACE("round " + std::to_string(round));
-        expect_same_history(batched, lineByLine);
-        history_release(&lineByLine);
-        history_release(&batched);
+        expect_same_rule(batched.walk.rule, lineByLine.walk.rule);
+        expect_same_history(batched.history, lineByLine.history);
+        history_release(&lineByLine.history);
+        history_release(&batched.history);
     }
 }
 
@@ -304,27 +306,30 @@ TEST(ViewsModelTest, NetsByPeriodRunsAgreeWithTheLineStep)
         std::vector<LineText> texts = texts_of(log);
         AccountingPeriod period = random_period(random);
         NetNames chosen = round % 3 == 0 ? NetNames{"N1 ", ""} : round % 3 == 1 ? NetNames{"SAK", ""} : NetNames{"", ""};
-        History lineByLine, batched, alone;
+        WalkedHistory lineByLineWalk, batchedWalk, aloneWalk;
+        History& lineByLine = lineByLineWalk.history;
+        History& batched = batchedWalk.history;
+        History& alone = aloneWalk.history;
         NetsByPeriod expected, nets;
-        history_start(&lineByLine, &period);
-        history_start(&batched, &period);
-        history_start(&alone, &period);   /* its sums its own, with no nets */
+        walked_history_start(&lineByLineWalk, &period);
+        walked_history_start(&batchedWalk, &period);
+        walked_history_start(&aloneWalk, &period);   /* its sums its own, with no nets */
         ASSERT_TRUE(nets_by_period_start(&expected, chosen));
         ASSERT_TRUE(nets_by_period_start(&nets, chosen));
         lineByLine.nets = &expected;
         batched.nets = &nets;
         for (const LineText& text : texts) {
-            history_add_line(&lineByLine, text);
-            history_add_line(&alone, text);
+            walked_history_add_line(&lineByLineWalk, text);
+            walked_history_add_line(&aloneWalk, text);
         }
         for (size_t done = 0; done < texts.size();) {
             size_t size = std::min(batch_size(random), texts.size() - done);
-            history_add_lines(&batched, texts.data() + done, size);
+            walked_history_add_lines(&batchedWalk, texts.data() + done, size);
             done += size;
         }
-        history_finish(&lineByLine);
-        history_finish(&batched);
-        history_finish(&alone);
+        walked_history_finish(&lineByLineWalk);
+        walked_history_finish(&batchedWalk);
+        walked_history_finish(&aloneWalk);
         nets_by_period_finish(&expected);
         nets_by_period_finish(&nets);
         SCOPED_TRACE("round " + std::to_string(round));
@@ -389,16 +394,17 @@ TEST(ViewsModelTest, HistoryRunsStopAtTheReportsFirstLine)
             period.startDay = 28;   /* a period whose start day every month has */
         std::vector<std::string> log = years_before_report(random, &period);
         std::vector<LineText> texts = texts_of(log);
-        History lineByLine, batched;
-        history_start(&lineByLine, &period);
-        history_start(&batched, &period);
+        WalkedHistory lineByLine, batched;
+        walked_history_start(&lineByLine, &period);
+        walked_history_start(&batched, &period);
+        lineByLine.walk.keptFrom = batched.walk.keptFrom = &period;
         size_t expectedFirst = texts.size(), first = texts.size();
         int expectedLead = -1, lead = -1;
         for (size_t i = 0; i < texts.size(); i++) {
-            int before = lineByLine.rule.writtenMonth;
-            bool begun = lineByLine.reportBegun;
-            history_add_line(&lineByLine, texts[i]);
-            if (!begun && lineByLine.reportBegun) {
+            int before = lineByLine.walk.rule.writtenMonth;
+            bool begun = lineByLine.walk.keptBegun;
+            walked_history_add_line(&lineByLine, texts[i]);
+            if (!begun && lineByLine.walk.keptBegun) {
                 expectedFirst = i;
                 expectedLead = before;
             }
@@ -406,24 +412,25 @@ TEST(ViewsModelTest, HistoryRunsStopAtTheReportsFirstLine)
         for (size_t done = 0; done < texts.size();) {
             size_t size = std::min(batch_size(random), texts.size() - done);
             size_t taken = 0;
-            if (!batched.reportBegun) {
-                taken = history_add_lines_until_report(&batched, texts.data() + done, size, true);
+            if (!batched.walk.keptBegun) {
+                taken = line_walk_take_from(&batched.walk, texts.data() + done, 0, size, true);
                 ASSERT_LE(taken, size);
-                if (batched.reportBegun) {
+                if (batched.walk.keptBegun) {
                     first = done + taken - 1;
-                    lead = batched.reportLead;
+                    lead = batched.walk.keptLead;
                     lateInBatch += taken > 100;
                 }
             }
-            history_add_lines(&batched, texts.data() + done + taken, size - taken);
+            line_walk_take_from(&batched.walk, texts.data() + done, taken, size, false);
             done += size;
         }
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_EQ(first, expectedFirst);
         EXPECT_EQ(lead, expectedLead);
-        expect_same_history(batched, lineByLine);
-        history_release(&lineByLine);
-        history_release(&batched);
+        expect_same_rule(batched.walk.rule, lineByLine.walk.rule);
+        expect_same_history(batched.history, lineByLine.history);
+        history_release(&lineByLine.history);
+        history_release(&batched.history);
     }
     EXPECT_GT(lateInBatch, 50);
 }

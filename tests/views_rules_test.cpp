@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "walk/line_walk.h"
+#include "walked_history.h"
 #include "test_support.h"
 #include "views/bars.h"
 #include "period_log/calendar/calendar.h"
@@ -139,12 +140,13 @@ TEST(YearRuleTest, EveryLineInItsPeriodAndYear)
         /* Each line is the last of a log that ends with it: its period is
          * the last one. */
         std::vector<HistoryPeriod> seen;
-        History history;
+        WalkedHistory walked;
+        History& history = walked.history;
         for (size_t end = 1; end <= texts.size(); end++) {
-            history_start(&history, &period);
+            walked_history_start(&walked, &period);
             for (size_t i = 0; i < end; i++)
-                history_add_line(&history, text_of(texts[i]));
-            history_finish(&history);
+                walked_history_add_line(&walked, text_of(texts[i]));
+            walked_history_finish(&walked);
             seen.push_back(history.periods[history.count - 1]);
             if (end < texts.size())
                 history_release(&history);
@@ -155,7 +157,7 @@ TEST(YearRuleTest, EveryLineInItsPeriodAndYear)
                                                       : lines[i].fromThirtyFirst;
             SCOPED_TRACE("line " + std::to_string(i));
             EXPECT_EQ(seen[i].month, expected.month);
-            EXPECT_EQ(year_of_walk(&history.rule.walk, &period, seen[i].yearsOn), expected.year);
+            EXPECT_EQ(year_of_walk(&history.walk, &period, seen[i].yearsOn), expected.year);
         }
         EXPECT_TRUE(history_has_current(&history));
         history_release(&history);
@@ -217,13 +219,14 @@ TEST(YearRuleTest, OneOddLineInATwoYearLog)
         for (const std::string& date : c.odd)
             odd.push_back(log_line(date, "00:01:00", "10", "NET"));
         log.insert(log.begin() + (c.after + 1), odd.begin(), odd.end());
-        History history;
-        history_start(&history, &period);
+        WalkedHistory walked;
+        walked_history_start(&walked, &period);
+        History& history = walked.history;
         for (const std::string& line : log)
-            history_add_line(&history, text_of(line));
-        history_finish(&history);
+            walked_history_add_line(&walked, text_of(line));
+        walked_history_finish(&walked);
         ASSERT_EQ(history.count, c.periods);
-        auto year_of = [&](const HistoryPeriod& p) { return year_of_walk(&history.rule.walk, &period, p.yearsOn); };
+        auto year_of = [&](const HistoryPeriod& p) { return year_of_walk(&history.walk, &period, p.yearsOn); };
         EXPECT_EQ(year_of(history.periods[0]), c.first.year);
         EXPECT_EQ(history.periods[0].month, c.first.month);
         EXPECT_EQ(history.periods[0].figures.accesses, c.first.accesses);
@@ -241,8 +244,9 @@ TEST(YearRuleTest, OneOddLineInATwoYearLog)
 TEST(YearRuleTest, UndatedLinesAndTheGapsBetweenPeriods)
 {
     AccountingPeriod period = period_of(2026, 12, 20, 1);
-    History history;
-    history_start(&history, &period);
+    WalkedHistory walked;
+    walked_history_start(&walked, &period);
+    History& history = walked.history;
     const std::string lines[] = {
         "no date at all\n",                                  /* before the first dated line: no period */
         log_line("01/05", "00:01:00", "10", "A"),            /* 2026/01 */
@@ -253,8 +257,8 @@ TEST(YearRuleTest, UndatedLinesAndTheGapsBetweenPeriods)
         log_line("12/05", "00:01:00", "320", "A"),           /* 2026/12: four */
     };
     for (const std::string& line : lines)
-        history_add_line(&history, text_of(line));
-    history_finish(&history);
+        walked_history_add_line(&walked, text_of(line));
+    walked_history_finish(&walked);
     ASSERT_EQ(history.count, 4u);
     EXPECT_EQ(history.periods[0].figures.accesses, 3u);
     EXPECT_EQ(history.periods[0].figures.fee, 70);

@@ -20,6 +20,7 @@
 #include "test_support.h"
 #include "totals/totals.h"
 #include "views/views.h"
+#include "walked_history.h"
 
 namespace {
 
@@ -338,10 +339,11 @@ TEST(ViewsTextTest, RowsAtTheLimitsWithinTheLine)
     report.netFee = INT64_MAX;
     report.netSeconds = INT64_MAX;
 
-    History history;
-    history_start(&history, &period);
+    WalkedHistory walked;
+    walked_history_start(&walked, &period);
+    History& history = walked.history;
     std::string line = log_line("12/03", "00:01:00", "1", "N");
-    history_add_line(&history, LineText{line.data(), line.size() - 1});
+    walked_history_add_line(&walked, LineText{line.data(), line.size() - 1});
     ASSERT_EQ(history.count, 1u);
     history.periods[0].figures = LIMITS;
 
@@ -891,18 +893,20 @@ std::string rows_read_for_views(const std::string& path, const AccountingPeriod*
     report_lines_join(&report, &walk);
     line_walk_add_tally(&walk, days_tally(&days));
     line_walk_add_tally(&walk, nets_tally(&nets));
-    History history;
-    history_start(&history, period);
+    WalkedHistory walked;
+    walked_history_start(&walked, period);
     const char* name = path.c_str();
     LogList one = single_log(&name);
-    EXPECT_TRUE(read_for_views(&one, period, withHistory ? &history : nullptr, line_walk_sink(&walk, true)));
+    EXPECT_TRUE(read_for_views(&one, period, withHistory ? &walked.walk : nullptr, line_walk_sink(&walk, true)));
     line_walk_finish(&walk);
+    bool finished = !withHistory || finish_read_history(&walked.walk, &walked.history);
+    EXPECT_TRUE(finished);
     std::string rows = rows_of(&days, &nets, period);
     UsageTotals totals{};
     report_lines_settle(&report, period, &totals);
     rows += std::to_string(totals.earlierAccesses) + " " + std::to_string(totals.earlierFee) + " " +
             std::to_string(totals.earlierSeconds) + "\n" + passed_row(totals);
-    history_release(&history);
+    history_release(&walked.history);
     nets_release(&nets);
     return rows;
 }

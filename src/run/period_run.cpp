@@ -92,13 +92,6 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
         print_nets_by_period(parts->history, parts->netsByPeriod, chosen);
 }
 
-/* The kept lines' lead (log_load.h): the year rule's view of the lines
- * dropped before them. */
-void lead_history(void* context, int periodMonth)
-{
-    year_rule_lead(&static_cast<History*>(context)->rule, periodMonth);
-}
-
 /* History takes every line when it is shown.  Otherwise only the lines
  * from the first one that can be of a period keyed by the chosen month
  * matter: the chosen period's year is told by the year ends after it
@@ -107,15 +100,19 @@ void lead_history(void* context, int periodMonth)
  * that start month, so loading drops the lines before the first of them
  * as the report drops its own, at the same speed. */
 bool read_chosen(LogList* logs, const AccountingPeriod* period, const ChosenPeriod* chosen, History* history,
-                 bool everyLine)
+                 bool everyLine, LineWalk* walk)
 {
-    if (everyLine)
-        return read_for_views(logs, period, history, KeptLineSink{nullptr, nullptr});
-    AccountingPeriod keyed = *period;
-    keyed.startMonth = static_cast<int16_t>(chosen->month);
-    if (!read_kept_lines_of(logs, &keyed, KeptLineSink{history_add_lines, history, nullptr, lead_history}))
-        return false;
-    return finish_read_history(history);
+    line_walk_start(walk, period->startDay);
+    line_walk_add_tally(walk, history_tally(history));
+    bool read;
+    if (everyLine) {
+        read = read_for_views(logs, period, walk, KeptLineSink{nullptr, nullptr});
+    } else {
+        AccountingPeriod keyed = *period;
+        keyed.startMonth = static_cast<int16_t>(chosen->month);
+        read = read_kept_lines_of(logs, &keyed, line_walk_sink(walk));
+    }
+    return read && finish_read_history(walk, history);
 }
 
 /* The days and the nets of the chosen period's lines, when asked for;
@@ -163,14 +160,15 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
     bool ok = started && (!options->showNets || nets_start(&nets, chosen_net(options)));
     if (!ok)
         write_out_of_memory();
-    ok = ok && read_chosen(logs, period, chosen, &history, everyPeriod);
+    LineWalk every;
+    ok = ok && read_chosen(logs, period, chosen, &history, everyPeriod, &every);
     if (ok && options->showNetsByPeriod)
         nets_by_period_finish(&netsByPeriod);
     if (ok && (lines.outOfMemory || netsByPeriod.outOfMemory)) {
         write_out_of_memory();
         ok = false;
     }
-    const ChosenRun* run = ok ? chosen_lines_run(&lines, &history.rule.walk, period) : nullptr;
+    const ChosenRun* run = ok ? chosen_lines_run(&lines, &history.walk, period) : nullptr;
     ChosenRun none{};
     const LogTable* table = run != nullptr ? &run->table : &none.table;
     /* Every line of the chosen period is its own: none lies outside it,

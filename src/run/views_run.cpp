@@ -23,6 +23,7 @@ struct ViewsRun {
     NetsByPeriod netsByPeriod;
     History history;
     LineWalk walk;         /* the report's lines to the report's sums, the days and the nets */
+    LineWalk every;        /* every line to history */
     LastLines lastLines;   /* the report's count and last ten, for its JSON object */
 };
 
@@ -58,6 +59,8 @@ void views_run_start(ViewsRun* run, const AccountingPeriod* period, const RunOpt
     run->nets = NetsTally{};
     run->netsByPeriod = NetsByPeriod{};
     history_start(&run->history, period);
+    line_walk_start(&run->every, period->startDay);
+    line_walk_add_tally(&run->every, history_tally(&run->history));
     line_walk_start(&run->walk, period->startDay);
     report_lines_join(&run->report, &run->walk);
     if (options->showDays)
@@ -85,7 +88,7 @@ bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions*
         run->history.nets = &run->netsByPeriod;
     }
     nets_count_period(&run->nets, period->startMonth, options->everyYear != 0);
-    History* history = options->showHistory || options->showNetsByPeriod ? &run->history : nullptr;
+    bool everyLine = options->showHistory || options->showNetsByPeriod;
     KeptLineSink reportLines = line_walk_sink(&run->walk, options->jsonOutput != 0);
     /* History's text alone needs nothing of the report's lines but its
      * note, which only --every-year writes (the current row is the
@@ -93,9 +96,11 @@ bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions*
     if (!options->jsonOutput && !options->showDays && !options->showNets && !options->everyYear &&
         !options->alertOnLimit)
         reportLines = KeptLineSink{nullptr, nullptr};
-    if (!read_for_views(logs, period, history, reportLines))
+    if (!read_for_views(logs, period, everyLine ? &run->every : nullptr, reportLines))
         return false;
     line_walk_finish(&run->walk);
+    if (everyLine && !finish_read_history(&run->every, &run->history))
+        return false;
     if (run->nets.outOfMemory || run->netsByPeriod.outOfMemory) {
         write_out_of_memory();
         return false;

@@ -83,12 +83,12 @@ void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, const LineTex
     add_kept_lines(&running, texts, count);
 }
 
-void chosen_lines_wait(ChosenLines* lines, const YearRule* rule, LineText text)
+void chosen_lines_wait(ChosenLines* lines, const PeriodWalk* walk, LineDate waitingDate, LineText text)
 {
     /* The group goes to the walk's latest period or begins one of its
      * first line's month: stored only when either is the chosen month. */
-    int own = line_period_month(rule->waitingDate, rule->walk.startDay);
-    if (lines->outOfMemory || (rule->walk.month != lines->chosen->month && own != lines->chosen->month))
+    int own = line_period_month(waitingDate, walk->startDay);
+    if (lines->outOfMemory || (walk->month != lines->chosen->month && own != lines->chosen->month))
         return;
     if (!store_lines(&lines->waiting, &text, 1))
         lines->outOfMemory = true;

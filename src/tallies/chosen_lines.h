@@ -60,8 +60,9 @@ void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, const LineTex
  * when the log holds none of its lines. */
 const ChosenRun* chosen_lines_run(const ChosenLines* lines, const PeriodWalk* walk, const AccountingPeriod* period);
 
-/* One line of the group that waits for rule (year_walk.h). */
-void chosen_lines_wait(ChosenLines* lines, const YearRule* rule, LineText text);
+/* One line of the group that waits for the year rule (year_walk.h), whose
+ * first line is of waitingDate, while walk's latest period is as given. */
+void chosen_lines_wait(ChosenLines* lines, const PeriodWalk* walk, LineDate waitingDate, LineText text);
 
 /* The waiting group, settled: into the period that walk's latest step
  * names when inPeriod is set, else into none. */

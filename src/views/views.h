@@ -9,10 +9,10 @@
  *
  *   period_log/year_walk.h    line_period_month, period_walk_add: which
  *                             period and year a line belongs to;
- *   walk/line_walk.h    line_walk_add_line: the report's lines, a line at
- *                a time, told to the report's sums (report_lines.h), the
- *                days (days.h) and the nets (nets.h);
- *   history.h    history_add_line: every line of the file, none stored;
+ *   walk/line_walk.h    line_walk_add_line: a line at a time, the
+ *                report's lines told to the report's sums (report_lines.h),
+ *                the days (days.h) and the nets (nets.h), and every line
+ *                of the file to history (history.h), none stored;
  *   nets_by_period.h  nets_by_period_add, nets_by_period_finish: every
  *                line, in the period history adds it to;
  *   bars.h       bar_marks.
@@ -37,6 +37,7 @@
 #include "tallies/history.h"
 #include "tallies/nets.h"
 #include "tallies/report_lines.h"
+#include "walk/line_walk.h"
 
 /* Whether any view is asked for instead of the report. */
 bool views_asked(const RunOptions* options);
@@ -53,18 +54,16 @@ bool run_views(LogList* logs, AccountingPeriod* period, const RunOptions* option
 bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions* options,
                        const ChosenPeriod* chosen, UsageTotals* reportTotals);
 
-/* Reads the logs once for the views, storing no line: every line
- * into history unless it is null, and the lines the report keeps into
- * reportLines unless its take is null.  When the file cannot be opened or
- * read, or memory runs out, writes the error line and gives false. */
-bool read_for_views(LogList* logs, const AccountingPeriod* period, History* history, KeptLineSink reportLines);
+/* Reads the logs once for the views, storing no line: every line into
+ * the walk every (history's) unless it is null, and the lines the report
+ * keeps into reportLines unless its take is null.  When the file cannot
+ * be opened or read, writes the error line and gives false. */
+bool read_for_views(LogList* logs, const AccountingPeriod* period, LineWalk* every, KeptLineSink reportLines);
 
-/* read_for_views for history alone. */
-bool read_history(const char* path, History* history);
-
-/* history_finish once a read has handed history its last line; false,
- * with the error line written, when memory ran out on the way. */
-bool finish_read_history(History* history);
+/* Once a read has handed history its last line: the walk finished, then
+ * history_finish; false, with the error line written, when memory ran out
+ * on the way. */
+bool finish_read_history(LineWalk* every, History* history);
 
 /* The text views, in code page 932 with the report's colours.  History's
  * note is the report's: its lines outside the current period (report,

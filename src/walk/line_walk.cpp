@@ -70,6 +70,11 @@ void line_walk_add_line(LineWalk* walk, LineText text, bool longer)
 {
     LineDate date = read_line_date(text.bytes, text.length);
     uint16_t startDay = walk->rule.walk.startDay;
+    if (walk->keptFrom != nullptr && !walk->keptBegun) {
+        walk->keptBegun = is_in_period(walk->keptFrom, date.month, date.day);
+        if (walk->keptBegun)
+            walk->keptLead = walk->rule.writtenMonth;   /* before this line is taken */
+    }
     RuleStep step = year_rule_add(&walk->rule, date);
     settle_group(walk, &step);
     if (step.line == LINE_NEW_PERIOD)
@@ -87,32 +92,58 @@ void line_walk_add_line(LineWalk* walk, LineText text, bool longer)
         walk->tallies[t].addLine(walk->tallies[t].context, bucket, &line);
 }
 
-void line_walk_take(void* context, const LineText* lines, size_t count)
+namespace {
+
+/* How many lines from lines[i] on go into the latest period as one run:
+ * none that passes keptFrom's test while none has, none after today. */
+size_t latest_run(LineWalk* walk, const LineText* lines, size_t i, size_t count, LongLineCursor* cursor,
+                  bool* fitting)
 {
-    LineWalk* walk = static_cast<LineWalk*>(context);
+    *fitting = false;
+    if (walk->keptFrom != nullptr && !walk->keptBegun) {
+        if (!year_rule_runs_in_latest(&walk->rule))
+            return 0;
+        RunRule rule{walk->rule.walk.startDay, walk->rule.walk.month, true, 0, 0, walk->keptFrom, walk->today};
+        return run_length(lines + i, count - i, &rule);
+    }
+    /* Where the lines fit, as they do in a log as written, the run is
+     * found by the pass that vouches for them, and none of it is judged
+     * again; a line of another shape goes in the run that the year rule
+     * alone finds, whose lines are judged one by one.  A line after today
+     * ends a run, and is told of on its own. */
+    size_t run = walk->countsMisfits ? latest_fitting_run(&walk->rule, lines, i, count, cursor, walk->today) : 0;
+    *fitting = run > 0;
+    return run > 0 ? run : latest_period_run(&walk->rule, lines + i, count - i, walk->today);
+}
+
+}  // namespace
+
+size_t line_walk_take_from(LineWalk* walk, const LineText* lines, size_t from, size_t count, bool stopAtKept)
+{
+    bool stop = stopAtKept && walk->keptFrom != nullptr && !walk->keptBegun;
     LongLineCursor cursor{&walk->longLines, 0};
-    size_t i = 0;
-    while (i < count) {
-        /* Where the lines fit, as they do in a log as written, the run is
-         * found by the pass that vouches for them, and none of it is
-         * judged again; a line of another shape goes in the run that the
-         * year rule alone finds, whose lines are judged one by one.  A
-         * line after today ends a run, and is told of on its own. */
-        size_t fitting =
-            walk->countsMisfits ? latest_fitting_run(&walk->rule, lines, i, count, &cursor, walk->today) : 0;
-        size_t run = fitting > 0 ? fitting : latest_period_run(&walk->rule, lines + i, count - i, walk->today);
+    size_t i = from;
+    while (i < count && !(stop && walk->keptBegun)) {
+        bool fitting;
+        size_t run = latest_run(walk, lines, i, count, &cursor, &fitting);
         if (run == 0) {
             line_walk_add_line(walk, lines[i], is_long_line(&cursor, i));
             i++;
             continue;
         }
         WalkRun taken{lines + i, run, 0};
-        if (walk->countsMisfits && fitting == 0)
+        if (walk->countsMisfits && !fitting)
             taken.misfits = count_misfits(lines, i, i + run, &cursor);
         for (size_t t = 0; t < walk->tallyCount; t++)
             walk->tallies[t].addRun(walk->tallies[t].context, &taken);
         i += run;
     }
+    return i;
+}
+
+void line_walk_take(void* context, const LineText* lines, size_t count)
+{
+    line_walk_take_from(static_cast<LineWalk*>(context), lines, 0, count, false);
 }
 
 void line_walk_lead(void* context, int periodMonth)

@@ -30,6 +30,13 @@ struct LineWalk {
     TodayLimit today;     /* lines after today are told apart; startMonth 0: none */
     LongLines longLines;  /* loading's notes of a batch's long lines */
     bool passedDated;     /* a dated line has been passed over */
+    /* Over every line of the log: the report's period, whose test picks
+     * the first of the report's lines (null: none is looked for); once
+     * one has passed it, the period month as written of the last dated
+     * line before it, for the report's own walk (line_walk_lead). */
+    const AccountingPeriod* keptFrom;
+    bool keptBegun;
+    int keptLead;
 };
 
 void line_walk_start(LineWalk* walk, uint16_t startDay);
@@ -39,6 +46,12 @@ void line_walk_add_tally(LineWalk* walk, Tally tally);
 
 /* One line, in file order: the plain step.  longer: loading cut it. */
 void line_walk_add_line(LineWalk* walk, LineText text, bool longer = false);
+
+/* line_walk_take for the lines of a batch from line from on (the notes of
+ * long lines are the batch's); with stopAtKept, only up to and including
+ * the line that passes keptFrom's test first (a run never holds it).
+ * Gives where it stopped. */
+size_t line_walk_take_from(LineWalk* walk, const LineText* lines, size_t from, size_t count, bool stopAtKept);
 
 /* The loader's sink (log_load.h): take, lead, passed and passedSums. */
 void line_walk_take(void* walk, const LineText* lines, size_t count);
