@@ -131,7 +131,7 @@ size_t line_walk_take_from(LineWalk* walk, const LineText* lines, size_t from, s
             i++;
             continue;
         }
-        WalkRun taken{lines + i, run, 0};
+        WalkRun taken{lines + i, run, 0, &walk->longLines, i};
         if (walk->countsMisfits && !fitting)
             taken.misfits = count_misfits(lines, i, i + run, &cursor);
         for (size_t t = 0; t < walk->tallyCount; t++)

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "period_log/read/log_line.h"
+#include "period_log/read/log_load.h"
 #include "period_log/year_walk/year_walk.h"
 #include "totals/totals.h"
 
@@ -40,6 +41,8 @@ struct WalkRun {
     const LineText* lines;
     size_t count;
     uint64_t misfits;   /* how many do not fit the layout, when the walk counts misfits */
+    const LongLines* longLines;   /* loading's notes of the batch's long lines */
+    size_t first;                 /* the run's first line in the batch, as the notes count */
 };
 
 /* Lines that loading drops before the first kept one: how many, their
