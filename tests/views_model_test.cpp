@@ -397,7 +397,8 @@ TEST(ViewsModelTest, HistoryRunsStopAtTheReportsFirstLine)
         WalkedHistory lineByLine, batched;
         walked_history_start(&lineByLine, &period);
         walked_history_start(&batched, &period);
-        lineByLine.walk.keptFrom = batched.walk.keptFrom = &period;
+        line_walk_keep_from(&lineByLine.walk, &period);
+        line_walk_keep_from(&batched.walk, &period);
         size_t expectedFirst = texts.size(), first = texts.size();
         int expectedLead = -1, lead = -1;
         for (size_t i = 0; i < texts.size(); i++) {
@@ -436,19 +437,23 @@ TEST(ViewsModelTest, HistoryRunsStopAtTheReportsFirstLine)
 }
 
 /* What a walk tells its tallies, line by line: each event as text, a
- * run's lines as lines of the latest period; the misfits of the lines and
- * runs summed apart, since a run tells only their count. */
+ * run's lines as lines of the latest period; the misfits and the lines
+ * after today of the latest period summed apart, since a run tells only
+ * their counts. */
 struct WalkRecord {
     std::vector<std::string> events;
     uint64_t misfits = 0;
+    uint64_t latestAfterToday = 0;
 };
 
 void record_line(void* context, Bucket bucket, const WalkLine* line)
 {
     WalkRecord* record = static_cast<WalkRecord*>(context);
+    bool latest = bucket == BUCKET_LATEST;
     record->events.push_back("line " + std::to_string(reinterpret_cast<uintptr_t>(line->text.bytes)) + " " +
-                             std::to_string(bucket) + " " + std::to_string(line->afterToday));
+                             std::to_string(bucket) + (latest ? "" : " " + std::to_string(line->afterToday)));
     record->misfits += line->fits ? 0 : 1;
+    record->latestAfterToday += latest && line->afterToday ? 1 : 0;
 }
 
 void record_run(void* context, const WalkRun* run)
@@ -456,8 +461,9 @@ void record_run(void* context, const WalkRun* run)
     WalkRecord* record = static_cast<WalkRecord*>(context);
     for (size_t i = 0; i < run->count; i++)
         record->events.push_back("line " + std::to_string(reinterpret_cast<uintptr_t>(run->lines[i].bytes)) + " " +
-                                 std::to_string(BUCKET_LATEST) + " 0");
+                                 std::to_string(BUCKET_LATEST));
     record->misfits += run->misfits;
+    record->latestAfterToday += run->afterToday;
 }
 
 void record_open(void* context, const PeriodWalk* walk)
@@ -522,6 +528,7 @@ TEST(ViewsModelTest, TheWalksBatchesTellWhatItsLineStepTells)
         for (size_t e = 0; e < plainRecord.events.size(); e++)
             ASSERT_EQ(batchedRecord.events[e], plainRecord.events[e]) << "event " << e;
         EXPECT_EQ(batchedRecord.misfits, plainRecord.misfits);
+        EXPECT_EQ(batchedRecord.latestAfterToday, plainRecord.latestAfterToday);
         expect_same_rule(batched.rule, plain.rule);
     }
 }
@@ -553,6 +560,8 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         bool everyLine = random() % 4 == 0;
         nets_count_period(&nets, targetMonth, everyLine);
         nets_count_period(&expectedNets, targetMonth, everyLine);
+        if (random() % 2 == 0)
+            days.targetMonth = expectedDays.targetMonth = targetMonth;
         ReportLines report = report_lines_start(NetNames{"SAK", ""}, startDay);
         report.everyYear = true;   /* the sums of every line, as add_to_totals makes them */
         report.countsMisfits = random() % 4 != 0;
@@ -567,10 +576,10 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         line_walk_start(&expectedWalk, startDay);
         report_lines_join(&report, &walk);
         report_lines_join(&expectedReport, &expectedWalk);
-        line_walk_add_tally(&walk, days_tally(&days));
-        line_walk_add_tally(&expectedWalk, days_tally(&expectedDays));
-        line_walk_add_tally(&walk, nets_tally(&nets));
-        line_walk_add_tally(&expectedWalk, nets_tally(&expectedNets));
+        line_walk_add_kept_tally(&walk, days_tally(&days));
+        line_walk_add_kept_tally(&expectedWalk, days_tally(&expectedDays));
+        line_walk_add_kept_tally(&walk, nets_tally(&nets));
+        line_walk_add_kept_tally(&expectedWalk, nets_tally(&expectedNets));
         std::vector<bool> cut(texts.size());
         for (size_t k = 0; k < texts.size(); k++)
             cut[k] = random() % 50 == 0;

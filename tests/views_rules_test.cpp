@@ -340,7 +340,7 @@ TEST(DaysTest, RowsAndOtherDates)
         tally.everyYear = everyYear;
         LineWalk walk;
         line_walk_start(&walk, 1);
-        line_walk_add_tally(&walk, days_tally(&tally));
+        line_walk_add_kept_tally(&walk, days_tally(&tally));
         for (const std::string& line : lines)
             line_walk_add_line(&walk, text_of(line));
         line_walk_finish(&walk);
@@ -363,7 +363,7 @@ TEST(DaysTest, RowsAndOtherDates)
     days_start(&tally, 28);
     LineWalk walk;
     line_walk_start(&walk, 28);
-    line_walk_add_tally(&walk, days_tally(&tally));
+    line_walk_add_kept_tally(&walk, days_tally(&tally));
     std::string leapDay = log_line("02/29", "00:01:00", "3", "N");
     line_walk_add_line(&walk, text_of(leapDay));
     line_walk_finish(&walk);
@@ -385,7 +385,7 @@ TEST(NetsTest, OrderSharesAndNames)
     ASSERT_TRUE(nets_start(&tally, NetNames{"", ""}));
     LineWalk walk;
     line_walk_start(&walk, 1);
-    line_walk_add_tally(&walk, nets_tally(&tally));
+    line_walk_add_kept_tally(&walk, nets_tally(&tally));
     for (const std::string& line : lines)
         line_walk_add_line(&walk, text_of(line));
     line_walk_finish(&walk);

@@ -519,17 +519,18 @@ TEST(ViewsMemoryTest, RunningOutAtEachAllocationEndsTheRun)
     typedInUtf8.localeCharset = "UTF-8";
     /* With --every-year the nets of every period, as many names as lines;
      * without it, on 14 March, the last period's three, the table of the
-     * year rule's waiting group first.  The rows of earlier periods stay in
-     * the table, stale. */
+     * year rule's waiting group first: the lines of periods of other months
+     * are never counted, and March's of earlier years stay in the table,
+     * stale, within its first slots. */
     struct Case {
         std::vector<std::string> arguments;
         CalendarDay today;
         long allocations;   /* the /n name; the list of the log's names; 64, 128 periods; 256, 512,
-                             * 1024 slots; the waiting group's; shares */
+                             * 1024 slots (256 alone for March's names); the waiting group's; shares */
         const char* share;
     } cases[] = {
         {{"--history", "--nets", "--every-year", "/nさくら", path}, {12, 14, 2026}, 1 + 1 + 2 + 3 + 1, " 0.3%"},
-        {{"--history", "--nets", "/nさくら", path}, {3, 14, 2026}, 1 + 1 + 2 + 3 + 1 + 1, " 33.4%"},
+        {{"--history", "--nets", "/nさくら", path}, {3, 14, 2026}, 1 + 1 + 2 + 1 + 1 + 1, " 33.4%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.share);
@@ -888,19 +889,21 @@ std::string rows_read_for_views(const std::string& path, const AccountingPeriod*
     NetsTally nets;
     nets_start(&nets, NetNames{"A", ""});
     nets_count_period(&nets, period->startMonth, everyYear);
-    LineWalk walk;
-    line_walk_start(&walk, period->startDay);
-    report_lines_join(&report, &walk);
-    line_walk_add_tally(&walk, days_tally(&days));
-    line_walk_add_tally(&walk, nets_tally(&nets));
+    /* With history, one walk over every line tells history of each and
+     * the others of the report's lines among them. */
     WalkedHistory walked;
     walked_history_start(&walked, period);
+    LineWalk* walk = &walked.walk;
+    if (!withHistory)
+        line_walk_start(walk, period->startDay);
+    report_lines_join(&report, walk);
+    line_walk_add_kept_tally(walk, days_tally(&days));
+    line_walk_add_kept_tally(walk, nets_tally(&nets));
+    walk->passesKept = true;
     const char* name = path.c_str();
     LogList one = single_log(&name);
-    EXPECT_TRUE(read_for_views(&one, period, withHistory ? &walked.walk : nullptr, line_walk_sink(&walk, true)));
-    line_walk_finish(&walk);
-    bool finished = !withHistory || finish_read_history(&walked.walk, &walked.history);
-    EXPECT_TRUE(finished);
+    EXPECT_TRUE(read_for_views(&one, period, walk, withHistory));
+    EXPECT_TRUE(finish_read_history(walk, withHistory ? &walked.history : nullptr));
     std::string rows = rows_of(&days, &nets, period);
     UsageTotals totals{};
     report_lines_settle(&report, period, &totals);
@@ -943,15 +946,17 @@ TEST(ViewsInvariantTest, RandomLogs)
         DaysTally days;
         days_start(&days, period.startDay);
         days.everyYear = everyYear;
+        days.targetMonth = period.startMonth;   /* as the views' run has it */
         NetsTally nets;
         ASSERT_TRUE(nets_start(&nets, NetNames{"A", ""}));
         nets_count_period(&nets, period.startMonth, everyYear);
         LineWalk walk;
         line_walk_start(&walk, period.startDay);
         report_lines_join(&lines, &walk);
-        line_walk_add_tally(&walk, days_tally(&days));
-        line_walk_add_tally(&walk, nets_tally(&nets));
-        ASSERT_TRUE(load_log(path.c_str(), &period, &table, line_walk_sink(&walk, true)));
+        line_walk_add_kept_tally(&walk, days_tally(&days));
+        line_walk_add_kept_tally(&walk, nets_tally(&nets));
+        walk.passesKept = true;
+        ASSERT_TRUE(load_log(path.c_str(), &period, &table, line_walk_sink(&walk)));
         line_walk_finish(&walk);
         report_lines_settle(&lines, &period, &totals);
         History history;

@@ -76,7 +76,8 @@ bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* optio
     LineWalk walk;
     line_walk_start(&walk, period->startDay);
     report_lines_join(&lines, &walk);
-    bool loaded = load_logs(logs, period, &table, line_walk_sink(&walk, true));
+    walk.passesKept = true;
+    bool loaded = load_logs(logs, period, &table, line_walk_sink(&walk));
     if (loaded) {
         line_walk_finish(&walk);
         report_lines_settle(&lines, period, totals);

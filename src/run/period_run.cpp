@@ -106,7 +106,7 @@ bool read_chosen(LogList* logs, const AccountingPeriod* period, const ChosenPeri
     line_walk_add_tally(walk, history_tally(history));
     bool read;
     if (everyLine) {
-        read = read_for_views(logs, period, walk, KeptLineSink{nullptr, nullptr});
+        read = read_for_views(logs, period, walk, true);
     } else {
         AccountingPeriod keyed = *period;
         keyed.startMonth = static_cast<int16_t>(chosen->month);
@@ -125,9 +125,9 @@ bool tally_views(const RunOptions* options, const ChosenRun* run, const LogTable
     LineWalk walk;
     line_walk_start(&walk, days->startDay);
     if (options->showDays)
-        line_walk_add_tally(&walk, days_tally(days));
+        line_walk_add_kept_tally(&walk, days_tally(days));
     if (options->showNets)
-        line_walk_add_tally(&walk, nets_tally(nets));
+        line_walk_add_kept_tally(&walk, nets_tally(nets));
     feed_table(table, line_walk_sink(&walk));
     line_walk_finish(&walk, run != nullptr ? run->nextMonth : 0);
     if (nets->outOfMemory) {

@@ -22,8 +22,7 @@ struct ViewsRun {
     NetsTally nets;
     NetsByPeriod netsByPeriod;
     History history;
-    LineWalk walk;         /* the report's lines to the report's sums, the days and the nets */
-    LineWalk every;        /* every line to history */
+    LineWalk walk;         /* every line to history; the report's to its sums, the days and the nets */
     LastLines lastLines;   /* the report's count and last ten, for its JSON object */
 };
 
@@ -56,20 +55,29 @@ void views_run_start(ViewsRun* run, const AccountingPeriod* period, const RunOpt
     run->report.today = period;
     days_start(&run->days, period->startDay);
     run->days.everyYear = options->everyYear != 0;
+    run->days.targetMonth = period->startMonth;
     run->nets = NetsTally{};
     run->netsByPeriod = NetsByPeriod{};
     history_start(&run->history, period);
-    line_walk_start(&run->every, period->startDay);
-    line_walk_add_tally(&run->every, history_tally(&run->history));
+    if (options->showNetsByPeriod)
+        run->history.nets = &run->netsByPeriod;   /* each line's net in its period, and the sums */
     line_walk_start(&run->walk, period->startDay);
-    report_lines_join(&run->report, &run->walk);
+    if (options->showHistory || options->showNetsByPeriod)
+        line_walk_add_tally(&run->walk, history_tally(&run->history));
+    /* History's text alone needs nothing of the report's lines but its
+     * note, which only --every-year writes (the current row is the
+     * report), and the fee that --alert tests. */
+    if (options->jsonOutput || options->showDays || options->showNets || options->everyYear ||
+        options->alertOnLimit)
+        report_lines_join(&run->report, &run->walk);
+    run->walk.passesKept = options->jsonOutput != 0;   /* the report's figures in JSON count them */
     if (options->showDays)
-        line_walk_add_tally(&run->walk, days_tally(&run->days));
+        line_walk_add_kept_tally(&run->walk, days_tally(&run->days));
     if (options->showNets)
-        line_walk_add_tally(&run->walk, nets_tally(&run->nets));
+        line_walk_add_kept_tally(&run->walk, nets_tally(&run->nets));
     run->lastLines = LastLines{};
     if (options->jsonOutput)
-        line_walk_add_tally(&run->walk, last_lines_tally(&run->lastLines));
+        line_walk_add_kept_tally(&run->walk, last_lines_tally(&run->lastLines));
 }
 
 /* False when the log could not be read or memory ran out (the error line
@@ -85,21 +93,12 @@ bool read_views(LogList* logs, const AccountingPeriod* period, const RunOptions*
             write_out_of_memory();
             return false;
         }
-        run->history.nets = &run->netsByPeriod;
     }
     nets_count_period(&run->nets, period->startMonth, options->everyYear != 0);
     bool everyLine = options->showHistory || options->showNetsByPeriod;
-    KeptLineSink reportLines = line_walk_sink(&run->walk, options->jsonOutput != 0);
-    /* History's text alone needs nothing of the report's lines but its
-     * note, which only --every-year writes (the current row is the
-     * report), and the fee that --alert tests. */
-    if (!options->jsonOutput && !options->showDays && !options->showNets && !options->everyYear &&
-        !options->alertOnLimit)
-        reportLines = KeptLineSink{nullptr, nullptr};
-    if (!read_for_views(logs, period, everyLine ? &run->every : nullptr, reportLines))
+    if (!read_for_views(logs, period, &run->walk, everyLine))
         return false;
-    line_walk_finish(&run->walk);
-    if (everyLine && !finish_read_history(&run->every, &run->history))
+    if (!finish_read_history(&run->walk, everyLine ? &run->history : nullptr))
         return false;
     if (run->nets.outOfMemory || run->netsByPeriod.outOfMemory) {
         write_out_of_memory();

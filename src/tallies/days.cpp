@@ -46,9 +46,17 @@ void add_to_day(DaysTally* tally, LineDate date, const Figures* figures)
     add_figures(&tally->heldTotal, figures);
 }
 
+/* Whether the lines of the latest period (or of none) can be shown. */
+bool shown(const DaysTally* tally)
+{
+    return tally->everyYear || tally->targetMonth == 0 || tally->latestMonth == tally->targetMonth;
+}
+
 void days_add_line(void* context, Bucket bucket, const WalkLine* line)
 {
     DaysTally* tally = static_cast<DaysTally*>(context);
+    if (bucket != BUCKET_WAITING && !shown(tally))
+        return;
     Figures figures{};
     add_read_figures(&figures, line->figures);
     switch (bucket) {
@@ -78,6 +86,8 @@ void days_add_line(void* context, Bucket bucket, const WalkLine* line)
 void days_add_run(void* context, const WalkRun* run)
 {
     DaysTally* tally = static_cast<DaysTally*>(context);
+    if (!shown(tally))
+        return;
     size_t i = 0;
     while (i < run->count) {
         LineText first = run->lines[i];

@@ -38,6 +38,10 @@ struct DaysTally {
     Figures others;          /* lines of the latest period that are no day of it */
     Figures earlier;         /* lines of earlier periods, or of none */
     bool everyYear;          /* --every-year: the earlier lines are among the other dates too */
+    /* Without everyYear, the start month of the only period whose lines
+     * are shown (the current one's): the lines of a period of another
+     * month are passed over.  0: none is. */
+    int targetMonth;
 };
 
 struct DaysView {

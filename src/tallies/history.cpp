@@ -91,8 +91,7 @@ void history_add_run(void* context, const WalkRun* run)
     if (history->nets != nullptr) {
         nets_by_period_add_run(history->nets, history->count, run->lines, run->count);
     } else if (sums_itself(history) && latest_figures(history) != nullptr) {
-        Figures sums = run_figures(run->lines, run->count);
-        add_figures(latest_figures(history), &sums);
+        add_figures(latest_figures(history), &run->sums);
     }
     chosen_lines_take(history->chosen, &history->walk, run->lines, run->count);
 }
@@ -121,7 +120,8 @@ void history_settle(void* context, GroupOutcome outcome)
 
 Tally history_tally(History* history)
 {
-    return Tally{history, history_add_line, history_add_run, history_open_period, history_settle, nullptr};
+    return Tally{history, history_add_line, history_add_run, history_open_period, history_settle, nullptr,
+                 sums_itself(history)};
 }
 
 void history_finish(History* history)

@@ -41,7 +41,8 @@ struct History {
 void history_start(History* history, const AccountingPeriod* period);
 
 /* History's tally (tally.h), told of every line of the log, or of every
- * line from the first one that can be of the chosen period's month. */
+ * line from the first one that can be of the chosen period's month; made
+ * once nets and walkOnly are set. */
 Tally history_tally(History* history);
 
 /* After the walk is finished (line_walk_finish): the periods' sums from

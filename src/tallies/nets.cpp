@@ -121,6 +121,13 @@ void add_to_row(NetsTally* tally, NetTable* table, LineText name, bool chosen, c
         add_figures(&row->figures, figures);
 }
 
+/* Whether the lines of the latest period can be counted: those of a
+ * period of another month than the one that counts never are. */
+bool counts_latest(const NetsTally* tally)
+{
+    return tally->everyLine || tally->latestMonth == tally->targetMonth;
+}
+
 constexpr uint64_t WAITING_SLOTS = 16;   /* a group is a line or a few, as a rule */
 
 /* The waiting group's rows into the latest period's, or into none. */
@@ -129,7 +136,7 @@ void settle_waiting(NetsTally* tally, GroupOutcome group)
     NetTable* waiting = &tally->waiting;
     if (group == GROUP_NONE || waiting->used == 0)
         return;
-    bool counted = group != GROUP_NO_PERIOD || tally->everyLine;
+    bool counted = tally->everyLine || (group != GROUP_NO_PERIOD && counts_latest(tally));
     NetTable rows = rows_of(tally);
     for (uint64_t i = 0; counted && i < waiting->slotCount; i++) {
         const NetRow* row = &waiting->slots[i];
@@ -245,7 +252,7 @@ LineText chosen_name(const NetsTally* tally, LineText text, bool* chosen)
 void nets_add_line(void* context, Bucket bucket, const WalkLine* line)
 {
     NetsTally* tally = static_cast<NetsTally*>(context);
-    if (tally->outOfMemory)
+    if (tally->outOfMemory || (bucket == BUCKET_LATEST && !counts_latest(tally)))
         return;
     /* Every line counts, in whichever period: the group need not wait. */
     if (tally->everyLine || bucket == BUCKET_LATEST) {
@@ -266,6 +273,8 @@ void nets_add_line(void* context, Bucket bucket, const WalkLine* line)
 void nets_add_run(void* context, const WalkRun* run)
 {
     NetsTally* tally = static_cast<NetsTally*>(context);
+    if (!counts_latest(tally))
+        return;
     LineFigures figures[SINK_BATCH];
     for (size_t done = 0; done < run->count; done += SINK_BATCH) {
         size_t size = run->count - done < SINK_BATCH ? run->count - done : SINK_BATCH;

@@ -25,7 +25,7 @@ void add_sums(LineSums* to, const LineSums* from)
 /* A line into to, and a misfit when it does not fit the layout. */
 void add_line(ReportLines* report, LineSums* to, const WalkLine* line)
 {
-    add_to_totals(line->text, report->net, &to->sums);
+    add_read_to_totals(line->text, line->figures, report->net, &to->sums);
     to->lines++;
     if (report->countsMisfits && !line->fits)
         to->misfits++;
@@ -62,10 +62,17 @@ void report_add_line(void* context, Bucket bucket, const WalkLine* line)
 void report_add_run(void* context, const WalkRun* run)
 {
     ReportLines* report = static_cast<ReportLines*>(context);
-    RunningTotals running{report->net, &report->latest.sums};
-    add_kept_lines(&running, run->lines, run->count);
-    report->latest.lines += run->count;
-    report->latest.misfits += run->misfits;
+    LineSums* latest = &report->latest;
+    if (net_chosen(report->net)) {
+        RunningTotals running{report->net, &latest->sums};
+        add_kept_lines(&running, run->lines, run->count);
+    } else {
+        latest->sums.totalFee = saturating_add(latest->sums.totalFee, run->sums.fee);
+        latest->sums.totalSeconds = saturating_add(latest->sums.totalSeconds, run->sums.seconds);
+    }
+    latest->lines += run->count;
+    latest->misfits += run->misfits;
+    latest->afterToday += run->afterToday;
 }
 
 /* The latest period's lines go to the others when a new one begins. */
@@ -120,8 +127,9 @@ void report_lines_join(ReportLines* report, LineWalk* walk)
     walk->countsMisfits = walk->countsMisfits || report->countsMisfits;
     if (report->today != nullptr)
         walk->today = today_limit(report->today);
-    line_walk_add_tally(walk, Tally{report, report_add_line, report_add_run, report_open_period, report_settle,
-                                    report_pass});
+    /* Without a net the run's sums are all the report adds of it. */
+    line_walk_add_kept_tally(walk, Tally{report, report_add_line, report_add_run, report_open_period, report_settle,
+                                         report_pass, !net_chosen(report->net)});
 }
 
 void report_lines_settle(ReportLines* report, const AccountingPeriod* period, UsageTotals* totals)

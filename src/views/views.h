@@ -54,16 +54,16 @@ bool run_views(LogList* logs, AccountingPeriod* period, const RunOptions* option
 bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions* options,
                        const ChosenPeriod* chosen, UsageTotals* reportTotals);
 
-/* Reads the logs once for the views, storing no line: every line into
- * the walk every (history's) unless it is null, and the lines the report
- * keeps into reportLines unless its take is null.  When the file cannot
- * be opened or read, writes the error line and gives false. */
-bool read_for_views(LogList* logs, const AccountingPeriod* period, LineWalk* every, KeptLineSink reportLines);
+/* Reads the logs once for the views, storing no line, into walk's
+ * tallies: every line when everyLine, else those that loading keeps.  When
+ * the file cannot be opened or read, writes the error line and gives
+ * false. */
+bool read_for_views(LogList* logs, const AccountingPeriod* period, LineWalk* walk, bool everyLine);
 
-/* Once a read has handed history its last line: the walk finished, then
- * history_finish; false, with the error line written, when memory ran out
- * on the way. */
-bool finish_read_history(LineWalk* every, History* history);
+/* Once a read has handed the walk its last line: the walk finished, then
+ * history (unless null); false, with the error line written, when memory
+ * ran out on the way. */
+bool finish_read_history(LineWalk* walk, History* history);
 
 /* The text views, in code page 932 with the report's colours.  History's
  * note is the report's: its lines outside the current period (report,

@@ -1,6 +1,7 @@
 /*
- * The walk over the kept lines: the plain step a line at a time, and the
- * batches, whose runs of the latest period each tally takes at once.
+ * The walk: the plain step a line at a time, and the batches, whose runs
+ * of the latest period each tally takes at once.  The kept tallies' view
+ * of a step is made from the step itself (line_walk.h).
  */
 #include "walk/line_walk.h"
 
@@ -13,20 +14,74 @@ namespace {
 /* The dropped lines' figures are of no net: only their fees are read. */
 const NetNames NO_NET{"", ""};
 
-void open_period(LineWalk* walk)
+void add_to(LineWalk* walk, TallyList* list, Tally tally)
 {
-    for (size_t t = 0; t < walk->tallyCount; t++)
-        walk->tallies[t].openPeriod(walk->tallies[t].context, &walk->rule.walk);
+    if (list->count < WALK_TALLIES_MAX)
+        list->at[list->count++] = tally;
+    walk->sumsRuns = walk->sumsRuns || tally.takesSums;
+}
+
+void tell_open(const TallyList* list, const PeriodWalk* walk)
+{
+    for (size_t t = 0; t < list->count; t++)
+        list->at[t].openPeriod(list->at[t].context, walk);
+}
+
+void tell_settle(const TallyList* list, GroupOutcome outcome)
+{
+    for (size_t t = 0; t < list->count; t++)
+        list->at[t].settle(list->at[t].context, outcome);
+}
+
+void tell_line(const TallyList* list, Bucket bucket, const WalkLine* line)
+{
+    for (size_t t = 0; t < list->count; t++)
+        list->at[t].addLine(list->at[t].context, bucket, line);
+}
+
+void tell_run(const TallyList* list, const WalkRun* run)
+{
+    for (size_t t = 0; t < list->count; t++)
+        list->at[t].addRun(list->at[t].context, run);
+}
+
+void tell_pass(const LineWalk* walk, uint64_t lines, int64_t fee, bool noPeriod)
+{
+    PassedLines passed{lines, fee, noPeriod};
+    for (size_t t = 0; t < walk->kept.count; t++)
+        if (walk->kept.at[t].pass != nullptr)
+            walk->kept.at[t].pass(walk->kept.at[t].context, &passed);
+}
+
+/* The kept lines' first period opens. */
+void open_kept(LineWalk* walk)
+{
+    walk->keptOpen = true;
+    tell_open(&walk->kept, &walk->rule.walk);
 }
 
 void settle_group(LineWalk* walk, const RuleStep* step)
 {
     if (step->group == GROUP_NONE)
         return;
-    if (step->group == GROUP_DATED && step->groupStep == WALK_NEW_PERIOD)
-        open_period(walk);
-    for (size_t t = 0; t < walk->tallyCount; t++)
-        walk->tallies[t].settle(walk->tallies[t].context, step->group);
+    bool opens = step->group == GROUP_DATED && step->groupStep == WALK_NEW_PERIOD;
+    if (opens)
+        tell_open(&walk->every, &walk->rule.walk);
+    tell_settle(&walk->every, step->group);
+    /* A group of lines before the first kept one is none of the kept
+     * tallies'; before their first period, one that lies in an earlier
+     * period lies in none of theirs. */
+    if (!walk->keptWaiting)
+        return;
+    walk->keptWaiting = false;
+    GroupOutcome outcome = step->group;
+    if (!walk->keptOpen && outcome == GROUP_DATED)
+        open_kept(walk);
+    else if (opens)
+        tell_open(&walk->kept, &walk->rule.walk);
+    else if (!walk->keptOpen)
+        outcome = GROUP_NO_PERIOD;
+    tell_settle(&walk->kept, outcome);
 }
 
 Bucket bucket_of(LineStep step)
@@ -44,12 +99,97 @@ Bucket bucket_of(LineStep step)
     return BUCKET_LATEST;
 }
 
-void tell_pass(LineWalk* walk, uint64_t lines, int64_t fee, bool noPeriod)
+/* A kept line where the walk put it, as the kept tallies see it; opens
+ * tells that the walk's step opened a period. */
+void tell_kept_line(LineWalk* walk, Bucket bucket, const WalkLine* line, bool opens)
 {
-    PassedLines passed{lines, fee, noPeriod};
-    for (size_t t = 0; t < walk->tallyCount; t++)
-        if (walk->tallies[t].pass != nullptr)
-            walk->tallies[t].pass(walk->tallies[t].context, &passed);
+    if (bucket == BUCKET_WAITING) {
+        if (line->periodMonth != 0)
+            walk->keptWaiting = true;   /* the group's first line */
+        if (!walk->keptWaiting)
+            bucket = BUCKET_NONE;       /* an undated line of an earlier group */
+    } else if (bucket == BUCKET_LATEST && !walk->keptOpen) {
+        if (line->periodMonth == 0)
+            bucket = BUCKET_NONE;       /* a period before theirs */
+        else
+            open_kept(walk);
+    } else if (bucket == BUCKET_LATEST && opens) {
+        tell_open(&walk->kept, &walk->rule.walk);
+    }
+    tell_line(&walk->kept, bucket, line);
+}
+
+/* What the walk reads of a line. */
+WalkLine read_walk_line(const LineWalk* walk, LineText text, LineDate date, bool longer)
+{
+    uint16_t startDay = walk->rule.walk.startDay;
+    return WalkLine{text,
+                    date,
+                    line_period_month(date, startDay),
+                    LineFigures{parse_fee(text), parse_duration(text)},
+                    longer,
+                    !walk->countsMisfits || line_fits(text, longer),
+                    is_after_today(date, startDay, walk->today),
+                    walk->rule.writtenMonth == 0};
+}
+
+/* How many lines from lines[i] on go into the latest period as one run:
+ * none that is the first kept one. */
+size_t latest_run(LineWalk* walk, const LineText* lines, size_t i, size_t count, LongLineCursor* cursor,
+                  bool* fitting)
+{
+    *fitting = false;
+    if (!walk->keptBegun) {
+        if (!year_rule_runs_in_latest(&walk->rule))
+            return 0;
+        RunRule rule{walk->rule.walk.startDay, walk->rule.walk.month, true, 0, 0, walk->keptFrom};
+        return run_length(lines + i, count - i, &rule);
+    }
+    /* Where the lines fit, as they do in a log as written, the run is
+     * found by the pass that vouches for them, and none of it is judged
+     * again; a line of another shape goes in the run that the year rule
+     * alone finds, whose lines are judged one by one. */
+    size_t run = walk->countsMisfits ? latest_fitting_run(&walk->rule, lines, i, count, cursor) : 0;
+    *fitting = run > 0;
+    return run > 0 ? run : latest_period_run(&walk->rule, lines + i, count - i);
+}
+
+/* The lines of a run dated after today: only in a period of today's
+ * start month can there be any. */
+uint64_t count_after_today(const LineWalk* walk, const LineText* lines, size_t count)
+{
+    if (walk->today.startMonth == 0 || walk->rule.walk.month != walk->today.startMonth)
+        return 0;
+    uint64_t after = 0;
+    for (size_t i = 0; i < count; i++)
+        after += is_after_today(read_line_date(lines[i].bytes, lines[i].length), walk->rule.walk.startDay,
+                                walk->today);
+    return after;
+}
+
+/* A run of the latest period, to the kept tallies: passed over before the
+ * first kept line, line by line before their first period opens. */
+void tell_kept_run(LineWalk* walk, const WalkRun* run)
+{
+    if (walk->kept.count == 0)
+        return;
+    if (!walk->keptBegun) {
+        if (walk->passesKept)
+            tell_pass(walk, run->count, walk->sumsRuns ? run->sums.fee : run_figures(run->lines, run->count).fee,
+                      false);
+        return;
+    }
+    if (walk->keptOpen) {
+        tell_run(&walk->kept, run);
+        return;
+    }
+    LongLineCursor cursor{run->longLines, 0};
+    for (size_t i = 0; i < run->count; i++) {
+        LineText text = run->lines[i];
+        WalkLine line = read_walk_line(walk, text, read_line_date(text.bytes, text.length),
+                                       is_long_line(&cursor, run->first + i));
+        tell_kept_line(walk, BUCKET_LATEST, &line, false);
+    }
 }
 
 }  // namespace
@@ -58,69 +198,50 @@ void line_walk_start(LineWalk* walk, uint16_t startDay)
 {
     *walk = LineWalk{};
     walk->rule = year_rule_start(startDay);
+    walk->keptBegun = true;
 }
 
 void line_walk_add_tally(LineWalk* walk, Tally tally)
 {
-    if (walk->tallyCount < WALK_TALLIES_MAX)
-        walk->tallies[walk->tallyCount++] = tally;
+    add_to(walk, &walk->every, tally);
+}
+
+void line_walk_add_kept_tally(LineWalk* walk, Tally tally)
+{
+    add_to(walk, &walk->kept, tally);
+}
+
+void line_walk_keep_from(LineWalk* walk, const AccountingPeriod* period)
+{
+    walk->keptFrom = period;
+    walk->keptBegun = false;
 }
 
 void line_walk_add_line(LineWalk* walk, LineText text, bool longer)
 {
     LineDate date = read_line_date(text.bytes, text.length);
-    uint16_t startDay = walk->rule.walk.startDay;
-    if (walk->keptFrom != nullptr && !walk->keptBegun) {
-        walk->keptBegun = is_in_period(walk->keptFrom, date.month, date.day);
-        if (walk->keptBegun)
-            walk->keptLead = walk->rule.writtenMonth;   /* before this line is taken */
+    bool kept = walk->keptBegun || is_in_period(walk->keptFrom, date.month, date.day);
+    if (kept && !walk->keptBegun) {
+        walk->keptBegun = true;
+        walk->keptLead = walk->rule.writtenMonth;   /* before this line is taken */
     }
     RuleStep step = year_rule_add(&walk->rule, date);
     settle_group(walk, &step);
-    if (step.line == LINE_NEW_PERIOD)
-        open_period(walk);
-    WalkLine line{text,
-                  date,
-                  line_period_month(date, startDay),
-                  LineFigures{parse_fee(text), parse_duration(text)},
-                  longer,
-                  !walk->countsMisfits || line_fits(text, longer),
-                  is_after_today(date, startDay, walk->today),
-                  walk->rule.writtenMonth == 0};
+    bool opens = step.line == LINE_NEW_PERIOD;
+    if (opens)
+        tell_open(&walk->every, &walk->rule.walk);
+    WalkLine line = read_walk_line(walk, text, date, longer);
     Bucket bucket = bucket_of(step.line);
-    for (size_t t = 0; t < walk->tallyCount; t++)
-        walk->tallies[t].addLine(walk->tallies[t].context, bucket, &line);
+    tell_line(&walk->every, bucket, &line);
+    if (kept)
+        tell_kept_line(walk, bucket, &line, opens);
+    else if (walk->passesKept)
+        tell_pass(walk, 1, line.figures.fee, line.noDatedBefore);
 }
-
-namespace {
-
-/* How many lines from lines[i] on go into the latest period as one run:
- * none that passes keptFrom's test while none has, none after today. */
-size_t latest_run(LineWalk* walk, const LineText* lines, size_t i, size_t count, LongLineCursor* cursor,
-                  bool* fitting)
-{
-    *fitting = false;
-    if (walk->keptFrom != nullptr && !walk->keptBegun) {
-        if (!year_rule_runs_in_latest(&walk->rule))
-            return 0;
-        RunRule rule{walk->rule.walk.startDay, walk->rule.walk.month, true, 0, 0, walk->keptFrom, walk->today};
-        return run_length(lines + i, count - i, &rule);
-    }
-    /* Where the lines fit, as they do in a log as written, the run is
-     * found by the pass that vouches for them, and none of it is judged
-     * again; a line of another shape goes in the run that the year rule
-     * alone finds, whose lines are judged one by one.  A line after today
-     * ends a run, and is told of on its own. */
-    size_t run = walk->countsMisfits ? latest_fitting_run(&walk->rule, lines, i, count, cursor, walk->today) : 0;
-    *fitting = run > 0;
-    return run > 0 ? run : latest_period_run(&walk->rule, lines + i, count - i, walk->today);
-}
-
-}  // namespace
 
 size_t line_walk_take_from(LineWalk* walk, const LineText* lines, size_t from, size_t count, bool stopAtKept)
 {
-    bool stop = stopAtKept && walk->keptFrom != nullptr && !walk->keptBegun;
+    bool stop = stopAtKept && !walk->keptBegun;
     LongLineCursor cursor{&walk->longLines, 0};
     size_t i = from;
     while (i < count && !(stop && walk->keptBegun)) {
@@ -131,11 +252,14 @@ size_t line_walk_take_from(LineWalk* walk, const LineText* lines, size_t from, s
             i++;
             continue;
         }
-        WalkRun taken{lines + i, run, 0, &walk->longLines, i};
+        WalkRun taken{lines + i, run, Figures{}, 0, 0, &walk->longLines, i};
+        if (walk->sumsRuns)
+            taken.sums = run_figures(lines + i, run);
         if (walk->countsMisfits && !fitting)
             taken.misfits = count_misfits(lines, i, i + run, &cursor);
-        for (size_t t = 0; t < walk->tallyCount; t++)
-            walk->tallies[t].addRun(walk->tallies[t].context, &taken);
+        taken.afterToday = count_after_today(walk, lines + i, run);
+        tell_run(&walk->every, &taken);
+        tell_kept_run(walk, &taken);
         i += run;
     }
     return i;
@@ -182,14 +306,14 @@ void line_walk_pass_sums(void* context, uint64_t lines, int64_t fee)
     tell_pass(walk, lines, fee, false);
 }
 
-KeptLineSink line_walk_sink(LineWalk* walk, bool passedToo)
+KeptLineSink line_walk_sink(LineWalk* walk)
 {
     return KeptLineSink{line_walk_take,
                         walk,
                         &walk->longLines,
                         line_walk_lead,
-                        passedToo ? line_walk_pass : nullptr,
-                        passedToo ? line_walk_pass_sums : nullptr};
+                        walk->passesKept ? line_walk_pass : nullptr,
+                        walk->passesKept ? line_walk_pass_sums : nullptr};
 }
 
 void line_walk_finish(LineWalk* walk, int nextMonth)

@@ -1,8 +1,16 @@
 /*
- * The one walk over the lines that loading keeps: each line's date and
- * figures read once, the year rule stepped once, each waiting group
- * decided once and each run of one period found once, and every tally
- * (tally.h) told where each line or run goes.
+ * The one walk over the log's lines: each line's date and figures read
+ * once, the year rule stepped once, each waiting group decided once and
+ * each run of one period found once, and every tally (tally.h) told where
+ * each line or run goes.
+ *
+ * Some tallies take every line the walk is given (history, --check);
+ * others only the report's lines, from the first one that passes the
+ * report's period test (the kept lines: the report's sums, the days, the
+ * nets).  Those see the walk as if it began at that line, after the lead
+ * of the lines before it (year_rule_lead): a period opened before it is
+ * none of theirs, and the lines before it are passed over.  Given the kept
+ * lines alone, as loading keeps them, the walk tells them the same.
  *
  * The plain rule is line_walk_add_line, a line at a time; line_walk_take,
  * the loader's sink, finds runs of the latest period (latest_period_run,
@@ -22,35 +30,48 @@
 
 constexpr size_t WALK_TALLIES_MAX = 4;
 
+/* The tallies told of one kind of line. */
+struct TallyList {
+    Tally at[WALK_TALLIES_MAX];
+    size_t count;
+};
+
 struct LineWalk {
     YearRule rule;
-    Tally tallies[WALK_TALLIES_MAX];
-    size_t tallyCount;
+    TallyList every;      /* told of every line */
+    TallyList kept;       /* told of the kept lines */
     bool countsMisfits;   /* each line's fit to the layout is judged */
     TodayLimit today;     /* lines after today are told apart; startMonth 0: none */
+    bool sumsRuns;        /* a tally takes the runs' sums */
+    bool passesKept;      /* the kept tallies are told of the lines before the first kept one */
     LongLines longLines;  /* loading's notes of a batch's long lines */
     bool passedDated;     /* a dated line has been passed over */
-    /* Over every line of the log: the report's period, whose test picks
-     * the first of the report's lines (null: none is looked for); once
-     * one has passed it, the period month as written of the last dated
-     * line before it, for the report's own walk (line_walk_lead). */
+    /* The report's period, whose test picks the first kept line among
+     * every line; null: every line given is kept.  Once one has passed
+     * it, the period month as written of the last dated line before it. */
     const AccountingPeriod* keptFrom;
     bool keptBegun;
     int keptLead;
+    bool keptOpen;        /* a period of the kept lines has opened */
+    bool keptWaiting;     /* the waiting group is of kept lines */
 };
 
 void line_walk_start(LineWalk* walk, uint16_t startDay);
 
-/* Adds a tally to tell; at most WALK_TALLIES_MAX. */
+/* Adds a tally of every line, or of the kept lines; at most
+ * WALK_TALLIES_MAX of each. */
 void line_walk_add_tally(LineWalk* walk, Tally tally);
+void line_walk_add_kept_tally(LineWalk* walk, Tally tally);
+
+/* Keeps the lines from the first one that passes period's test on. */
+void line_walk_keep_from(LineWalk* walk, const AccountingPeriod* period);
 
 /* One line, in file order: the plain step.  longer: loading cut it. */
 void line_walk_add_line(LineWalk* walk, LineText text, bool longer = false);
 
 /* line_walk_take for the lines of a batch from line from on (the notes of
  * long lines are the batch's); with stopAtKept, only up to and including
- * the line that passes keptFrom's test first (a run never holds it).
- * Gives where it stopped. */
+ * the first kept line (a run never holds it).  Gives where it stopped. */
 size_t line_walk_take_from(LineWalk* walk, const LineText* lines, size_t from, size_t count, bool stopAtKept);
 
 /* The loader's sink (log_load.h): take, lead, passed and passedSums. */
@@ -59,8 +80,8 @@ void line_walk_lead(void* walk, int periodMonth);
 void line_walk_pass(void* walk, const LineText* lines, size_t count);
 void line_walk_pass_sums(void* walk, uint64_t lines, int64_t fee);
 
-/* The walk as the loader's sink; with passedToo, the dropped lines too. */
-KeptLineSink line_walk_sink(LineWalk* walk, bool passedToo = false);
+/* The walk as the loader's sink; the dropped lines too when passesKept. */
+KeptLineSink line_walk_sink(LineWalk* walk);
 
 /* After the last line given: settles the waiting group, as if a dated line
  * of period month nextMonth as written followed (0: none, as at the end). */

@@ -14,6 +14,7 @@
 #include "period_log/read/log_line.h"
 #include "period_log/read/log_load.h"
 #include "period_log/year_walk/year_walk.h"
+#include "totals/figures.h"
 #include "totals/totals.h"
 
 /* Where a line goes. */
@@ -35,12 +36,13 @@ struct WalkLine {
     bool noDatedBefore;    /* no dated line comes before it, not even one loading dropped */
 };
 
-/* A run of lines that all go into the walk's latest period, none of them
- * after today when the walk is told of today. */
+/* A run of lines that all go into the walk's latest period. */
 struct WalkRun {
     const LineText* lines;
     size_t count;
+    Figures sums;       /* run_figures, when a tally takes the sums */
     uint64_t misfits;   /* how many do not fit the layout, when the walk counts misfits */
+    uint64_t afterToday;   /* how many are dated after today, when the walk is told of today */
     const LongLines* longLines;   /* loading's notes of the batch's long lines */
     size_t first;                 /* the run's first line in the batch, as the notes count */
 };
@@ -63,6 +65,9 @@ struct Tally {
      * openPeriod when it begins one; GROUP_UNDATED) or into none. */
     void (*settle)(void* context, GroupOutcome outcome);
     void (*pass)(void* context, const PassedLines* passed);   /* may be null */
+    /* The tally takes a run's sums, which the walk then reads once for
+     * every tally. */
+    bool takesSums = false;
 };
 
 #endif

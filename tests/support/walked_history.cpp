@@ -35,6 +35,6 @@ bool read_history(const char* path, History* history)
     line_walk_start(&walk, history->period->startDay);
     line_walk_add_tally(&walk, history_tally(history));
     LogList one = single_log(&path);
-    return read_for_views(&one, history->period, &walk, KeptLineSink{nullptr, nullptr}) &&
+    return read_for_views(&one, history->period, &walk, true) &&
            finish_read_history(&walk, history);
 }
