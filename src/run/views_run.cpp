@@ -52,7 +52,8 @@ void views_run_start(ViewsRun* run, const AccountingPeriod* period, const RunOpt
     run->report = report_lines_start(chosen_net(options), period->startDay);
     run->report.countsMisfits = options->jsonOutput != 0;   /* the report's figures go with the views */
     run->report.everyYear = options->everyYear != 0;
-    run->report.today = period;
+    /* Of the views, only the JSON object says how many lines are after today. */
+    run->report.today = options->jsonOutput ? period : nullptr;
     days_start(&run->days, period->startDay);
     run->days.everyYear = options->everyYear != 0;
     run->days.targetMonth = period->startMonth;

@@ -127,6 +127,9 @@ void report_lines_join(ReportLines* report, LineWalk* walk)
     walk->countsMisfits = walk->countsMisfits || report->countsMisfits;
     if (report->today != nullptr)
         walk->today = today_limit(report->today);
+    /* Only the current period's misfits are shown, unless every year's. */
+    if (report->countsMisfits && !report->everyYear && report->today != nullptr)
+        walk->misfitsMonth = report->today->startMonth;
     /* Without a net the run's sums are all the report adds of it. */
     line_walk_add_kept_tally(walk, Tally{report, report_add_line, report_add_run, report_open_period, report_settle,
                                          report_pass, !net_chosen(report->net)});

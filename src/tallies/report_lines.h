@@ -49,8 +49,8 @@ struct ReportLines {
 ReportLines report_lines_start(NetNames net, uint16_t startDay);
 
 /* The report's tally (tally.h) among walk's, which it asks to judge the
- * lines' fit when it counts misfits and to tell the lines after today when
- * it has today. */
+ * lines' fit when it counts misfits (in the current period's month alone,
+ * unless everyYear) and to tell the lines after today when it has today. */
 void report_lines_join(ReportLines* report, LineWalk* walk);
 
 /* The report's figures once its last line is in and the walk is finished

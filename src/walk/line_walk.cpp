@@ -133,12 +133,20 @@ WalkLine read_walk_line(const LineWalk* walk, LineText text, LineDate date, bool
                     walk->rule.writtenMonth == 0};
 }
 
+/* Whether the lines of a run of the latest period are judged by the
+ * layout. */
+bool runs_judged(const LineWalk* walk)
+{
+    return walk->countsMisfits && (walk->misfitsMonth == 0 || walk->rule.walk.month == walk->misfitsMonth);
+}
+
 /* How many lines from lines[i] on go into the latest period as one run:
  * none that is the first kept one. */
 size_t latest_run(LineWalk* walk, const LineText* lines, size_t i, size_t count, LongLineCursor* cursor,
                   bool* fitting)
 {
     *fitting = false;
+    bool judged = runs_judged(walk);
     if (!walk->keptBegun) {
         if (!year_rule_runs_in_latest(&walk->rule))
             return 0;
@@ -149,21 +157,23 @@ size_t latest_run(LineWalk* walk, const LineText* lines, size_t i, size_t count,
      * found by the pass that vouches for them, and none of it is judged
      * again; a line of another shape goes in the run that the year rule
      * alone finds, whose lines are judged one by one. */
-    size_t run = walk->countsMisfits ? latest_fitting_run(&walk->rule, lines, i, count, cursor) : 0;
+    size_t run = judged ? latest_fitting_run(&walk->rule, lines, i, count, cursor) : 0;
     *fitting = run > 0;
     return run > 0 ? run : latest_period_run(&walk->rule, lines + i, count - i);
 }
 
 /* The lines of a run dated after today: only in a period of today's
- * start month can there be any. */
-uint64_t count_after_today(const LineWalk* walk, const LineText* lines, size_t count)
+ * start month can there be any.  Lines that fit plainly have their date
+ * fields where plain_line_date reads them. */
+uint64_t count_after_today(const LineWalk* walk, const LineText* lines, size_t count, bool fitPlainly)
 {
     if (walk->today.startMonth == 0 || walk->rule.walk.month != walk->today.startMonth)
         return 0;
     uint64_t after = 0;
-    for (size_t i = 0; i < count; i++)
-        after += is_after_today(read_line_date(lines[i].bytes, lines[i].length), walk->rule.walk.startDay,
-                                walk->today);
+    for (size_t i = 0; i < count; i++) {
+        LineDate date = fitPlainly ? plain_line_date(lines[i]) : read_line_date(lines[i].bytes, lines[i].length);
+        after += is_after_today(date, walk->rule.walk.startDay, walk->today);
+    }
     return after;
 }
 
@@ -255,9 +265,9 @@ size_t line_walk_take_from(LineWalk* walk, const LineText* lines, size_t from, s
         WalkRun taken{lines + i, run, Figures{}, 0, 0, &walk->longLines, i};
         if (walk->sumsRuns)
             taken.sums = run_figures(lines + i, run);
-        if (walk->countsMisfits && !fitting)
+        if (runs_judged(walk) && !fitting)
             taken.misfits = count_misfits(lines, i, i + run, &cursor);
-        taken.afterToday = count_after_today(walk, lines + i, run);
+        taken.afterToday = count_after_today(walk, lines + i, run, fitting);
         tell_run(&walk->every, &taken);
         tell_kept_run(walk, &taken);
         i += run;

@@ -41,6 +41,10 @@ struct LineWalk {
     TallyList every;      /* told of every line */
     TallyList kept;       /* told of the kept lines */
     bool countsMisfits;   /* each line's fit to the layout is judged */
+    /* With countsMisfits, the start month of the only periods whose runs
+     * are judged (the misfits of any other period are never shown); 0:
+     * every period's. */
+    int misfitsMonth;
     TodayLimit today;     /* lines after today are told apart; startMonth 0: none */
     bool sumsRuns;        /* a tally takes the runs' sums */
     bool passesKept;      /* the kept tallies are told of the lines before the first kept one */

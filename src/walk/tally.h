@@ -41,7 +41,7 @@ struct WalkRun {
     const LineText* lines;
     size_t count;
     Figures sums;       /* run_figures, when a tally takes the sums */
-    uint64_t misfits;   /* how many do not fit the layout, when the walk counts misfits */
+    uint64_t misfits;   /* how many do not fit the layout, when the walk judges the run */
     uint64_t afterToday;   /* how many are dated after today, when the walk is told of today */
     const LongLines* longLines;   /* loading's notes of the batch's long lines */
     size_t first;                 /* the run's first line in the batch, as the notes count */
