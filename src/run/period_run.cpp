@@ -37,15 +37,17 @@ struct PeriodParts {
 void print_chosen(const AccountingPeriod* period, const RunOptions* options, const ChosenPeriod* chosen,
                   const PeriodParts* parts, const LogList* logs)
 {
+    LastLines lines{};
+    feed_table(parts->table, KeptLineSink{last_lines_add, &lines});
     if (!views_asked(options)) {
         if (options->jsonOutput)
-            print_json(period, options, parts->table, parts->totals, chosen, logs);
+            print_json(period, options, &lines, parts->totals, chosen, logs);
         else if (options->csvOutput)
             print_report_csv(period, options, parts->totals, chosen);
         else if (options->onelineOutput)
             print_oneline(period, options, parts->totals, chosen);
         else
-            print_report(period, options, parts->table, parts->totals, chosen);
+            print_report(period, options, &lines, parts->totals, chosen);
         return;
     }
     DaysView daysView;
@@ -54,7 +56,6 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
     Figures netsTotal;
     uint64_t netCount = options->showNets ? nets_finish(parts->nets, &netsTotal) : 0;
     if (options->jsonOutput) {
-        LastLines lines = last_lines_of(parts->table);
         print_json_open(period, options, &lines, parts->totals, chosen);
         print_logs_json(logs);
         if (options->showHistory || options->showNetsByPeriod)
