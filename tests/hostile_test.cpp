@@ -274,10 +274,11 @@ TEST(HostileInputTest, ViewsEndCleanly)
 }
 
 /* No output stores a line: the views, the report and its last ten (/l,
- * the JSON object's, which it keeps as the lines pass) read a log whose
- * records would need 80 MB under a limit far below that; so does the
- * report of a log kept for eight years, of its current period, of every
- * year's lines and of a period chosen years back. */
+ * the JSON object's, which it keeps as the lines pass) and the report of
+ * a chosen period with its views read a log whose records would need
+ * 80 MB under a limit far below that; so does the report of a log kept
+ * for eight years, of its current period, of every year's lines and of a
+ * period chosen two years back. */
 TEST(HostileInputTest, OutputsKeepNoLine)
 {
     if (const char* why = no_memory_limit_because())
@@ -315,6 +316,9 @@ TEST(HostileInputTest, OutputsKeepNoLine)
         {&years, {"--json", "/l"}, {"\"accesses\": 10417", lastTen}},
         /* every line from the first December's on */
         {&years, {"--every-year"}, {"\x1b[35m885445"}},
+        {&oneDay, {"--period", "0", "/l"}, {lastTenText, "\x1b[35m1000000"}},
+        {&oneDay, {"--period", "2026/12", "--json", "--days", "--nets", "/l"}, {jsonCount, lastTen}},
+        {&years, {"--period", "-24", "--json", "--days", "--nets", "/l"}, {"\"accesses\": 10417", lastTen}},
     };
     for (const ViewCase& c : cases) {
         std::string named = c.log == &years ? "eight years" : "one day";
