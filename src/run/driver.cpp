@@ -65,10 +65,12 @@ int end_command_line(const CommandLine* line)
 }
 
 /* The report, or its figures for scripts, its figures into *totals; false
- * when the log could not be read (its error line is written). */
+ * when the log could not be read (its error line is written).  No line is
+ * stored: the report's sums and its last ten lines are taken as the lines
+ * pass. */
 bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* options, UsageTotals* totals)
 {
-    LogTable table{};
+    LastLines last{};
     ReportLines lines = report_lines_start(chosen_net(options), period->startDay);
     lines.countsMisfits = true;
     lines.today = period;
@@ -76,24 +78,23 @@ bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* optio
     LineWalk walk;
     line_walk_start(&walk, period->startDay);
     report_lines_join(&lines, &walk);
+    line_walk_add_kept_tally(&walk, last_lines_tally(&last));
     walk.passesKept = true;
-    bool loaded = load_logs(logs, period, &table, line_walk_sink(&walk));
-    if (loaded) {
-        line_walk_finish(&walk);
-        report_lines_settle(&lines, period, totals);
-        if (report_shows_projection(options))
-            settle_projection(period, totals);
-        if (options->jsonOutput)
-            print_json(period, options, &table, totals, nullptr, logs);
-        else if (options->csvOutput)
-            print_report_csv(period, options, totals);
-        else if (options->onelineOutput)
-            print_oneline(period, options, totals);
-        else
-            print_report(period, options, &table, totals);
-    }
-    log_table_release(&table);
-    return loaded;
+    if (!read_kept_lines_of(logs, period, line_walk_sink(&walk)))
+        return false;
+    line_walk_finish(&walk);
+    report_lines_settle(&lines, period, totals);
+    if (report_shows_projection(options))
+        settle_projection(period, totals);
+    if (options->jsonOutput)
+        print_json(period, options, &last, totals, nullptr, logs);
+    else if (options->csvOutput)
+        print_report_csv(period, options, totals);
+    else if (options->onelineOutput)
+        print_oneline(period, options, totals);
+    else
+        print_report(period, options, &last, totals);
+    return true;
 }
 
 /* The run the command line asks for, once it is read; its exit status. */

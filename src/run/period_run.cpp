@@ -1,33 +1,21 @@
 /*
  * A run of --period: the report, and the views asked for, of one period.
- * The log is read once, storing no line but the chosen month's: history
- * takes every line (or, unless it is shown, every line from the first one
- * that can be the chosen month's) and hands those it adds to a period of
- * the chosen month on to the chosen lines (chosen_lines.h).  Once the last
- * line is in, the chosen period's lines are the report's lines: summed,
- * and fed to the days and the nets, as the report's own lines are.
+ * The log is read once, storing no line: history takes every line (or,
+ * unless it is shown, every line from the first one that can be the
+ * chosen month's) and hands those it adds to a period of the chosen month
+ * on to the chosen lines (chosen_lines.h), which tally each such period's
+ * sums, last ten, days and nets as the report's own lines are tallied.
+ * Once the last line is in, the chosen period's tallies are the report's.
  */
-#include "period_log/read/line_loader.h"
+#include "period_log/read/log_load.h"
 #include "report/report.h"
 #include "views/views.h"
 #include "walk/line_walk.h"
 
 namespace {
 
-/* Every line of table to sink, in order, in batches. */
-void feed_table(const LogTable* table, KeptLineSink sink)
-{
-    LineText batch[SINK_BATCH];
-    for (uint64_t done = 0; done < table->recordCount;) {
-        size_t size = 0;
-        for (; size < SINK_BATCH && done < table->recordCount; size++, done++)
-            batch[size] = record_text(log_record(table, done));
-        sink.take(sink.context, batch, size);
-    }
-}
-
 struct PeriodParts {
-    const LogTable* table;
+    const LastLines* lines;
     UsageTotals* totals;
     History* history;
     DaysTally* days;
@@ -40,13 +28,13 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
 {
     if (!views_asked(options)) {
         if (options->jsonOutput)
-            print_json(period, options, parts->table, parts->totals, chosen, logs);
+            print_json(period, options, parts->lines, parts->totals, chosen, logs);
         else if (options->csvOutput)
             print_report_csv(period, options, parts->totals, chosen);
         else if (options->onelineOutput)
             print_oneline(period, options, parts->totals, chosen);
         else
-            print_report(period, options, parts->table, parts->totals, chosen);
+            print_report(period, options, parts->lines, parts->totals, chosen);
         return;
     }
     DaysView daysView;
@@ -55,8 +43,7 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
     Figures netsTotal;
     uint64_t netCount = options->showNets ? nets_finish(parts->nets, &netsTotal) : 0;
     if (options->jsonOutput) {
-        LastLines lines = last_lines_of(parts->table);
-        print_json_open(period, options, &lines, parts->totals, chosen);
+        print_json_open(period, options, parts->lines, parts->totals, chosen);
         print_logs_json(logs);
         if (options->showHistory || options->showNetsByPeriod)
             print_history_json(parts->history, parts->totals, chosen,
@@ -100,41 +87,20 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
  * that start month, so loading drops the lines before the first of them
  * as the report drops its own, at the same speed. */
 bool read_chosen(LogList* logs, const AccountingPeriod* period, const ChosenPeriod* chosen, History* history,
-                 bool everyLine, LineWalk* walk)
+                 bool everyLine)
 {
-    line_walk_start(walk, period->startDay);
-    line_walk_add_tally(walk, history_tally(history));
+    LineWalk walk;
+    line_walk_start(&walk, period->startDay);
+    line_walk_add_tally(&walk, history_tally(history));
     bool read;
     if (everyLine) {
-        read = read_for_views(logs, period, walk, true);
+        read = read_for_views(logs, period, &walk, true);
     } else {
         AccountingPeriod keyed = *period;
         keyed.startMonth = static_cast<int16_t>(chosen->month);
-        read = read_kept_lines_of(logs, &keyed, line_walk_sink(walk));
+        read = read_kept_lines_of(logs, &keyed, line_walk_sink(&walk));
     }
-    return read && finish_read_history(walk, history);
-}
-
-/* The days and the nets of the chosen period's lines, when asked for;
- * false when memory ran out (the error line is written). */
-bool tally_views(const RunOptions* options, const ChosenRun* run, const LogTable* table, DaysTally* days,
-                 NetsTally* nets)
-{
-    if (!options->showDays && !options->showNets)
-        return true;
-    LineWalk walk;
-    line_walk_start(&walk, days->startDay);
-    if (options->showDays)
-        line_walk_add_kept_tally(&walk, days_tally(days));
-    if (options->showNets)
-        line_walk_add_kept_tally(&walk, nets_tally(nets));
-    feed_table(table, line_walk_sink(&walk));
-    line_walk_finish(&walk, run != nullptr ? run->nextMonth : 0);
-    if (nets->outOfMemory) {
-        write_out_of_memory();
-        return false;
-    }
-    return true;
+    return read && finish_read_history(&walk, history);
 }
 
 }  // namespace
@@ -146,46 +112,45 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
     history_start(&history, period);
     ChosenLines lines;
     chosen_lines_start(&lines, chosen, period, chosen_net(options));
+    lines.wantsDays = options->showDays != 0;
+    lines.wantsNets = options->showNets != 0;
     history.chosen = &lines;
     bool everyPeriod = options->showHistory || options->showNetsByPeriod;
     history.walkOnly = !everyPeriod;
     NetsByPeriod netsByPeriod{};
-    bool started = !options->showNetsByPeriod || nets_by_period_start(&netsByPeriod, chosen_net(options));
+    bool ok = !options->showNetsByPeriod || nets_by_period_start(&netsByPeriod, chosen_net(options));
     if (options->showNetsByPeriod)
         history.nets = &netsByPeriod;
-    DaysTally days;
-    days_start(&days, period->startDay);
-    days.everyYear = true;   /* every line it is given is the chosen period's */
-    NetsTally nets{};
-    bool ok = started && (!options->showNets || nets_start(&nets, chosen_net(options)));
     if (!ok)
         write_out_of_memory();
-    LineWalk every;
-    ok = ok && read_chosen(logs, period, chosen, &history, everyPeriod, &every);
+    ok = ok && read_chosen(logs, period, chosen, &history, everyPeriod);
     if (ok && options->showNetsByPeriod)
         nets_by_period_finish(&netsByPeriod);
+    ChosenRun* run = ok ? chosen_lines_run(&lines, &history.walk, period) : nullptr;
+    /* A log without the chosen period's lines: its tallies are empty. */
+    ChosenRun none{};
+    if (ok && run == nullptr && !lines.outOfMemory && !run_tallies_start(&lines, &none.tallies))
+        lines.outOfMemory = true;
     if (ok && (lines.outOfMemory || netsByPeriod.outOfMemory)) {
         write_out_of_memory();
         ok = false;
     }
-    const ChosenRun* run = ok ? chosen_lines_run(&lines, &history.walk, period) : nullptr;
-    ChosenRun none{};
-    const LogTable* table = run != nullptr ? &run->table : &none.table;
-    /* Every line of the chosen period is its own: none lies outside it,
-     * so the totals are the plain sums, made as its lines were stored,
-     * and no note is owed. */
-    UsageTotals totals = run != nullptr ? run->totals : none.totals;
-    totals.accesses = table->recordCount;
-    ok = ok && tally_views(options, run, table, &days, &nets);
+    RunTallies* tallies = run != nullptr ? &run->tallies : &none.tallies;
     if (ok) {
+        /* Every line of the chosen period is its own: none lies outside
+         * it, so the totals are the plain sums, made as its lines passed,
+         * and no note is owed. */
+        UsageTotals totals = tallies->totals;
+        totals.accesses = tallies->last.count;
+        run_tallies_finish(&lines, tallies, run != nullptr ? run->nextMonth : 0);
         settle_projection(period, &totals, chosen);
-        PeriodParts parts{table, &totals, &history, &days, &nets, &netsByPeriod};
+        PeriodParts parts{&tallies->last, &totals, &history, &tallies->days, &tallies->nets, &netsByPeriod};
         print_chosen(period, options, chosen, &parts, logs);
         *reportTotals = totals;
     }
+    run_tallies_release(&none.tallies);
     chosen_lines_release(&lines);
     history_release(&history);
-    nets_release(&nets);
     nets_by_period_release(&netsByPeriod);
     return ok;
 }

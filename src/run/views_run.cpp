@@ -26,26 +26,6 @@ struct ViewsRun {
     LastLines lastLines;   /* the report's count and last ten, for its JSON object */
 };
 
-/* The report's lines for the JSON object, whatever their periods: their
- * count and last ten. */
-void last_lines_add_line(void* context, Bucket, const WalkLine* line)
-{
-    last_lines_add(context, &line->text, 1);
-}
-
-void last_lines_add_run(void* context, const WalkRun* run)
-{
-    last_lines_add(context, run->lines, run->count);
-}
-
-void last_lines_open(void*, const PeriodWalk*) {}
-void last_lines_settle(void*, GroupOutcome) {}
-
-Tally last_lines_tally(LastLines* lines)
-{
-    return Tally{lines, last_lines_add_line, last_lines_add_run, last_lines_open, last_lines_settle, nullptr};
-}
-
 void views_run_start(ViewsRun* run, const AccountingPeriod* period, const RunOptions* options)
 {
     run->totals = UsageTotals{};
