@@ -13,13 +13,12 @@
 #include "period_log/calendar/period.h"
 #include "platform.h"
 #include "report/report.h"
+#include "run/run_plan.h"
 #include "run/switches.h"
-#include "tallies/report_lines.h"
 #include "totals/totals.h"
 #include "usage_texts.h"
 #include "run/log_check.h"
 #include "views/views.h"
-#include "walk/line_walk.h"
 
 namespace {
 
@@ -64,39 +63,6 @@ int end_command_line(const CommandLine* line)
     }
 }
 
-/* The report, or its figures for scripts, its figures into *totals; false
- * when the log could not be read (its error line is written).  No line is
- * stored: the report's sums and its last ten lines are taken as the lines
- * pass. */
-bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* options, UsageTotals* totals)
-{
-    LastLines last{};
-    ReportLines lines = report_lines_start(chosen_net(options), period->startDay);
-    lines.countsMisfits = true;
-    lines.today = period;
-    lines.everyYear = options->everyYear != 0;
-    LineWalk walk;
-    line_walk_start(&walk, period->startDay);
-    report_lines_join(&lines, &walk);
-    line_walk_add_kept_tally(&walk, last_lines_tally(&last));
-    walk.passesKept = true;
-    if (!read_kept_lines_of(logs, period, line_walk_sink(&walk)))
-        return false;
-    line_walk_finish(&walk);
-    report_lines_settle(&lines, period, totals);
-    if (report_shows_projection(options))
-        settle_projection(period, totals);
-    if (options->jsonOutput)
-        print_json(period, options, &last, totals, nullptr, logs);
-    else if (options->csvOutput)
-        print_report_csv(period, options, totals);
-    else if (options->onelineOutput)
-        print_oneline(period, options, totals);
-    else
-        print_report(period, options, &last, totals);
-    return true;
-}
-
 /* The run the command line asks for, once it is read; its exit status. */
 int run_command_line(AccountingPeriod* period, CommandLine* command)
 {
@@ -118,8 +84,9 @@ int run_command_line(AccountingPeriod* period, CommandLine* command)
     /* The logs are read as one; a log that cannot be opened is explained
      * by its name where it is the only one. */
     const char* path = line.logNames[line.logCount - 1];
-    LogList logs{line.logNames, static_cast<size_t>(line.logCount), options->readAsGiven != 0,
-                 options->jsonOutput != 0 || options->showHistory != 0 || options->showNetsByPeriod != 0, nullptr, 0};
+    RunPlan plan = plan_run(options);
+    LogList logs{line.logNames, static_cast<size_t>(line.logCount), options->readAsGiven != 0, plan.countsPerLog,
+                 nullptr, 0};
     if (logs.asGiven)
         explain_order_against_marks(&line);
     UsageTotals totals{};
@@ -139,8 +106,7 @@ int run_command_line(AccountingPeriod* period, CommandLine* command)
         }
         done = run_chosen_period(&logs, period, options, &chosen, &totals);
     } else {
-        done = views_asked(options) ? run_views(&logs, period, options, &totals)
-                                    : run_report(&logs, period, options, &totals);
+        done = run_planned(&logs, period, options, &plan, &totals);
     }
     log_list_release(&logs);
     if (!done) {

@@ -9,6 +9,7 @@
  */
 #include "period_log/read/log_load.h"
 #include "report/report.h"
+#include "run/run_plan.h"
 #include "views/views.h"
 #include "walk/line_walk.h"
 
@@ -42,41 +43,9 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
                        &daysView);
     Figures netsTotal;
     uint64_t netCount = options->showNets ? nets_finish(parts->nets, &netsTotal) : 0;
-    if (options->jsonOutput) {
-        print_json_open(period, options, parts->lines, parts->totals, chosen);
-        print_logs_json(logs);
-        if (options->showHistory || options->showNetsByPeriod)
-            print_history_json(parts->history, parts->totals, chosen,
-                               options->showNetsByPeriod ? parts->netsByPeriod : nullptr);
-        if (options->showDays)
-            print_days_json(&daysView);
-        if (options->showNets)
-            print_nets_json(parts->nets->slots, netCount);
-        print_json_close(options);
-        return;
-    }
-    if (options->csvOutput) {
-        if (options->showHistory)
-            print_history_csv(parts->history, chosen);
-        if (options->showDays)
-            print_days_csv(&daysView);
-        if (options->showNets)
-            print_nets_csv(parts->nets->slots, netCount);
-        if (options->showNetsByPeriod)
-            print_nets_by_period_csv(parts->history, parts->netsByPeriod, chosen);
-        return;
-    }
-    if (options->showHistory) {
-        print_history(parts->history, parts->totals, chosen);
-        print_logs_read(logs);
-    }
-    PeriodDates dates = period_dates(period, chosen);
-    if (options->showDays)
-        print_days(&daysView, &dates);
-    if (options->showNets)
-        print_nets(parts->nets->slots, netCount, &netsTotal, options, parts->totals, &dates);
-    if (options->showNetsByPeriod)
-        print_nets_by_period(parts->history, parts->netsByPeriod, chosen);
+    ViewsParts views{parts->lines,      parts->totals, parts->history, &daysView,
+                     parts->nets->slots, netCount,      &netsTotal,     parts->netsByPeriod};
+    print_views(period, options, &views, chosen, logs);
 }
 
 /* History takes every line when it is shown.  Otherwise only the lines

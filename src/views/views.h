@@ -42,12 +42,6 @@
 /* Whether any view is asked for instead of the report. */
 bool views_asked(const RunOptions* options);
 
-/* The views' part of a run: the views asked for, in their order, as text
- * or as members of the report's JSON object, with the report's figures
- * into *reportTotals for how the run ends.  False when the log could not
- * be read or memory ran out (the error line is written). */
-bool run_views(LogList* logs, AccountingPeriod* period, const RunOptions* options, UsageTotals* reportTotals);
-
 /* The report, and the views asked for, of the chosen period (--period),
  * with its figures into *reportTotals for how the run ends; false when the
  * log could not be read (its error line is written). */
