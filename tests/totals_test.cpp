@@ -207,11 +207,12 @@ UsageTotals sum(const std::vector<std::string>& lines, NetNames net, bool plain)
     AccountingPeriod period{};
     period.startMonth = 12;
     period.startDay = 1;
-    LogTable table{};
     UsageTotals totals{};
     RunningTotals running{net, &totals};
-    EXPECT_TRUE(load_log(path.c_str(), &period, &table, summing_sink(&running)));
-    log_table_release(&table);
+    const char* name = path.c_str();
+    LogList logs = single_log(&name);
+    EXPECT_TRUE(read_kept_lines_of(&logs, &period, summing_sink(&running)));
+    log_list_release(&logs);
     avoid_fast_loops(false);
     return totals;
 }

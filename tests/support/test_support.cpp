@@ -110,6 +110,11 @@ bool program_runs_emulated()
     return EMULATOR_WORDS[0] != nullptr;
 }
 
+std::string kept_record(const char* bytes, size_t length)
+{
+    return std::string(bytes, length) + (bytes[length] != '\0' ? "\n" : "");
+}
+
 std::string log_line(const std::string& date, const std::string& time, const std::string& fee,
                      const std::string& net, const std::string& ending)
 {

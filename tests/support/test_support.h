@@ -32,6 +32,11 @@ std::string utf16le(const std::string& utf8);
 std::string log_line(const std::string& date, const std::string& time, const std::string& fee,
                      const std::string& net, const std::string& ending = "\n");
 
+/* A line that loading hands on, as it is kept and the last-ten list shows
+ * it: its text, and its line feed where it had one, which the byte after
+ * the text tells (log_load.h). */
+std::string kept_record(const char* bytes, size_t length);
+
 /* A path as a last argument names it from the root, "/" and names with "/"
  * between them: on POSIX the path itself; on Windows the path without its
  * drive, which is then the current one, or under Wine, which reads such a

@@ -1013,9 +1013,7 @@ bool read_several_logs(LineLoader* loader, const char* const* names, size_t coun
     forget_kept();
     sequence.keeping = false;
     ok = ok && release_held();
-    if (ok && !finish_lines(loader)) {
-        write_out_of_memory();
-        ok = false;
-    }
+    if (ok)
+        finish_lines(loader);
     return ok;
 }
