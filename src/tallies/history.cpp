@@ -188,7 +188,7 @@ int64_t periods_from(const HistoryPeriod* from, const HistoryPeriod* to)
     /* The year counts grow by one a line at most, and a chosen period's
      * lies within its years of the last line's: the product stays far
      * inside 64 bits. */
-    return (to->yearsOn - from->yearsOn) * MONTHS_IN_YEAR + to->month - from->month;
+    return month_number(to->yearsOn, to->month) - month_number(from->yearsOn, from->month);
 }
 
 uint64_t empty_periods_between(const HistoryPeriod* earlier, const HistoryPeriod* later)
