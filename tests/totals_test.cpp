@@ -9,6 +9,7 @@
 #include "test_support.h"
 #include "capture_platform.h"
 #include "fast/processor_check.h"
+#include "period_log/read/log_load.h"
 #include "totals/totals.h"
 
 namespace {
@@ -194,8 +195,9 @@ TEST(NetMatchTest, BeginningOfTheName)
 }
 
 /* The sums of a log of these lines, each ended by a line feed, loaded for
- * a period from 1 December with the summing sink, as the program sums: by
- * the plain rules, or, where the processor has AVX2, by the fast loops. */
+ * a period from 1 December and summed as loading hands them on, as the
+ * program sums: by the plain rules, or, where the processor has AVX2, by
+ * the fast loops. */
 UsageTotals sum(const std::vector<std::string>& lines, NetNames net, bool plain)
 {
     std::string log;
@@ -210,7 +212,7 @@ UsageTotals sum(const std::vector<std::string>& lines, NetNames net, bool plain)
     LogTable table{};
     UsageTotals totals{};
     RunningTotals running{net, &totals};
-    EXPECT_TRUE(load_log(path.c_str(), &period, &table, summing_sink(&running)));
+    EXPECT_TRUE(load_log(path.c_str(), &period, &table, KeptLineSink{add_kept_lines, &running}));
     log_table_release(&table);
     avoid_fast_loops(false);
     return totals;
