@@ -176,6 +176,36 @@ void* platform_allocate_zeroed(size_t count, size_t size);
 void* platform_reallocate(void* block, size_t bytes);
 void platform_free(void* block);
 
+/* Room for one more item in a growing array of items of size bytes, count
+ * of them held in room for *capacity: where it is full, the block doubled
+ * (first items for an empty one), the same on every system.  False, and
+ * the block and *capacity left as they were, when memory ran out or twice
+ * the items would be more than a block can hold. */
+inline bool platform_make_room(void** items, uint64_t count, uint64_t* capacity, size_t size, uint64_t first)
+{
+    if (count < *capacity)
+        return true;
+    uint64_t more = *capacity == 0 ? first : *capacity * 2;   /* held items fit memory: no wrap */
+    if (more > SIZE_MAX / size)
+        return false;
+    void* grown = platform_reallocate(*items, static_cast<size_t>(more) * size);
+    if (grown == nullptr)
+        return false;
+    *items = grown;
+    *capacity = more;
+    return true;
+}
+
+/* platform_make_room for an array of Item. */
+template <typename Item>
+bool platform_room_for(Item** items, uint64_t count, uint64_t* capacity, uint64_t first)
+{
+    void* block = *items;
+    bool made = platform_make_room(&block, count, capacity, sizeof(Item), first);
+    *items = static_cast<Item*>(block);
+    return made;
+}
+
 /* A large block of memory that is never moved, on large pages where the
  * system offers them; null when memory ran out.  Given back whole. */
 void* platform_allocate_large(size_t bytes);

@@ -37,14 +37,8 @@ bool add_run(ChosenLines* lines, int64_t yearsOn)
         memmove(lines->runs, lines->runs + lines->first, static_cast<size_t>(lines->count) * sizeof(ChosenRun));
         lines->first = 0;
     }
-    if (lines->count == lines->capacity) {
-        uint64_t capacity = lines->capacity == 0 ? FIRST_CAPACITY : lines->capacity * 2;
-        void* grown = platform_reallocate(lines->runs, static_cast<size_t>(capacity) * sizeof(ChosenRun));
-        if (grown == nullptr)
-            return false;
-        lines->runs = static_cast<ChosenRun*>(grown);
-        lines->capacity = capacity;
-    }
+    if (!platform_room_for(&lines->runs, lines->count, &lines->capacity, FIRST_CAPACITY))
+        return false;
     lines->runs[lines->count++] = ChosenRun{yearsOn, LogTable{}, UsageTotals{}, 0};
     return true;
 }

@@ -25,23 +25,12 @@ void* allocate_block(uint64_t block)
     return bytes < LARGE_BLOCK ? platform_allocate(bytes) : platform_allocate_large(bytes);
 }
 
-bool grow_block_array(LogTable* table)
-{
-    uint64_t capacity = table->blockCapacity ? table->blockCapacity * 2 : FIRST_BLOCK_POINTERS;
-    void* grown = platform_reallocate(table->blocks, capacity * sizeof(LogRecord*));
-    if (grown == nullptr)
-        return false;
-    table->blocks = static_cast<LogRecord**>(grown);
-    table->blockCapacity = capacity;
-    return true;
-}
-
 }  // namespace
 
 bool log_table_reserve(LogTable* table, uint64_t index)
 {
     while (log_block_place(index).block >= table->blockCount) {
-        if (table->blockCount == table->blockCapacity && !grow_block_array(table))
+        if (!platform_room_for(&table->blocks, table->blockCount, &table->blockCapacity, FIRST_BLOCK_POINTERS))
             return false;
         void* block = allocate_block(table->blockCount);
         if (block == nullptr)
