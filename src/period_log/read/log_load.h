@@ -1,6 +1,9 @@
 /*
- * Loading the log: every line from the first one dated in the period to the
- * end of the file goes into the table.
+ * Reading the logs of a run as one log: the report's read stores in the
+ * table every line from the first one dated in the period to the end,
+ * while the views', --check's and --period's hand the lines to a sink and
+ * store none; either way a sink is told of the lines in batches as they
+ * are read.  Also the error lines of reading.
  */
 #ifndef ZAVCALC_LOG_LOAD_H
 #define ZAVCALC_LOG_LOAD_H

@@ -155,7 +155,7 @@ struct Sequence {
     uint64_t keptRoom;
 };
 
-Sequence sequence;
+Sequence sequence;   /* large: static, and one read runs at a time */
 
 void keep_mark(const LineMark& mark)
 {
@@ -201,7 +201,7 @@ void forget_kept()
     sequence.keptCount = 0;
     sequence.keptRoom = 0;
     sequence.keptReady = false;
-}   /* large: static, and one read runs at a time */
+}
 
 char* slot_bytes(uint64_t block)
 {
