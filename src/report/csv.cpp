@@ -63,7 +63,7 @@ struct CsvLine {
 };
 
 /* A member of the table: one asked for, not an array. */
-void write_part(void* context, const MemberPart* part, const void* row)
+void write_part(void* context, const MemberPart* part, const void*)
 {
     CsvLine* line = static_cast<CsvLine*>(context);
     if (part->member->isList)
@@ -79,8 +79,7 @@ void write_part(void* context, const MemberPart* part, const void* row)
         platform_write(part->name, strlen(part->name));
         return;
     }
-    MemberValue value = part_value(part, row);
-    write_field(&value);
+    write_field(part->value);
 }
 
 void write_csv_line(const RowKind* kind, const void* row, bool header)

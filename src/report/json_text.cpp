@@ -30,20 +30,21 @@ struct MemberPath {
     size_t count;
 };
 
+/* The path's names, cut at its dots, after those split holds already. */
 void split_into(MemberPath* split, const char* path)
 {
     const char* part = path;
-    for (;;) {
-        const char* dot = strchr(part, '.');
-        size_t length = dot != nullptr ? static_cast<size_t>(dot - part) : strlen(part);
+    for (const char* at = path;; at++) {
+        if (*at != '.' && *at != '\0')
+            continue;
         if (split->count < DEPTH_MAX) {
             split->parts[split->count] = part;
-            split->lengths[split->count] = length;
+            split->lengths[split->count] = static_cast<size_t>(at - part);
             split->count++;
         }
-        if (dot == nullptr)
+        if (*at == '\0')
             return;
-        part = dot + 1;
+        part = at + 1;
     }
 }
 
@@ -116,8 +117,7 @@ void close_objects(MembersPut* put, size_t from, size_t to)
 void put_part(void* context, const MemberPart* part, const void* row)
 {
     MembersPut* put = static_cast<MembersPut*>(context);
-    MemberValue value = part_value(part, row);
-    if (value.kind == VALUE_MISSING)
+    if (part->value->kind == VALUE_MISSING)
         return;
     MemberPath path = part_path(part);
     size_t shared = put->open.count > 0 ? shared_parents(&put->open, &path) : 0;
@@ -128,7 +128,7 @@ void put_part(void* context, const MemberPart* part, const void* row)
         put->needsComma = false;
     }
     put_key(put, path.parts[path.count - 1], path.lengths[path.count - 1]);
-    put_value(put->text, &value, row);
+    put_value(put->text, part->value, row);
     put->needsComma = true;
     put->open = path;
 }

@@ -142,6 +142,17 @@ namespace {
 const char* const FIGURE_NAMES[] = {"accesses", "fee", "seconds"};
 constexpr size_t FIGURE_COUNT = sizeof FIGURE_NAMES / sizeof FIGURE_NAMES[0];
 
+/* Figure i of figures (0 accesses, 1 fee, 2 seconds), missing where the
+ * figures are. */
+MemberValue figure_value(const MemberValue* figures, size_t i)
+{
+    if (figures->kind != VALUE_FIGURES)
+        return missing_value();
+    if (i == 0)
+        return count_value(figures->figures.accesses);
+    return integer_value(i == 1 ? figures->figures.fee : figures->figures.seconds);
+}
+
 }  // namespace
 
 void each_member_part(const RowKind* kind, const void* row, EachPart each, void* context)
@@ -150,29 +161,16 @@ void each_member_part(const RowKind* kind, const void* row, EachPart each, void*
         const Member* member = &kind->members[i];
         if (!member_asked(member, row))
             continue;
+        MemberValue value = member->read(row);
         if (!member->isFigures) {
-            MemberPart part{member, 0, "", member->path};
+            MemberPart part{member, "", member->path, &value};
             each(context, &part, row);
             continue;
         }
         for (size_t figure = 0; figure < FIGURE_COUNT; figure++) {
-            MemberPart part{member, figure, member->path, FIGURE_NAMES[figure]};
+            MemberValue figureValue = figure_value(&value, figure);
+            MemberPart part{member, member->path, FIGURE_NAMES[figure], &figureValue};
             each(context, &part, row);
         }
-    }
-}
-
-MemberValue part_value(const MemberPart* part, const void* row)
-{
-    MemberValue value = part->member->read(row);
-    if (!part->member->isFigures || value.kind != VALUE_FIGURES)
-        return value;
-    switch (part->figure) {
-    case 0:
-        return count_value(value.figures.accesses);
-    case 1:
-        return integer_value(value.figures.fee);
-    default:
-        return integer_value(value.figures.seconds);
     }
 }

@@ -95,21 +95,19 @@ size_t number_text(const MemberValue* value, char* out);
 bool member_asked(const Member* member, const void* row);
 
 /* One member of a row's object or table as the writers take it: a member,
- * or one of the three figures of a figures member.  Its full name is
- * parent, a dot where parent is not "", then name. */
+ * or one of the three figures of a figures member, with its value read
+ * from the row.  Its full name is parent, a dot where parent is not "",
+ * then name. */
 struct MemberPart {
     const Member* member;
-    size_t figure;        /* of a figures member: 0 accesses, 1 fee, 2 seconds */
     const char* parent;   /* "" but for a figure of a member named */
     const char* name;
+    const MemberValue* value;   /* missing, for each figure, where the figures are */
 };
 
 /* Each member of kind that row asks for (member_asked), in order, a
  * figures member as its three, handed to each. */
 typedef void (*EachPart)(void* context, const MemberPart* part, const void* row);
 void each_member_part(const RowKind* kind, const void* row, EachPart each, void* context);
-
-/* The value of a part of row: its member's own, or one of its figures. */
-MemberValue part_value(const MemberPart* part, const void* row);
 
 #endif
