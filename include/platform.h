@@ -3,10 +3,10 @@
  * environment, standard output, standard error, standard input, ending the
  * run, the log files (plain or gzip) and the program's memory (the table
  * of log lines, history's periods, the nets' table and shares, a /n value
- * being converted).  CMake chooses the POSIX or the Windows implementation; the
- * tests link one of their own for the date, the standard streams and that
- * memory, so that they can fix the date, capture the output and have
- * memory run out.
+ * being converted), with the one way an array of it grows.  CMake chooses
+ * the POSIX or the Windows implementation; the tests link one of their own
+ * for the date, the standard streams and that memory, so that they can fix
+ * the date, capture the output and have memory run out.
  */
 #ifndef ZAVCALC_PLATFORM_H
 #define ZAVCALC_PLATFORM_H

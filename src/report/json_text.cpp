@@ -48,6 +48,7 @@ void split_into(MemberPath* split, const char* path)
     }
 }
 
+/* A part's full name, cut at its dots. */
 MemberPath part_path(const MemberPart* part)
 {
     MemberPath split{};
@@ -108,12 +109,16 @@ void put_value(JsonText* text, const MemberValue* value, const void* row)
     }
 }
 
+/* Closes the objects open below depth from, down to depth to. */
 void close_objects(MembersPut* put, size_t from, size_t to)
 {
     for (size_t depth = from; depth > to; depth--)
         json_put_literal(put->text, "}");
 }
 
+/* One member of the row, after closing the objects it is not in and
+ * opening those of its name it is the first in; a missing one is left
+ * out. */
 void put_part(void* context, const MemberPart* part, const void* row)
 {
     MembersPut* put = static_cast<MembersPut*>(context);
