@@ -1,9 +1,9 @@
 /*
- * Reading the logs of a run as one log: the report's read stores in the
- * table every line from the first one dated in the period to the end,
- * while the views', --check's and --period's hand the lines to a sink and
- * store none; either way a sink is told of the lines in batches as they
- * are read.  Also the error lines of reading.
+ * Reading the logs of a run as one log: every line, or those from the
+ * first one dated in the period to the end (the kept lines), handed to a
+ * sink in batches as they are read, with none stored; or the kept lines
+ * stored in a table as well (load_log, load_logs).  Also the error lines
+ * of reading.
  */
 #ifndef ZAVCALC_LOG_LOAD_H
 #define ZAVCALC_LOG_LOAD_H
