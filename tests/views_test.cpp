@@ -938,7 +938,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         period.startDay = static_cast<uint16_t>(pick(random) % 29);
         period.dayCount = compute_period(&period);
       for (bool everyYear : {false, true}) {
-        LogTable table{};
+        LastLines kept{};
         UsageTotals totals{};
         ReportLines lines = report_lines_start(NetNames{"A", ""}, period.startDay);
         lines.everyYear = everyYear;
@@ -955,8 +955,12 @@ TEST(ViewsInvariantTest, RandomLogs)
         report_lines_join(&lines, &walk);
         line_walk_add_kept_tally(&walk, days_tally(&days));
         line_walk_add_kept_tally(&walk, nets_tally(&nets));
+        line_walk_add_kept_tally(&walk, last_lines_tally(&kept));
         walk.passesKept = true;
-        ASSERT_TRUE(load_log(path.c_str(), &period, &table, line_walk_sink(&walk)));
+        const char* name = path.c_str();
+        LogList logs = single_log(&name);
+        ASSERT_TRUE(read_kept_lines_of(&logs, &period, line_walk_sink(&walk)));
+        log_list_release(&logs);
         line_walk_finish(&walk);
         report_lines_settle(&lines, &period, &totals);
         History history;
@@ -968,7 +972,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         Figures current = history_current_period(&history).figures;
         const Figures also{totals.earlierAccesses, totals.earlierFee, totals.earlierSeconds};
         if (everyYear) {
-            EXPECT_EQ(report.accesses, table.recordCount);
+            EXPECT_EQ(report.accesses, kept.count);
             add_figures(&current, &also);
         }
         EXPECT_TRUE(same(current, report.accesses, report.fee, report.seconds));
@@ -1033,7 +1037,6 @@ TEST(ViewsInvariantTest, RandomLogs)
         EXPECT_EQ(rows_read_for_views(path, &period, false, everyYear), loaded);
         history_release(&history);
         nets_release(&nets);
-        log_table_release(&table);
       }
     }
     EXPECT_GT(afterToday, 0u);

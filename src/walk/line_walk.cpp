@@ -6,6 +6,7 @@
 #include "walk/line_walk.h"
 
 #include "period_log/year_walk/period_runs.h"
+#include "totals/fitting_runs.h"
 #include "totals/line_check.h"
 #include "totals/totals.h"
 
