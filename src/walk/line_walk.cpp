@@ -164,16 +164,22 @@ size_t latest_run(LineWalk* walk, const LineText* lines, size_t i, size_t count,
 }
 
 /* The lines of a run dated after today: only in a period of today's
- * start month can there be any.  Lines that fit plainly have their date
- * fields where plain_line_date reads them. */
-uint64_t count_after_today(const LineWalk* walk, const LineText* lines, size_t count, bool fitPlainly)
+ * start month can there be any.  The stretches without one are passed
+ * over by run_length; each line it stops at is judged on its own. */
+uint64_t count_after_today(const LineWalk* walk, const LineText* lines, size_t count)
 {
     if (walk->today.startMonth == 0 || walk->rule.walk.month != walk->today.startMonth)
         return 0;
+    RunRule notAfter{walk->rule.walk.startDay, walk->rule.walk.month, true, 0, 0, nullptr, walk->today};
     uint64_t after = 0;
-    for (size_t i = 0; i < count; i++) {
-        LineDate date = fitPlainly ? plain_line_date(lines[i]) : read_line_date(lines[i].bytes, lines[i].length);
-        after += is_after_today(date, walk->rule.walk.startDay, walk->today);
+    size_t i = 0;
+    while (i < count) {
+        i += run_length(lines + i, count - i, &notAfter);
+        if (i == count)
+            break;
+        after += is_after_today(read_line_date(lines[i].bytes, lines[i].length), walk->rule.walk.startDay,
+                                walk->today);
+        i++;
     }
     return after;
 }
@@ -268,7 +274,7 @@ size_t line_walk_take_from(LineWalk* walk, const LineText* lines, size_t from, s
             taken.sums = run_figures(lines + i, run);
         if (runs_judged(walk) && !fitting)
             taken.misfits = count_misfits(lines, i, i + run, &cursor);
-        taken.afterToday = count_after_today(walk, lines + i, run, fitting);
+        taken.afterToday = count_after_today(walk, lines + i, run);
         tell_run(&walk->every, &taken);
         tell_kept_run(walk, &taken);
         i += run;
