@@ -531,6 +531,73 @@ TEST(ViewsModelTest, TheWalksBatchesTellWhatItsLineStepTells)
     }
 }
 
+/* A period opened, told to the kept tallies, by its month alone: they
+ * count their years from their own first period. */
+void record_kept_open(void* context, const PeriodWalk* walk)
+{
+    static_cast<WalkRecord*>(context)->events.push_back("open " + std::to_string(walk->month));
+}
+
+/* The kept tallies of a walk over every line against a walk over the kept
+ * lines alone, after the lead of the lines before them, as loading hands
+ * them on: the same lines into the same buckets, the same periods opened
+ * and groups settled, as many misfits and lines after today; on logs kept
+ * for years before the report's first line, and on random logs. */
+TEST(ViewsModelTest, TheKeptLinesAmongEveryLineAreTheKeptLinesAlone)
+{
+    std::mt19937 random(3502);
+    for (int round = 0; round < 300; round++) {
+        AccountingPeriod period = random_period(random);
+        if (period.startDay > 28)
+            period.startDay = 28;   /* a period whose start day every month has */
+        std::vector<std::string> log =
+            round % 2 == 0 ? years_before_report(random, &period) : random_log(random, random() % 3000);
+        std::vector<LineText> texts = texts_of(log);
+        /* the first kept line, and the lead of the rule before it */
+        size_t first = texts.size();
+        YearRule before = year_rule_start(period.startDay);
+        for (size_t i = 0; i < texts.size() && first == texts.size(); i++) {
+            LineDate date = read_line_date(texts[i].bytes, texts[i].length);
+            if (is_in_period(&period, date.month, date.day))
+                first = i;
+            else
+                year_rule_add(&before, date);
+        }
+        LineWalk every, kept;
+        WalkRecord everyRecord, keptRecord;
+        for (LineWalk* walk : {&every, &kept}) {
+            line_walk_start(walk, period.startDay);
+            walk->countsMisfits = round % 3 != 0;
+            if (round % 4 < 2)
+                walk->today = today_limit(&period);
+        }
+        line_walk_keep_from(&every, &period);
+        line_walk_add_kept_tally(&every,
+                                 Tally{&everyRecord, record_line, record_run, record_kept_open, record_settle, nullptr});
+        line_walk_add_kept_tally(&kept,
+                                 Tally{&keptRecord, record_line, record_run, record_kept_open, record_settle, nullptr});
+        line_walk_lead(&kept, before.writtenMonth);
+        for (size_t done = 0; done < texts.size();) {
+            size_t size = std::min(batch_size(random), texts.size() - done);
+            line_walk_take(&every, texts.data() + done, size);
+            done += size;
+        }
+        for (size_t done = first; done < texts.size();) {
+            size_t size = std::min(batch_size(random), texts.size() - done);
+            line_walk_take(&kept, texts.data() + done, size);
+            done += size;
+        }
+        line_walk_finish(&every);
+        line_walk_finish(&kept);
+        SCOPED_TRACE("round " + std::to_string(round) + ", first kept line " + std::to_string(first));
+        ASSERT_EQ(everyRecord.events.size(), keptRecord.events.size());
+        for (size_t e = 0; e < keptRecord.events.size(); e++)
+            ASSERT_EQ(everyRecord.events[e], keptRecord.events[e]) << "event " << e;
+        EXPECT_EQ(everyRecord.misfits, keptRecord.misfits);
+        EXPECT_EQ(everyRecord.latestAfterToday, keptRecord.latestAfterToday);
+    }
+}
+
 /* The report's own sums, the days and the nets, as the report's sink
  * feeds them, against their line steps; most rounds with the report's
  * count of the lines that do not fit, some of them noted as cut. */
