@@ -435,7 +435,7 @@ TEST(ViewsModelTest, HistoryRunsStopAtTheReportsFirstLine)
 }
 
 /* What a walk tells its tallies, line by line: each event as text, a
- * run's lines as lines of the latest period; the misfits and the lines
+ * run's lines as lines of its bucket; the misfits and the lines
  * after today of the latest period summed apart, since a run tells only
  * their counts. */
 struct WalkRecord {
@@ -459,7 +459,7 @@ void record_run(void* context, const WalkRun* run)
     WalkRecord* record = static_cast<WalkRecord*>(context);
     for (size_t i = 0; i < run->count; i++)
         record->events.push_back("line " + std::to_string(reinterpret_cast<uintptr_t>(run->lines[i].bytes)) + " " +
-                                 std::to_string(BUCKET_LATEST));
+                                 std::to_string(run->bucket) + (run->bucket == BUCKET_LATEST ? "" : " 0"));
     record->misfits += run->misfits;
     record->latestAfterToday += run->afterToday;
 }

@@ -164,7 +164,7 @@ void check_run(void* context, const WalkRun* run)
 {
     LogCheck* check = static_cast<LogCheck*>(context);
     TodayLimit limit = today_limit(check->period);
-    bool datesMatter = limit.startMonth != 0 && check->latest.month == limit.startMonth;
+    bool datesMatter = run->bucket == BUCKET_LATEST && limit.startMonth != 0 && check->latest.month == limit.startMonth;
     LongLineCursor cursor{run->longLines, 0};
     for (size_t i = 0; i < run->count; i++) {
         uint64_t number = ++check->lines;
@@ -174,7 +174,8 @@ void check_run(void* context, const WalkRun* run)
         LineFault fault = fits ? LINE_FITS : line_fault(text, longer);
         if (datesMatter || fault != LINE_FITS) {
             LineDate date = fits ? plain_line_date(text) : read_line_date(text.bytes, text.length);
-            dated_in_latest(check, number, date, fault == LINE_FITS);
+            if (datesMatter)
+                dated_in_latest(check, number, date, fault == LINE_FITS);
             if (fault != LINE_FITS)
                 list_line(check, number, fault, date);
         }

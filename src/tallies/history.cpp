@@ -76,7 +76,7 @@ void history_add_line(void* context, Bucket bucket, const WalkLine* line)
 void history_add_run(void* context, const WalkRun* run)
 {
     History* history = static_cast<History*>(context);
-    if (history->outOfMemory)
+    if (history->outOfMemory || run->bucket == BUCKET_NONE)
         return;
     /* The nets read the run's figures line by line, and history's sums
      * are theirs (history_finish): not read again. */

@@ -163,6 +163,25 @@ size_t latest_run(LineWalk* walk, const LineText* lines, size_t i, size_t count,
     return run > 0 ? run : latest_period_run(&walk->rule, lines + i, count - i);
 }
 
+/* How many lines from lines[i] on are undated while no period has begun
+ * and no group waits: each goes into none, with no step of the rule.  An
+ * undated line may pass the report's test (a Month of 13, a Day of 0):
+ * the first that does is kept, and ends the run. */
+size_t no_period_run(const LineWalk* walk, const LineText* lines, size_t i, size_t count)
+{
+    if (walk->rule.walk.month != 0 || walk->rule.waiting)
+        return 0;
+    bool looksForKept = !walk->keptBegun;
+    size_t n = 0;
+    for (; i + n < count; n++) {
+        LineDate date = read_line_date(lines[i + n].bytes, lines[i + n].length);
+        if (line_period_month(date, walk->rule.walk.startDay) != 0 ||
+            (looksForKept && is_in_period(walk->keptFrom, date.month, date.day)))
+            break;
+    }
+    return n;
+}
+
 /* The lines of a run dated after today: only in a period of today's
  * start month can there be any.  The stretches without one are passed
  * over by run_length; each line it stops at is judged on its own. */
@@ -184,16 +203,18 @@ uint64_t count_after_today(const LineWalk* walk, const LineText* lines, size_t c
     return after;
 }
 
-/* A run of the latest period, to the kept tallies: passed over before the
- * first kept line, line by line before their first period opens. */
+/* A run to the kept tallies: passed over before the first kept line, line
+ * by line before their first period opens. */
 void tell_kept_run(LineWalk* walk, const WalkRun* run)
 {
     if (walk->kept.count == 0)
         return;
     if (!walk->keptBegun) {
+        /* A run in none is not summed for the tallies of every line. */
+        bool summed = walk->sumsRuns && run->bucket == BUCKET_LATEST;
         if (walk->passesKept)
-            tell_pass(walk, run->count, walk->sumsRuns ? run->sums.fee : run_figures(run->lines, run->count).fee,
-                      false);
+            tell_pass(walk, run->count, summed ? run->sums.fee : run_figures(run->lines, run->count).fee,
+                      run->bucket == BUCKET_NONE && run->noDatedBefore);
         return;
     }
     if (walk->keptOpen) {
@@ -205,8 +226,21 @@ void tell_kept_run(LineWalk* walk, const WalkRun* run)
         LineText text = run->lines[i];
         WalkLine line = read_walk_line(walk, text, read_line_date(text.bytes, text.length),
                                        is_long_line(&cursor, run->first + i));
-        tell_kept_line(walk, BUCKET_LATEST, &line, false);
+        tell_kept_line(walk, run->bucket, &line, false);
     }
+}
+
+/* Lines before the first period, undated, as one run: to the tallies of
+ * every line, and to the kept ones as their line steps tell them. */
+void tell_no_period_run(LineWalk* walk, const LineText* lines, size_t i, size_t run, LongLineCursor* cursor)
+{
+    WalkRun taken{lines + i, run, Figures{}, 0, 0, &walk->longLines, i};
+    taken.bucket = BUCKET_NONE;
+    taken.noDatedBefore = walk->rule.writtenMonth == 0;
+    if (walk->countsMisfits && walk->misfitsMonth == 0)
+        taken.misfits = count_misfits(lines, i, i + run, cursor);
+    tell_run(&walk->every, &taken);
+    tell_kept_run(walk, &taken);
 }
 
 }  // namespace
@@ -262,6 +296,12 @@ size_t line_walk_take_from(LineWalk* walk, const LineText* lines, size_t from, s
     LongLineCursor cursor{&walk->longLines, 0};
     size_t i = from;
     while (i < count && !(stop && walk->keptBegun)) {
+        size_t none = no_period_run(walk, lines, i, count);
+        if (none > 0) {
+            tell_no_period_run(walk, lines, i, none, &cursor);
+            i += none;
+            continue;
+        }
         bool fitting;
         size_t run = latest_run(walk, lines, i, count, &cursor, &fitting);
         if (run == 0) {

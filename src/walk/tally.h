@@ -36,15 +36,19 @@ struct WalkLine {
     bool noDatedBefore;    /* no dated line comes before it, not even one loading dropped */
 };
 
-/* A run of lines that all go into the walk's latest period. */
+/* A run of lines that all go into the walk's latest period, or, before
+ * its first, undated lines that all go into none (told only to the
+ * tallies of every line). */
 struct WalkRun {
     const LineText* lines;
     size_t count;
-    Figures sums;       /* run_figures, when a tally takes the sums */
+    Figures sums;       /* run_figures, when a tally takes the sums, of a run in the latest period */
     uint64_t misfits;   /* how many do not fit the layout, when the walk judges the run */
     uint64_t afterToday;   /* how many are dated after today, when the walk is told of today */
     const LongLines* longLines;   /* loading's notes of the batch's long lines */
     size_t first;                 /* the run's first line in the batch, as the notes count */
+    Bucket bucket = BUCKET_LATEST;
+    bool noDatedBefore = false;   /* of a run in none: no dated line comes before it */
 };
 
 /* Lines that loading drops before the first kept one: how many, their
