@@ -182,23 +182,32 @@ size_t no_period_run(const LineWalk* walk, const LineText* lines, size_t i, size
     return n;
 }
 
+/* A line's date, read where it lies when the line fits plainly (its
+ * cut, if any, lies far past the date). */
+LineDate quick_line_date(LineText text)
+{
+    return fits_plainly(text, false) ? plain_line_date(text) : read_line_date(text.bytes, text.length);
+}
+
 /* The lines of a run dated after today: only in a period of today's
  * start month can there be any.  The stretches without one are passed
- * over by run_length; each line it stops at is judged on its own. */
+ * over by run_length, those of them one by one. */
 uint64_t count_after_today(const LineWalk* walk, const LineText* lines, size_t count)
 {
     if (walk->today.startMonth == 0 || walk->rule.walk.month != walk->today.startMonth)
         return 0;
-    RunRule notAfter{walk->rule.walk.startDay, walk->rule.walk.month, true, 0, 0, nullptr, walk->today};
+    uint16_t startDay = walk->rule.walk.startDay;
+    RunRule notAfter{startDay, walk->rule.walk.month, true, 0, 0, nullptr, walk->today};
     uint64_t after = 0;
     size_t i = 0;
     while (i < count) {
         i += run_length(lines + i, count - i, &notAfter);
-        if (i == count)
-            break;
-        after += is_after_today(read_line_date(lines[i].bytes, lines[i].length), walk->rule.walk.startDay,
-                                walk->today);
-        i++;
+        size_t from = i;
+        while (i < count && is_after_today(quick_line_date(lines[i]), startDay, walk->today))
+            i++;
+        after += i - from;
+        if (i == from && i < count)
+            i++;   /* a line of a shape the fast loop leaves to the plain one, not after today */
     }
     return after;
 }
