@@ -98,19 +98,6 @@ NetRow* row_of(NetTable* table, LineText name, bool chosen, uint64_t period)
     return row;
 }
 
-/* The rows of the tally as a table, and back. */
-NetTable rows_of(const NetsTally* tally)
-{
-    return NetTable{tally->slots, tally->slotCount, tally->used};
-}
-
-void set_rows(NetsTally* tally, const NetTable* table)
-{
-    tally->slots = table->slots;
-    tally->slotCount = table->slotCount;
-    tally->used = table->used;
-}
-
 /* Adds figures to the row of the name in the tally's latest period. */
 void add_to_row(NetsTally* tally, NetTable* table, LineText name, bool chosen, const Figures* figures)
 {
@@ -137,13 +124,11 @@ void settle_waiting(NetsTally* tally, GroupOutcome group)
     if (group == GROUP_NONE || waiting->used == 0)
         return;
     bool counted = tally->everyLine || (group != GROUP_NO_PERIOD && counts_latest(tally));
-    NetTable rows = rows_of(tally);
     for (uint64_t i = 0; counted && i < waiting->slotCount; i++) {
         const NetRow* row = &waiting->slots[i];
         if (row->figures.accesses != 0)
-            add_to_row(tally, &rows, LineText{row->name, row->length}, row->chosen, &row->figures);
+            add_to_row(tally, &tally->rows, LineText{row->name, row->length}, row->chosen, &row->figures);
     }
-    set_rows(tally, &rows);
     if (waiting->slotCount > WAITING_SLOTS) {
         platform_free(waiting->slots);
         *waiting = NetTable{};
@@ -206,10 +191,10 @@ bool nets_start(NetsTally* tally, NetNames net)
     *tally = NetsTally{};
     tally->net = net;
     tally->netChosen = net_chosen(net);
-    tally->slots = static_cast<NetRow*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(NetRow)));
-    tally->slotCount = FIRST_SLOTS;
+    tally->rows.slots = static_cast<NetRow*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(NetRow)));
+    tally->rows.slotCount = FIRST_SLOTS;
     tally->everyLine = true;
-    tally->outOfMemory = tally->slots == nullptr;
+    tally->outOfMemory = tally->rows.slots == nullptr;
     return !tally->outOfMemory;
 }
 
@@ -229,11 +214,9 @@ void nets_add_in_latest(NetsTally* tally, LineText text, LineFigures line)
      * a new or a stale one is left to row_of. */
     LineText name = net_name(text);
     bool chosen = tally->netChosen && belongs_to_net(text, tally->net);
-    NetRow* row = find_slot(tally->slots, tally->slotCount, name, chosen);
+    NetRow* row = find_slot(tally->rows.slots, tally->rows.slotCount, name, chosen);
     if (row->figures.accesses == 0 || row->period != tally->period) {
-        NetTable rows = rows_of(tally);
-        row = row_of(&rows, name, chosen, tally->period);
-        set_rows(tally, &rows);
+        row = row_of(&tally->rows, name, chosen, tally->period);
     }
     if (row == nullptr)
         tally->outOfMemory = true;
@@ -338,14 +321,14 @@ uint64_t nets_finish(NetsTally* tally, Figures* total)
     bool counts = tally->everyLine || (tally->latestMonth != 0 && tally->latestMonth == tally->targetMonth);
     *total = Figures{};
     uint64_t count = 0;
-    for (uint64_t i = 0; counts && i < tally->slotCount; i++) {
-        if (tally->slots[i].figures.accesses != 0 && tally->slots[i].period == tally->period) {
-            add_figures(total, &tally->slots[i].figures);
-            tally->slots[count++] = tally->slots[i];
+    for (uint64_t i = 0; counts && i < tally->rows.slotCount; i++) {
+        if (tally->rows.slots[i].figures.accesses != 0 && tally->rows.slots[i].period == tally->period) {
+            add_figures(total, &tally->rows.slots[i].figures);
+            tally->rows.slots[count++] = tally->rows.slots[i];
         }
     }
-    std::sort(tally->slots, tally->slots + count, net_comes_first);
-    if (set_shares(tally->slots, count, total->fee) == SHARES_NO_MEMORY)
+    std::sort(tally->rows.slots, tally->rows.slots + count, net_comes_first);
+    if (set_shares(tally->rows.slots, count, total->fee) == SHARES_NO_MEMORY)
         tally->outOfMemory = true;
     return count;
 }
@@ -353,7 +336,7 @@ uint64_t nets_finish(NetsTally* tally, Figures* total)
 void nets_release(NetsTally* tally)
 {
     platform_free(tally->waiting.slots);
-    platform_free(tally->slots);
+    platform_free(tally->rows.slots);
     *tally = NetsTally{};
 }
 
@@ -380,7 +363,7 @@ bool nets_copy(const NetsTally* from, NetsTally* to)
 {
     bool failed = false;
     *to = *from;
-    to->slots = copy_rows(from->slots, from->slotCount, &failed);
+    to->rows.slots = copy_rows(from->rows.slots, from->rows.slotCount, &failed);
     to->waiting.slots = copy_rows(from->waiting.slots, from->waiting.slotCount, &failed);
     if (failed)
         nets_release(to);
