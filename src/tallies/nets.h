@@ -101,13 +101,14 @@ void nets_add_run_in_latest(NetsTally* tally, const LineText* lines, size_t coun
 size_t nets_latest_run(const NetsTally* tally, const LineText* lines, size_t count);
 
 /* The step of nets_add_in_latest for a line whose name has that key
- * (name_key.h) and whose row of the latest period is in the key's own
- * slot of the cache: its figures added there.  False, adding nothing,
- * for any other line.  The cache must be of the table as it is now. */
-inline bool add_to_cached_row(NetsTally* tally, const NameKey& key, LineFigures figures)
+ * (name_key.h) and whose row of the tally's latest period (period) is in
+ * the key's own slot of the tally's cache (nameCache): its figures added
+ * there.  False, adding nothing, for any other line.  The cache must be of
+ * the table as it is now. */
+inline bool add_to_cached_row(const NetCacheSlot* nameCache, uint64_t period, const NameKey& key, LineFigures figures)
 {
-    const NetCacheSlot* slot = &tally->nameCache[name_key_place(key)];
-    if (!same_name_key(slot->key, key) || slot->row->period != tally->period)
+    const NetCacheSlot* slot = &nameCache[name_key_place(key)];
+    if (!same_name_key(slot->key, key) || slot->row->period != period)
         return false;
     add_read_figures(&slot->row->figures, figures);
     return true;

@@ -292,7 +292,7 @@ void nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineTex
     for (size_t i = 0; i < count; i++) {
         LineFigures figures{parse_fee(lines[i]), parse_duration(lines[i])};
         if (!NAME_KEYS_READ || lines[i].length <= COLUMN_NET_NAME ||
-            !add_to_cached_cell(tally, name_key(lines[i]), latestFirst, figures)) {
+            !add_to_cached_cell(tally->nameCache, tally->cells, latestFirst, name_key(lines[i]), figures)) {
             if (!add_to_latest_cell(tally, lines[i], latestFirst, figures))
                 return;
         }

@@ -94,14 +94,16 @@ void nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineTex
 bool add_to_latest_cell(NetsByPeriod* tally, LineText text, uint64_t latestFirst, LineFigures figures);
 
 /* add_to_latest_cell for a line whose name has that key (name_key.h) and
- * whose cell of the latest period the key's own slot of the cache holds.
- * False, adding nothing, for any other line. */
-inline bool add_to_cached_cell(NetsByPeriod* tally, const NameKey& key, uint64_t latestFirst, LineFigures figures)
+ * whose cell of the latest period the key's own slot of the tally's cache
+ * (nameCache) holds, among the tally's cells.  False, adding nothing, for
+ * any other line. */
+inline bool add_to_cached_cell(const NameCacheSlot* nameCache, NetCell* cells, uint64_t latestFirst,
+                               const NameKey& key, LineFigures figures)
 {
-    const NameCacheSlot* slot = &tally->nameCache[name_key_place(key)];
+    const NameCacheSlot* slot = &nameCache[name_key_place(key)];
     if (!same_name_key(slot->key, key) || slot->place <= latestFirst)
         return false;
-    add_read_figures(&tally->cells[slot->place - 1].figures, figures);
+    add_read_figures(&cells[slot->place - 1].figures, figures);
     return true;
 }
 

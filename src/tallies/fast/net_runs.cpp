@@ -59,12 +59,17 @@ __attribute__((target(FAST_TARGET), always_inline)) inline LineFigures lane_figu
 }
 
 /* The two tallies' steps for one line of figures read here: the cache's,
- * which may decline it, and the plain one, false when memory ran out. */
+ * which may decline it, and the plain one, false when memory ran out.
+ * The cache's step works on the tally's parts as they are when the pair
+ * loop begins, which calls nothing that changes them, so that they stay
+ * in registers. */
 struct NetsSteps {
     NetsTally* tally;
+    const NetCacheSlot* nameCache;
+    uint64_t period;
     __attribute__((target(FAST_TARGET), always_inline)) bool cached(LineText text, LineFigures figures) const
     {
-        return add_to_cached_row(tally, vector_name_key(text), figures);
+        return add_to_cached_row(nameCache, period, vector_name_key(text), figures);
     }
     bool plain(LineText text, LineFigures figures) const
     {
@@ -75,10 +80,12 @@ struct NetsSteps {
 
 struct PeriodSteps {
     NetsByPeriod* tally;
+    const NameCacheSlot* nameCache;
+    NetCell* cells;
     uint64_t latestFirst;
     __attribute__((target(FAST_TARGET), always_inline)) bool cached(LineText text, LineFigures figures) const
     {
-        return add_to_cached_cell(tally, vector_name_key(text), latestFirst, figures);
+        return add_to_cached_cell(nameCache, cells, latestFirst, vector_name_key(text), figures);
     }
     bool plain(LineText text, LineFigures figures) const
     {
@@ -97,7 +104,7 @@ struct PeriodSteps {
  * order in which the names are met first orders nothing that is shown.
  * False when memory ran out. */
 template <typename Steps>
-__attribute__((target(FAST_TARGET))) bool add_chunk(const Steps& steps, const LineText* lines, size_t count)
+__attribute__((target(FAST_TARGET))) bool add_chunk(const Steps steps, const LineText* lines, size_t count)
 {
     LineFigures read[CHUNK_LINES];
     uint64_t plain = 0;   /* pairs of another shape: their figures not read */
@@ -137,24 +144,24 @@ __attribute__((target(FAST_TARGET))) bool add_chunk(const Steps& steps, const Li
     return true;
 }
 
-template <typename Steps>
-__attribute__((target(FAST_TARGET))) void add_chunks(const Steps& steps, const LineText* lines, size_t count)
+}  // namespace
+
+__attribute__((target(FAST_TARGET))) void nets_add_run_avx2(NetsTally* tally, const LineText* lines, size_t count)
 {
     for (size_t done = 0; done < count; done += CHUNK_LINES) {
+        NetsSteps steps{tally, tally->nameCache, tally->period};
         if (!add_chunk(steps, lines + done, count - done < CHUNK_LINES ? count - done : CHUNK_LINES))
             return;
     }
 }
 
-}  // namespace
-
-__attribute__((target(FAST_TARGET))) void nets_add_run_avx2(NetsTally* tally, const LineText* lines, size_t count)
-{
-    add_chunks(NetsSteps{tally}, lines, count);
-}
-
 __attribute__((target(FAST_TARGET))) void nets_by_period_add_run_avx2(NetsByPeriod* tally, uint64_t latestFirst,
                                                                       const LineText* lines, size_t count)
 {
-    add_chunks(PeriodSteps{tally, latestFirst}, lines, count);
+    for (size_t done = 0; done < count; done += CHUNK_LINES) {
+        /* the plain steps of a chunk may move the cells */
+        PeriodSteps steps{tally, tally->nameCache, tally->cells, latestFirst};
+        if (!add_chunk(steps, lines + done, count - done < CHUNK_LINES ? count - done : CHUNK_LINES))
+            return;
+    }
 }
