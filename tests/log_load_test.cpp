@@ -213,29 +213,35 @@ TEST(LoadTest, ReadErrorAfterOpeningWritesItsLine)
 }
 
 /* Memory running out at each allocation in turn (the lists of the
- * arguments, "x" being named but not read, the list of the log's names,
- * then the table's: the array of blocks, the first block, the next two),
- * in a whole run: the run ends with the error line and status 1, and gives
- * back what it had. */
+ * arguments, "x" being named but not read, the list of the log's names)
+ * in a whole run of the report: the run ends with the error line and
+ * status 1, and gives back what it had.  The report stores no line, so
+ * those are all it asks for, however long the log: with them, the report
+ * and its last ten lines are shown. */
 TEST(LoadTest, MemoryRunningOutEndsTheRun)
 {
     std::string log;
-    for (uint64_t i = 0; i < 3 * LOG_FIRST_BLOCK; i++)
-        log += log_line("12/01", "00:01:00", "10", "NET");
+    for (int i = 0; i < 1536; i++)
+        log += log_line("12/01", "00:01:00", "10", "NET" + std::to_string(i));
     std::string path = write_temporary_file("ZAV.LOG", log);
     std::string directory = path.substr(0, path.size() - 7);
-    for (long allocations = 0; allocations < 6; allocations++) {
+    constexpr long REPORT_ALLOCATIONS = 2;
+    for (long allocations = 0; allocations < REPORT_ALLOCATIONS; allocations++) {
         SCOPED_TRACE(allocations);
         capture_memory_runs_out_after(allocations);
-        InProcessRun run = run_in_process({"x"}, {{12, 14}}, {"ZAVADUV=" + directory});
+        InProcessRun run = run_in_process({"x", "/l"}, {{12, 14}}, {"ZAVADUV=" + directory});
         capture_memory_runs_out_after(-1);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.output, cp932("error:メモリが不足しています。\n"));
     }
-    capture_memory_runs_out_after(6);
-    InProcessRun enough = run_in_process({"x"}, {{12, 14}}, {"ZAVADUV=" + directory});
+    capture_memory_runs_out_after(REPORT_ALLOCATIONS);
+    InProcessRun enough = run_in_process({"x", "/l"}, {{12, 14}}, {"ZAVADUV=" + directory});
     capture_memory_runs_out_after(-1);
     EXPECT_EQ(enough.status, 0);
+    EXPECT_NE(enough.output.find(log_line("12/01", "00:01:00", "10", "NET1526")), std::string::npos);
+    EXPECT_NE(enough.output.find(log_line("12/01", "00:01:00", "10", "NET1535")), std::string::npos);
+    EXPECT_EQ(enough.output.find(log_line("12/01", "00:01:00", "10", "NET1525")), std::string::npos);
+    EXPECT_NE(enough.output.find("1536 "), std::string::npos);
 }
 
 }  // namespace
@@ -276,8 +282,7 @@ TEST(LoadTest, StoringAHandedOnLineAsLoadingStoresIt)
 }
 
 /* Several logs read as one, memory running out at each allocation in turn
- * (the list of names, the table, the logs' entries and what was read of
- * each): every run ends with the error line and status 1, and once there
+ * (the list of names, the logs' entries and what was read of each): every run ends with the error line and status 1, and once there
  * is enough the report is shown. */
 TEST(LoadTest, MemoryRunningOutWithSeveralLogsEndsTheRun)
 {
@@ -299,7 +304,7 @@ TEST(LoadTest, MemoryRunningOutWithSeveralLogsEndsTheRun)
         }
     }
     EXPECT_EQ(run.status, 0);
-    EXPECT_GE(allocations, 5);   /* the names, two for the table, the entries, what was read */
+    EXPECT_GE(allocations, 3);   /* the names, the entries, what was read */
 }
 
 }  // namespace

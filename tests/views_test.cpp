@@ -685,9 +685,9 @@ TEST(EarlierNoteTest, NotesWithinTheLineAtAnyFigure)
         SCOPED_TRACE(counted ? "--every-year" : "the current period");
         RunOptions options{};
         options.everyYear = counted;
-        LogTable table{};
+        LastLines none{};
         capture_reset();
-        print_report(&period, &options, &table, counted ? &everyYear : &totals);
+        print_report(&period, &options, &none, counted ? &everyYear : &totals);
         std::string text = without_renditions(capture_output());
         std::string notes = text.substr(text.find(cp932("★★★★\n")));
         EXPECT_LE(widest_line(notes), 78u) << notes;

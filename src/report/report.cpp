@@ -248,13 +248,13 @@ DailyAverage daily_average(const AccountingPeriod* period, uint64_t accesses, co
                         static_cast<float>(static_cast<double>(totals->totalFee) / days)};
 }
 
-void print_report(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+void print_report(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
                   const UsageTotals* totals, const ChosenPeriod* chosen)
 {
     if (!options->netOnly) {
         write_text(TEXT_CLEAR_SCREEN);
         if (options->showLastTen) {
-            print_last_ten(table, totals->accesses);
+            print_last_ten(lines, totals->accesses);
             wait_for_return();
             write_text(TEXT_CLEAR_SCREEN);
         }

@@ -267,30 +267,6 @@ size_t json_string(const char* text, size_t length, char* out)
     return used;
 }
 
-void last_lines_add(void* lastLines, const LineText* lines, size_t count)
-{
-    LastLines* last = static_cast<LastLines*>(lastLines);
-    /* Of a batch, only the last ten can be among the last ten. */
-    size_t from = count > LAST_TEN ? count - LAST_TEN : 0;
-    last->count += from;
-    for (size_t i = from; i < count; i++, last->count++) {
-        char* text = last->ring[last->count % LAST_TEN].text;
-        memcpy(text, lines[i].bytes, lines[i].length);   /* at most LOG_TEXT_MAX */
-        text[lines[i].length] = '\0';
-    }
-}
-
-LastLines last_lines_of(const LogTable* table)
-{
-    LastLines lines{};
-    lines.count = first_of_last_ten(table);
-    for (uint64_t i = lines.count; i < table->recordCount; i++) {
-        LineText text = record_text(log_record(table, i));
-        last_lines_add(&lines, &text, 1);
-    }
-    return lines;
-}
-
 void print_json_open(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
                      const UsageTotals* totals, const ChosenPeriod* chosen)
 {
@@ -307,11 +283,10 @@ void print_json_close(const RunOptions* options)
     platform_write_utf8(JSON_OBJECT_END, sizeof JSON_OBJECT_END - 1);
 }
 
-void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+void print_json(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
                 const UsageTotals* totals, const ChosenPeriod* chosen, const LogList* logs)
 {
-    LastLines lines = last_lines_of(table);
-    print_json_open(period, options, &lines, totals, chosen);
+    print_json_open(period, options, lines, totals, chosen);
     if (logs != nullptr)
         print_logs_json(logs);
     print_json_close(options);

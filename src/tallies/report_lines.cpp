@@ -157,6 +157,8 @@ void pass_report_sums(void* reportLines, uint64_t lines, int64_t fee)
 void take_report_lines(void* reportLines, const LineText* lines, size_t count)
 {
     ReportLines* report = static_cast<ReportLines*>(reportLines);
+    if (report->last != nullptr)
+        last_lines_add(report->last, lines, count);
     LongLineCursor cursor{&report->longLines, 0};
     size_t i = 0;
     while (i < count) {
