@@ -448,6 +448,10 @@ bool nets_copy(const NetsTally* from, NetsTally* to)
     *to = *from;
     to->slots = copy_rows(from->slots, from->slotCount, &failed);
     to->waiting.slots = copy_rows(from->waiting.slots, from->waiting.slotCount, &failed);
+    /* The cache's rows are from's: the copy's cache begins empty. */
+    to->nameCache = static_cast<NetCacheSlot*>(platform_allocate_zeroed(NAME_CACHE_SLOTS, sizeof(NetCacheSlot)));
+    to->cacheSlotCount = to->slotCount;
+    failed = failed || to->nameCache == nullptr;
     if (failed)
         nets_release(to);
     return !failed;
