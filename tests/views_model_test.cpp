@@ -224,6 +224,48 @@ TEST(ViewsModelTest, RunLengthsAreThePlainRulesCount)
     }
 }
 
+/* Every line that same_date_run counts is of the first's date, as
+ * read_line_date reads it, whatever the lines' shapes (a NUL byte among
+ * them now and then, Day fields longer than two digits); and of a day's lines written alike and the next
+ * day's, it counts the first day's. */
+TEST(ViewsModelTest, SameDateRunsAreOfTheFirstLinesDate)
+{
+    std::mt19937 random(58);
+    for (int round = 0; round < 3000; round++) {
+        std::vector<std::string> log = random_log(random, 1 + random() % 40);
+        if (round % 2 == 0) {
+            /* the first's bytes from the date on, and now and then a Day
+             * field that runs past them */
+            bool longDays = random() % 3 == 0;
+            for (std::string& line : log) {
+                line = line.substr(0, std::min<size_t>(line.size(), 3)) + log[0].substr(std::min<size_t>(log[0].size(), 3));
+                if (longDays && line.size() > 8)
+                    line.insert(8, std::to_string(1 + random() % 50));
+            }
+        }
+        for (std::string& line : log) {
+            if (!line.empty() && random() % 20 == 0)
+                line[random() % std::min<size_t>(line.size(), 10)] = '\0';
+        }
+        std::vector<LineText> texts = texts_of(log);
+        size_t n = same_date_run(texts.data(), texts.size());
+        ASSERT_LE(n, texts.size());
+        LineDate first = read_line_date(texts[0].bytes, texts[0].length);
+        for (size_t k = 1; k < n; k++) {
+            LineDate date = read_line_date(texts[k].bytes, texts[k].length);
+            ASSERT_EQ(date.month, first.month) << "round " << round << ", line " << k;
+            ASSERT_EQ(date.day, first.day) << "round " << round << ", line " << k;
+            ASSERT_EQ(date.overlong, first.overlong) << "round " << round << ", line " << k;
+        }
+    }
+    std::vector<std::string> days;
+    for (int k = 0; k < 30; k++)
+        days.push_back(log_line(k < 20 ? "12/05" : "12/06", "00:01:00", std::to_string(k), "N" + std::to_string(k % 3), ""));
+    std::vector<LineText> texts = texts_of(days);
+    EXPECT_EQ(same_date_run(texts.data(), texts.size()), 20u);
+    EXPECT_EQ(same_date_run(texts.data() + 20, 10), 10u);
+}
+
 /* The year rule as the log is read, one dated line ahead, against its
  * definition over the whole log at once: each dated line between two
  * dated neighbours is out of order by line_out_of_order, and then undated;

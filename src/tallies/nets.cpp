@@ -359,7 +359,14 @@ size_t nets_latest_run(const NetsTally* tally, const LineText* lines, size_t cou
     if (tally->everyLine && !tally->rule.waiting && tally->waiting.used == 0)
         return count;
     RunRule rule;
-    return nets_takes_run(tally, &rule) ? run_length(lines, count, &rule) : 0;
+    if (!nets_takes_run(tally, &rule))
+        return 0;
+    /* A log's lines come a day at a time: lines of the first's date are
+     * in the run when it is, at a compare each. */
+    size_t same = same_date_run(lines, count);
+    if (same == 0 || !line_in_run(read_line_date(lines[0].bytes, lines[0].length), &rule))
+        return run_length(lines, count, &rule);
+    return same + (same < count ? run_length(lines + same, count - same, &rule) : 0);
 }
 
 void nets_settle(NetsTally* tally, int nextMonth)
