@@ -114,22 +114,28 @@ __attribute__((target(FAST_TARGET))) bool add_chunk(const Steps steps, const Lin
         const LineText* pair = lines + 2 * k;
         uint64_t both = uint64_t{3} << (2 * k);
         bool common = (pair[0].length >= FAST_LINE_LENGTH) & (pair[1].length >= FAST_LINE_LENGTH);
+        __m256i lanes = _mm256_setzero_si256();
         if (common) {
             PairFields fields = read_pair_fields(pair[0].bytes, pair[1].bytes);
             common = fields.common;
-            __m256i lanes = seconds_and_fees(fields.parts);
-            read[2 * k] = lane_figures(static_cast<uint64_t>(_mm256_extract_epi64(lanes, 0)));
-            read[2 * k + 1] = lane_figures(static_cast<uint64_t>(_mm256_extract_epi64(lanes, 2)));
+            lanes = seconds_and_fees(fields.parts);
         }
         if (!common) {
             plain |= both;
             left |= both;
             continue;
         }
-        if (pair[0].length <= COLUMN_NET_NAME || !steps.cached(pair[0], read[2 * k]))
+        /* kept for the plain step only where it takes the line */
+        LineFigures first = lane_figures(static_cast<uint64_t>(_mm256_extract_epi64(lanes, 0)));
+        LineFigures second = lane_figures(static_cast<uint64_t>(_mm256_extract_epi64(lanes, 2)));
+        if (pair[0].length <= COLUMN_NET_NAME || !steps.cached(pair[0], first)) {
             left |= uint64_t{1} << (2 * k);
-        if (pair[1].length <= COLUMN_NET_NAME || !steps.cached(pair[1], read[2 * k + 1]))
+            read[2 * k] = first;
+        }
+        if (pair[1].length <= COLUMN_NET_NAME || !steps.cached(pair[1], second)) {
             left |= uint64_t{2} << (2 * k);
+            read[2 * k + 1] = second;
+        }
     }
     if (count % 2 != 0) {
         plain |= uint64_t{1} << (count - 1);
