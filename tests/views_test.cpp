@@ -927,11 +927,12 @@ TEST(ViewsInvariantTest, RandomLogs)
         period.startDay = static_cast<uint16_t>(pick(random) % 29);
         period.dayCount = compute_period(&period);
       for (bool everyYear : {false, true}) {
-        LogTable table{};
+        LastLines kept{};
         UsageTotals totals{};
         ReportLines lines = report_lines_start(NetNames{"A", ""}, period.startDay);
         lines.everyYear = everyYear;
         lines.today = &period;
+        lines.last = &kept;
         DaysTally days;
         days_start(&days, period.startDay);
         days.everyYear = everyYear;
@@ -939,7 +940,10 @@ TEST(ViewsInvariantTest, RandomLogs)
         ASSERT_TRUE(nets_start(&nets, NetNames{"A", ""}));
         nets_count_period(&nets, period.startDay, period.startMonth, everyYear);
         ViewedLines viewed{&lines, &days, &nets};
-        ASSERT_TRUE(load_log(path.c_str(), &period, &table, viewed_lines_sink(&viewed, true)));
+        const char* name = path.c_str();
+        LogList logs = single_log(&name);
+        ASSERT_TRUE(read_kept_lines_of(&logs, &period, viewed_lines_sink(&viewed, true)));
+        log_list_release(&logs);
         report_lines_settle(&lines, &period, &totals);
         History history;
         history_start(&history, &period);
@@ -950,7 +954,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         Figures current = history_current_period(&history).figures;
         const Figures also{totals.earlierAccesses, totals.earlierFee, totals.earlierSeconds};
         if (everyYear) {
-            EXPECT_EQ(report.accesses, table.recordCount);
+            EXPECT_EQ(report.accesses, kept.count);
             add_figures(&current, &also);
         }
         EXPECT_TRUE(same(current, report.accesses, report.fee, report.seconds));
@@ -1011,7 +1015,6 @@ TEST(ViewsInvariantTest, RandomLogs)
         EXPECT_EQ(rows_read_for_views(path, &period, false, everyYear), loaded);
         history_release(&history);
         nets_release(&nets);
-        log_table_release(&table);
       }
     }
     EXPECT_GT(afterToday, 0u);

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "log_table.h"
+#include "log_record.h"
 #include "period_log/read/log_line.h"
 
 /* The last-ten list holds the last lines kept, this many at most. */
