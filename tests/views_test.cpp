@@ -502,7 +502,8 @@ const std::string PROMPT = "\x1b[7;5;32m>>>>>>>>>>>>>>[RETURN]キーを押して
 
 /* Memory running out at each allocation of a run in turn: the /n value's
  * conversion, the list of the log's names, history's periods as they
- * grow, the nets' table as it grows and their shares.  Each run ends with
+ * grow, the nets' table as it grows, their cache of names and their
+ * shares.  Each run ends with
  * the error line and status 1, never with a view that leaves something
  * out; with enough memory for all of them the views are shown. */
 TEST(ViewsMemoryTest, RunningOutAtEachAllocationEndsTheRun)
@@ -526,11 +527,12 @@ TEST(ViewsMemoryTest, RunningOutAtEachAllocationEndsTheRun)
         std::vector<std::string> arguments;
         CalendarDay today;
         long allocations;   /* the /n name; the list of the log's names; 64, 128 periods; 256, 512,
-                             * 1024 slots (256 alone for March's names); the waiting group's; shares */
+                             * 1024 slots (256 alone for March's names); the cache of names; the
+                             * waiting group's; shares */
         const char* share;
     } cases[] = {
-        {{"--history", "--nets", "--every-year", "/nさくら", path}, {12, 14, 2026}, 1 + 1 + 2 + 3 + 1, " 0.3%"},
-        {{"--history", "--nets", "/nさくら", path}, {3, 14, 2026}, 1 + 1 + 2 + 1 + 1 + 1, " 33.4%"},
+        {{"--history", "--nets", "--every-year", "/nさくら", path}, {12, 14, 2026}, 1 + 1 + 2 + 3 + 1 + 1, " 0.3%"},
+        {{"--history", "--nets", "/nさくら", path}, {3, 14, 2026}, 1 + 1 + 2 + 1 + 1 + 1 + 1, " 33.4%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.share);
@@ -830,9 +832,9 @@ std::string rows_of(DaysTally* days, NetsTally* nets, const AccountingPeriod* pe
     if (netCount != nullptr)
         *netCount = count;
     for (uint64_t i = 0; i < count; i++) {
-        rows += std::string(nets->rows.slots[i].name, nets->rows.slots[i].length) + " " +
-                std::to_string(nets->rows.slots[i].shareTenths) + " ";
-        add(nets->rows.slots[i].figures);
+        rows += std::string(nets->slots[i].name, nets->slots[i].length) + " " +
+                std::to_string(nets->slots[i].shareTenths) + " ";
+        add(nets->slots[i].figures);
     }
     return rows;
 }
@@ -1029,7 +1031,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         EXPECT_TRUE(same(netsTotal, report.accesses, report.fee, report.seconds));
         int shares = 0;
         for (uint64_t i = 0; i < count; i++)
-            shares += nets.rows.slots[i].shareTenths;
+            shares += nets.slots[i].shareTenths;
         EXPECT_EQ(shares, report.fee > 0 ? SHARE_UNITS : 0);
 
         /* The text views read the log once, unstored: the same rows. */

@@ -4,9 +4,12 @@
  */
 #include "tallies/nets.h"
 
-#include "period_log/read/log_load.h"
+#include "fast/processor_check.h"
 #include "platform.h"
 #include "views/wide.h"
+#if ZAVCALC_VECTOR
+#include "tallies/fast/net_runs.h"
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -98,6 +101,19 @@ NetRow* row_of(NetTable* table, LineText name, bool chosen, uint64_t period)
     return row;
 }
 
+/* The rows of the tally as a table, and back. */
+NetTable rows_of(const NetsTally* tally)
+{
+    return NetTable{tally->slots, tally->slotCount, tally->used};
+}
+
+void set_rows(NetsTally* tally, const NetTable* table)
+{
+    tally->slots = table->slots;
+    tally->slotCount = table->slotCount;
+    tally->used = table->used;
+}
+
 /* Adds figures to the row of the name in the tally's latest period. */
 void add_to_row(NetsTally* tally, NetTable* table, LineText name, bool chosen, const Figures* figures)
 {
@@ -108,14 +124,14 @@ void add_to_row(NetsTally* tally, NetTable* table, LineText name, bool chosen, c
         add_figures(&row->figures, figures);
 }
 
+constexpr uint64_t WAITING_SLOTS = 16;   /* a group is a line or a few, as a rule */
+
 /* Whether the lines of the latest period can be counted: those of a
  * period of another month than the one that counts never are. */
 bool counts_latest(const NetsTally* tally)
 {
     return tally->everyLine || tally->latestMonth == tally->targetMonth;
 }
-
-constexpr uint64_t WAITING_SLOTS = 16;   /* a group is a line or a few, as a rule */
 
 /* The waiting group's rows into the latest period's, or into none. */
 void settle_waiting(NetsTally* tally, GroupOutcome group)
@@ -124,11 +140,13 @@ void settle_waiting(NetsTally* tally, GroupOutcome group)
     if (group == GROUP_NONE || waiting->used == 0)
         return;
     bool counted = tally->everyLine || (group != GROUP_NO_PERIOD && counts_latest(tally));
+    NetTable rows = rows_of(tally);
     for (uint64_t i = 0; counted && i < waiting->slotCount; i++) {
         const NetRow* row = &waiting->slots[i];
         if (row->figures.accesses != 0)
-            add_to_row(tally, &tally->rows, LineText{row->name, row->length}, row->chosen, &row->figures);
+            add_to_row(tally, &rows, LineText{row->name, row->length}, row->chosen, &row->figures);
     }
+    set_rows(tally, &rows);
     if (waiting->slotCount > WAITING_SLOTS) {
         platform_free(waiting->slots);
         *waiting = NetTable{};
@@ -191,10 +209,12 @@ bool nets_start(NetsTally* tally, NetNames net)
     *tally = NetsTally{};
     tally->net = net;
     tally->netChosen = net_chosen(net);
-    tally->rows.slots = static_cast<NetRow*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(NetRow)));
-    tally->rows.slotCount = FIRST_SLOTS;
+    tally->slots = static_cast<NetRow*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(NetRow)));
+    tally->slotCount = FIRST_SLOTS;
+    tally->nameCache = static_cast<NetCacheSlot*>(platform_allocate_zeroed(NAME_CACHE_SLOTS, sizeof(NetCacheSlot)));
+    tally->cacheSlotCount = FIRST_SLOTS;
     tally->everyLine = true;
-    tally->outOfMemory = tally->rows.slots == nullptr;
+    tally->outOfMemory = tally->slots == nullptr || tally->nameCache == nullptr;
     return !tally->outOfMemory;
 }
 
@@ -204,33 +224,105 @@ void nets_count_period(NetsTally* tally, int targetMonth, bool everyYear)
     tally->everyLine = everyYear;
 }
 
+namespace {
+
+/* The cache emptied, for the rows of a table of slotCount slots. */
+void fresh_cache(NetsTally* tally)
+{
+    memset(tally->nameCache, 0, NAME_CACHE_SLOTS * sizeof(NetCacheSlot));
+    tally->cacheSlotCount = tally->slotCount;
+}
+
+/* The slot of the cache that holds the key, its own or its neighbour,
+ * where a key goes when its own is taken: two names that the hash puts
+ * together, as happens now and then among a few dozen, would otherwise
+ * take it from each other on every line.  Null when neither holds it. */
+NetCacheSlot* cached_slot(NetsTally* tally, const NameKey& key, size_t at)
+{
+    if (tally->cacheSlotCount != tally->slotCount)
+        fresh_cache(tally);
+    NetCacheSlot* slot = &tally->nameCache[at];
+    if (same_name_key(slot->key, key))
+        return slot;
+    slot = &tally->nameCache[at ^ 1];
+    return same_name_key(slot->key, key) ? slot : nullptr;
+}
+
+/* The row into the cache under the key, in its own slot when that is
+ * free, else in its neighbour. */
+void cache_row(NetsTally* tally, const NameKey& key, size_t at, NetRow* row)
+{
+    if (tally->cacheSlotCount != tally->slotCount)
+        fresh_cache(tally);   /* the row was placed in a grown table */
+    NetCacheSlot* slot = &tally->nameCache[at];
+    if (slot->key.shape != 0 && !same_name_key(slot->key, key))
+        slot = &tally->nameCache[at ^ 1];
+    *slot = NetCacheSlot{key, row};
+}
+
+}  // namespace
+
 void nets_add_in_latest(NetsTally* tally, LineText text, LineFigures line)
 {
     if (tally->outOfMemory)
         return;
     /* add_to_row with the line's own figures, added straight into its row:
-     * this runs for every line of the latest period.  Most lines' names
-     * have a row of this period already, which is the row row_of finds;
-     * a new or a stale one is left to row_of. */
+     * this runs for every line of the latest period.  A short name's row
+     * comes from the cache while it is of this period (name_key.h: the key
+     * stands for the name and its chosen mark); the cache must give the
+     * row that find_slot gives, and is tested against it.  Any other
+     * text's row is searched for: most lines' names have a row of this
+     * period already, which is the row row_of finds; a new or a stale one
+     * is left to row_of. */
+    bool keyed = NAME_KEYS_READ && text.length > COLUMN_NET_NAME;
+    NameKey key{};
+    size_t at = 0;
+    if (keyed) {
+        key = name_key(text);
+        at = name_key_place(key);
+        const NetCacheSlot* slot = cached_slot(tally, key, at);
+        if (slot != nullptr && slot->row->period == tally->period) {
+            add_read_figures(&slot->row->figures, line);
+            return;
+        }
+    }
     LineText name = net_name(text);
     bool chosen = tally->netChosen && belongs_to_net(text, tally->net);
-    NetRow* row = find_slot(tally->rows.slots, tally->rows.slotCount, name, chosen);
+    NetRow* row = find_slot(tally->slots, tally->slotCount, name, chosen);
     if (row->figures.accesses == 0 || row->period != tally->period) {
-        row = row_of(&tally->rows, name, chosen, tally->period);
+        NetTable rows = rows_of(tally);
+        row = row_of(&rows, name, chosen, tally->period);
+        set_rows(tally, &rows);
     }
-    if (row == nullptr)
+    if (row == nullptr) {
         tally->outOfMemory = true;
-    else
-        add_read_figures(&row->figures, line);
+        return;
+    }
+    add_read_figures(&row->figures, line);
+    if (keyed && name_key_holds_name(key))
+        cache_row(tally, key, at, row);
+}
+
+void nets_add_run_in_latest(NetsTally* tally, const LineText* lines, size_t count)
+{
+    if (tally->outOfMemory)
+        return;
+    if (NAME_KEYS_READ && tally->cacheSlotCount != tally->slotCount)
+        fresh_cache(tally);   /* the table grew since the cache was filled */
+#if ZAVCALC_VECTOR
+    if (count > 1 && fast_loops_in_use()) {
+        nets_add_run_avx2(tally, lines, count);
+        return;
+    }
+#endif
+    for (size_t i = 0; i < count && !tally->outOfMemory; i++) {
+        LineFigures figures{parse_fee(lines[i]), parse_duration(lines[i])};
+        if (!NAME_KEYS_READ || lines[i].length <= COLUMN_NET_NAME || !add_to_cached_row(tally->nameCache, tally->period, name_key(lines[i]), figures))
+            nets_add_in_latest(tally, lines[i], figures);
+    }
 }
 
 namespace {
-
-LineText chosen_name(const NetsTally* tally, LineText text, bool* chosen)
-{
-    *chosen = tally->netChosen && belongs_to_net(text, tally->net);
-    return net_name(text);
-}
 
 void nets_add_line(void* context, Bucket bucket, const WalkLine* line)
 {
@@ -245,27 +337,17 @@ void nets_add_line(void* context, Bucket bucket, const WalkLine* line)
     if (bucket == BUCKET_WAITING) {
         Figures figures{};
         add_read_figures(&figures, line->figures);
-        bool chosen;
-        LineText name = chosen_name(tally, line->text, &chosen);
-        add_waiting(tally, name, chosen, &figures);
+        add_waiting(tally, net_name(line->text), tally->netChosen && belongs_to_net(line->text, tally->net),
+                    &figures);
     }
     /* Before the first period: in none. */
 }
 
-/* The run's lines, their figures read a batch at a time. */
 void nets_add_run(void* context, const WalkRun* run)
 {
     NetsTally* tally = static_cast<NetsTally*>(context);
-    if (!counts_latest(tally))
-        return;
-    LineFigures figures[SINK_BATCH];
-    for (size_t done = 0; done < run->count; done += SINK_BATCH) {
-        size_t size = run->count - done < SINK_BATCH ? run->count - done : SINK_BATCH;
-        const LineText* batch = run->lines + done;
-        read_line_figures(batch, size, figures);
-        for (size_t i = 0; i < size; i++)
-            nets_add_in_latest(tally, batch[i], figures[i]);
-    }
+    if (counts_latest(tally))
+        nets_add_run_in_latest(tally, run->lines, run->count);
 }
 
 void nets_open_period(void* context, const PeriodWalk* walk)
@@ -321,14 +403,15 @@ uint64_t nets_finish(NetsTally* tally, Figures* total)
     bool counts = tally->everyLine || (tally->latestMonth != 0 && tally->latestMonth == tally->targetMonth);
     *total = Figures{};
     uint64_t count = 0;
-    for (uint64_t i = 0; counts && i < tally->rows.slotCount; i++) {
-        if (tally->rows.slots[i].figures.accesses != 0 && tally->rows.slots[i].period == tally->period) {
-            add_figures(total, &tally->rows.slots[i].figures);
-            tally->rows.slots[count++] = tally->rows.slots[i];
+    for (uint64_t i = 0; counts && i < tally->slotCount; i++) {
+        if (tally->slots[i].figures.accesses != 0 && tally->slots[i].period == tally->period) {
+            add_figures(total, &tally->slots[i].figures);
+            tally->slots[count++] = tally->slots[i];
         }
     }
-    std::sort(tally->rows.slots, tally->rows.slots + count, net_comes_first);
-    if (set_shares(tally->rows.slots, count, total->fee) == SHARES_NO_MEMORY)
+    tally->cacheSlotCount = 0;   /* its rows have moved */
+    std::sort(tally->slots, tally->slots + count, net_comes_first);
+    if (set_shares(tally->slots, count, total->fee) == SHARES_NO_MEMORY)
         tally->outOfMemory = true;
     return count;
 }
@@ -336,7 +419,8 @@ uint64_t nets_finish(NetsTally* tally, Figures* total)
 void nets_release(NetsTally* tally)
 {
     platform_free(tally->waiting.slots);
-    platform_free(tally->rows.slots);
+    platform_free(tally->nameCache);
+    platform_free(tally->slots);
     *tally = NetsTally{};
 }
 
@@ -363,8 +447,12 @@ bool nets_copy(const NetsTally* from, NetsTally* to)
 {
     bool failed = false;
     *to = *from;
-    to->rows.slots = copy_rows(from->rows.slots, from->rows.slotCount, &failed);
+    to->slots = copy_rows(from->slots, from->slotCount, &failed);
     to->waiting.slots = copy_rows(from->waiting.slots, from->waiting.slotCount, &failed);
+    /* The cache's rows are from's: the copy's cache begins empty. */
+    to->nameCache = static_cast<NetCacheSlot*>(platform_allocate_zeroed(NAME_CACHE_SLOTS, sizeof(NetCacheSlot)));
+    to->cacheSlotCount = to->slotCount;
+    failed = failed || to->nameCache == nullptr;
     if (failed)
         nets_release(to);
     return !failed;

@@ -24,6 +24,7 @@
 
 #include "period_log/read/log_line.h"
 #include "period_log/year_walk/year_walk.h"
+#include "tallies/name_key.h"
 #include "totals/figures.h"
 #include "totals/totals.h"
 #include "walk/tally.h"
@@ -48,10 +49,21 @@ struct NetTable {
     uint64_t used;
 };
 
+/* A slot of the cache of short names (nets.cpp): the row of the latest
+ * text of its key. */
+struct NetCacheSlot {
+    NameKey key;   /* shape 0: free */
+    NetRow* row;
+};
+
 struct NetsTally {
     NetNames net;       /* chosen with /n */
     bool netChosen;     /* /n was given: without it no line is tested */
-    NetTable rows;      /* once finished, the rows in the table's order from rows.slots on */
+    NetRow* slots;      /* open addressing; a slot is free while its accesses are 0 */
+    uint64_t slotCount; /* a power of two */
+    uint64_t used;
+    NetCacheSlot* nameCache;   /* NAME_CACHE_SLOTS */
+    uint64_t cacheSlotCount;   /* the slotCount its rows are of: a grown table empties it */
     NetTable waiting;   /* the group that waits for the rule; allocated when first needed */
     int latestMonth;    /* the start month of the walk's latest period; 0 before the first */
     uint64_t period;    /* counts the periods begun: a row of another is stale */
@@ -73,10 +85,28 @@ Tally nets_tally(NetsTally* tally);
 /* Adds a line to its row in the latest period. */
 void nets_add_in_latest(NetsTally* tally, LineText text, LineFigures line);
 
+/* nets_add_in_latest for each of count lines, their figures read here
+ * (with AVX2, by the pair loop of fast/, which gives the same). */
+void nets_add_run_in_latest(NetsTally* tally, const LineText* lines, size_t count);
+
+/* The step of nets_add_in_latest for a line whose name has that key
+ * (name_key.h) and whose row of the tally's latest period (period) is in
+ * the key's own slot of the tally's cache (nameCache): its figures added
+ * there.  False, adding nothing, for any other line.  The cache must be of
+ * the table as it is now. */
+inline bool add_to_cached_row(const NetCacheSlot* nameCache, uint64_t period, const NameKey& key, LineFigures figures)
+{
+    const NetCacheSlot* slot = &nameCache[name_key_place(key)];
+    if (!same_name_key(slot->key, key) || slot->row->period != period)
+        return false;
+    add_read_figures(&slot->row->figures, figures);
+    return true;
+}
+
 /* The rows in the table's order, with their shares of the total fee, and
  * the total of every row (the report's figures, summed the same way).
  * Gives the number of rows, once the walk is finished (line_walk_finish);
- * the rows are in tally->rows.slots from then on, and the tally takes no more
+ * the rows are in tally->slots from then on, and the tally takes no more
  * lines.  Without memory for the shares,
  * tally->outOfMemory is set: the view cannot be shown. */
 uint64_t nets_finish(NetsTally* tally, Figures* total);
