@@ -750,8 +750,8 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         ASSERT_EQ(rows, nets_finish(&expectedNets, &expectedTotal));
         expect_same_figures(total, expectedTotal);
         for (uint64_t i = 0; i < rows; i++) {
-            const NetRow& a = nets.slots[i];
-            const NetRow& b = expectedNets.slots[i];
+            const NetRow& a = nets.rows.slots[i];
+            const NetRow& b = expectedNets.rows.slots[i];
             ASSERT_EQ(std::string(a.name, a.length), std::string(b.name, b.length));
             EXPECT_EQ(a.chosen, b.chosen);
             expect_same_figures(a.figures, b.figures);

@@ -397,10 +397,10 @@ TEST(NetsTest, OrderSharesAndNames)
     const char* names[] = {"", "C", "A", "B", "ZERO"};
     const int shares[] = {250, 250, 250, 250, 0};
     for (uint64_t i = 0; i < count; i++) {
-        EXPECT_EQ(std::string(tally.slots[i].name, tally.slots[i].length), names[i]) << i;
-        EXPECT_EQ(tally.slots[i].shareTenths, shares[i]) << i;
+        EXPECT_EQ(std::string(tally.rows.slots[i].name, tally.rows.slots[i].length), names[i]) << i;
+        EXPECT_EQ(tally.rows.slots[i].shareTenths, shares[i]) << i;
     }
-    EXPECT_EQ(tally.slots[0].figures.accesses, 2u);
+    EXPECT_EQ(tally.rows.slots[0].figures.accesses, 2u);
     EXPECT_EQ(total.fee, 400);
     EXPECT_EQ(total.accesses, 7u);
     nets_release(&tally);

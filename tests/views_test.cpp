@@ -832,9 +832,9 @@ std::string rows_of(DaysTally* days, NetsTally* nets, const AccountingPeriod* pe
     if (netCount != nullptr)
         *netCount = count;
     for (uint64_t i = 0; i < count; i++) {
-        rows += std::string(nets->slots[i].name, nets->slots[i].length) + " " +
-                std::to_string(nets->slots[i].shareTenths) + " ";
-        add(nets->slots[i].figures);
+        rows += std::string(nets->rows.slots[i].name, nets->rows.slots[i].length) + " " +
+                std::to_string(nets->rows.slots[i].shareTenths) + " ";
+        add(nets->rows.slots[i].figures);
     }
     return rows;
 }
@@ -1031,7 +1031,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         EXPECT_TRUE(same(netsTotal, report.accesses, report.fee, report.seconds));
         int shares = 0;
         for (uint64_t i = 0; i < count; i++)
-            shares += nets.slots[i].shareTenths;
+            shares += nets.rows.slots[i].shareTenths;
         EXPECT_EQ(shares, report.fee > 0 ? SHARE_UNITS : 0);
 
         /* The text views read the log once, unstored: the same rows. */

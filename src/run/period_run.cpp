@@ -44,7 +44,7 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
     Figures netsTotal;
     uint64_t netCount = options->showNets ? nets_finish(parts->nets, &netsTotal) : 0;
     ViewsParts views{parts->lines,      parts->totals, parts->history, &daysView,
-                     parts->nets->slots, netCount,      &netsTotal,     parts->netsByPeriod};
+                     parts->nets->rows.slots, netCount,      &netsTotal,     parts->netsByPeriod};
     print_views(period, options, &views, chosen, logs);
 }
 

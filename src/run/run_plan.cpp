@@ -148,7 +148,7 @@ bool run_planned(LogList* logs, AccountingPeriod* period, const RunOptions* opti
         if (options->jsonOutput)
             settle_projection(period, &run.totals);
         ViewsParts parts{&run.lines,    &run.totals, &run.history,   &run.daysView,
-                         run.nets.slots, run.netCount, &run.netsTotal, &run.netsByPeriod};
+                         run.nets.rows.slots, run.netCount, &run.netsTotal, &run.netsByPeriod};
         print_views(period, options, &parts, nullptr, logs);
     }
     if (ok)

@@ -101,19 +101,6 @@ NetRow* row_of(NetTable* table, LineText name, bool chosen, uint64_t period)
     return row;
 }
 
-/* The rows of the tally as a table, and back. */
-NetTable rows_of(const NetsTally* tally)
-{
-    return NetTable{tally->slots, tally->slotCount, tally->used};
-}
-
-void set_rows(NetsTally* tally, const NetTable* table)
-{
-    tally->slots = table->slots;
-    tally->slotCount = table->slotCount;
-    tally->used = table->used;
-}
-
 /* Adds figures to the row of the name in the tally's latest period. */
 void add_to_row(NetsTally* tally, NetTable* table, LineText name, bool chosen, const Figures* figures)
 {
@@ -140,13 +127,11 @@ void settle_waiting(NetsTally* tally, GroupOutcome group)
     if (group == GROUP_NONE || waiting->used == 0)
         return;
     bool counted = tally->everyLine || (group != GROUP_NO_PERIOD && counts_latest(tally));
-    NetTable rows = rows_of(tally);
     for (uint64_t i = 0; counted && i < waiting->slotCount; i++) {
         const NetRow* row = &waiting->slots[i];
         if (row->figures.accesses != 0)
-            add_to_row(tally, &rows, LineText{row->name, row->length}, row->chosen, &row->figures);
+            add_to_row(tally, &tally->rows, LineText{row->name, row->length}, row->chosen, &row->figures);
     }
-    set_rows(tally, &rows);
     if (waiting->slotCount > WAITING_SLOTS) {
         platform_free(waiting->slots);
         *waiting = NetTable{};
@@ -209,12 +194,12 @@ bool nets_start(NetsTally* tally, NetNames net)
     *tally = NetsTally{};
     tally->net = net;
     tally->netChosen = net_chosen(net);
-    tally->slots = static_cast<NetRow*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(NetRow)));
-    tally->slotCount = FIRST_SLOTS;
+    tally->rows.slots = static_cast<NetRow*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(NetRow)));
+    tally->rows.slotCount = FIRST_SLOTS;
     tally->nameCache = static_cast<NetCacheSlot*>(platform_allocate_zeroed(NAME_CACHE_SLOTS, sizeof(NetCacheSlot)));
     tally->cacheSlotCount = FIRST_SLOTS;
     tally->everyLine = true;
-    tally->outOfMemory = tally->slots == nullptr || tally->nameCache == nullptr;
+    tally->outOfMemory = tally->rows.slots == nullptr || tally->nameCache == nullptr;
     return !tally->outOfMemory;
 }
 
@@ -230,7 +215,7 @@ namespace {
 void fresh_cache(NetsTally* tally)
 {
     memset(tally->nameCache, 0, NAME_CACHE_SLOTS * sizeof(NetCacheSlot));
-    tally->cacheSlotCount = tally->slotCount;
+    tally->cacheSlotCount = tally->rows.slotCount;
 }
 
 /* The slot of the cache that holds the key, its own or its neighbour,
@@ -239,7 +224,7 @@ void fresh_cache(NetsTally* tally)
  * take it from each other on every line.  Null when neither holds it. */
 NetCacheSlot* cached_slot(NetsTally* tally, const NameKey& key, size_t at)
 {
-    if (tally->cacheSlotCount != tally->slotCount)
+    if (tally->cacheSlotCount != tally->rows.slotCount)
         fresh_cache(tally);
     NetCacheSlot* slot = &tally->nameCache[at];
     if (same_name_key(slot->key, key))
@@ -252,7 +237,7 @@ NetCacheSlot* cached_slot(NetsTally* tally, const NameKey& key, size_t at)
  * free, else in its neighbour. */
 void cache_row(NetsTally* tally, const NameKey& key, size_t at, NetRow* row)
 {
-    if (tally->cacheSlotCount != tally->slotCount)
+    if (tally->cacheSlotCount != tally->rows.slotCount)
         fresh_cache(tally);   /* the row was placed in a grown table */
     NetCacheSlot* slot = &tally->nameCache[at];
     if (slot->key.shape != 0 && !same_name_key(slot->key, key))
@@ -288,11 +273,9 @@ void nets_add_in_latest(NetsTally* tally, LineText text, LineFigures line)
     }
     LineText name = net_name(text);
     bool chosen = tally->netChosen && belongs_to_net(text, tally->net);
-    NetRow* row = find_slot(tally->slots, tally->slotCount, name, chosen);
+    NetRow* row = find_slot(tally->rows.slots, tally->rows.slotCount, name, chosen);
     if (row->figures.accesses == 0 || row->period != tally->period) {
-        NetTable rows = rows_of(tally);
-        row = row_of(&rows, name, chosen, tally->period);
-        set_rows(tally, &rows);
+        row = row_of(&tally->rows, name, chosen, tally->period);
     }
     if (row == nullptr) {
         tally->outOfMemory = true;
@@ -307,7 +290,7 @@ void nets_add_run_in_latest(NetsTally* tally, const LineText* lines, size_t coun
 {
     if (tally->outOfMemory)
         return;
-    if (NAME_KEYS_READ && tally->cacheSlotCount != tally->slotCount)
+    if (NAME_KEYS_READ && tally->cacheSlotCount != tally->rows.slotCount)
         fresh_cache(tally);   /* the table grew since the cache was filled */
 #if ZAVCALC_VECTOR
     if (count > 1 && fast_loops_in_use()) {
@@ -403,15 +386,15 @@ uint64_t nets_finish(NetsTally* tally, Figures* total)
     bool counts = tally->everyLine || (tally->latestMonth != 0 && tally->latestMonth == tally->targetMonth);
     *total = Figures{};
     uint64_t count = 0;
-    for (uint64_t i = 0; counts && i < tally->slotCount; i++) {
-        if (tally->slots[i].figures.accesses != 0 && tally->slots[i].period == tally->period) {
-            add_figures(total, &tally->slots[i].figures);
-            tally->slots[count++] = tally->slots[i];
+    for (uint64_t i = 0; counts && i < tally->rows.slotCount; i++) {
+        if (tally->rows.slots[i].figures.accesses != 0 && tally->rows.slots[i].period == tally->period) {
+            add_figures(total, &tally->rows.slots[i].figures);
+            tally->rows.slots[count++] = tally->rows.slots[i];
         }
     }
     tally->cacheSlotCount = 0;   /* its rows have moved */
-    std::sort(tally->slots, tally->slots + count, net_comes_first);
-    if (set_shares(tally->slots, count, total->fee) == SHARES_NO_MEMORY)
+    std::sort(tally->rows.slots, tally->rows.slots + count, net_comes_first);
+    if (set_shares(tally->rows.slots, count, total->fee) == SHARES_NO_MEMORY)
         tally->outOfMemory = true;
     return count;
 }
@@ -420,7 +403,7 @@ void nets_release(NetsTally* tally)
 {
     platform_free(tally->waiting.slots);
     platform_free(tally->nameCache);
-    platform_free(tally->slots);
+    platform_free(tally->rows.slots);
     *tally = NetsTally{};
 }
 
@@ -447,11 +430,11 @@ bool nets_copy(const NetsTally* from, NetsTally* to)
 {
     bool failed = false;
     *to = *from;
-    to->slots = copy_rows(from->slots, from->slotCount, &failed);
+    to->rows.slots = copy_rows(from->rows.slots, from->rows.slotCount, &failed);
     to->waiting.slots = copy_rows(from->waiting.slots, from->waiting.slotCount, &failed);
     /* The cache's rows are from's: the copy's cache begins empty. */
     to->nameCache = static_cast<NetCacheSlot*>(platform_allocate_zeroed(NAME_CACHE_SLOTS, sizeof(NetCacheSlot)));
-    to->cacheSlotCount = to->slotCount;
+    to->cacheSlotCount = to->rows.slotCount;
     failed = failed || to->nameCache == nullptr;
     if (failed)
         nets_release(to);

@@ -59,11 +59,9 @@ struct NetCacheSlot {
 struct NetsTally {
     NetNames net;       /* chosen with /n */
     bool netChosen;     /* /n was given: without it no line is tested */
-    NetRow* slots;      /* open addressing; a slot is free while its accesses are 0 */
-    uint64_t slotCount; /* a power of two */
-    uint64_t used;
+    NetTable rows;      /* once finished, the rows in the table's order from rows.slots on */
     NetCacheSlot* nameCache;   /* NAME_CACHE_SLOTS */
-    uint64_t cacheSlotCount;   /* the slotCount its rows are of: a grown table empties it */
+    uint64_t cacheSlotCount;   /* the rows' slotCount its rows are of: a grown table empties it */
     NetTable waiting;   /* the group that waits for the rule; allocated when first needed */
     int latestMonth;    /* the start month of the walk's latest period; 0 before the first */
     uint64_t period;    /* counts the periods begun: a row of another is stale */
@@ -106,7 +104,7 @@ inline bool add_to_cached_row(const NetCacheSlot* nameCache, uint64_t period, co
 /* The rows in the table's order, with their shares of the total fee, and
  * the total of every row (the report's figures, summed the same way).
  * Gives the number of rows, once the walk is finished (line_walk_finish);
- * the rows are in tally->slots from then on, and the tally takes no more
+ * the rows are in tally->rows.slots from then on, and the tally takes no more
  * lines.  Without memory for the shares,
  * tally->outOfMemory is set: the view cannot be shown. */
 uint64_t nets_finish(NetsTally* tally, Figures* total);
