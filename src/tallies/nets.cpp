@@ -299,6 +299,8 @@ void nets_add_run_in_latest(NetsTally* tally, const LineText* lines, size_t coun
     }
 #endif
     for (size_t i = 0; i < count && !tally->outOfMemory; i++) {
+        if (NAME_KEYS_READ && tally->cacheSlotCount != tally->rows.slotCount)
+            fresh_cache(tally);   /* the line before grew the table: the cache's rows were of the old one */
         LineFigures figures{parse_fee(lines[i]), parse_duration(lines[i])};
         if (!NAME_KEYS_READ || lines[i].length <= COLUMN_NET_NAME || !add_to_cached_row(tally->nameCache, tally->period, name_key(lines[i]), figures))
             nets_add_in_latest(tally, lines[i], figures);
