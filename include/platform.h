@@ -1,9 +1,8 @@
 /*
  * Everything the program needs from the system: today's date, the
  * environment, standard output, standard error, standard input, ending the
- * run, the log files (plain or gzip) and the program's memory (the table
- * of log lines, history's periods, the nets' table and shares, a /n value
- * being converted).  CMake chooses the POSIX or the Windows implementation; the
+ * run, the log files (plain or gzip) and the program's memory (history's
+ * periods, the nets' table and shares, a /n value being converted).  CMake chooses the POSIX or the Windows implementation; the
  * tests link one of their own for the date, the standard streams and that
  * memory, so that they can fix the date, capture the output and have
  * memory run out.
@@ -175,10 +174,5 @@ void* platform_allocate_zeroed(size_t count, size_t size);
  * left as it was, when memory ran out. */
 void* platform_reallocate(void* block, size_t bytes);
 void platform_free(void* block);
-
-/* A large block of memory that is never moved, on large pages where the
- * system offers them; null when memory ran out.  Given back whole. */
-void* platform_allocate_large(size_t bytes);
-void platform_free_large(void* block);
 
 #endif
