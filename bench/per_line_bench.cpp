@@ -15,6 +15,7 @@
 #include "capture_platform.h"
 #include "period_log/read/log_load.h"
 #include "period_log/year_walk/period_runs.h"
+#include "totals/fitting_runs.h"
 #include "totals/line_check.h"
 #include "tallies/report_lines.h"
 #include "totals/totals.h"

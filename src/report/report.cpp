@@ -188,7 +188,10 @@ bool report_shows_projection(const RunOptions* options)
     return options->jsonOutput || options->csvOutput || options->onelineOutput || !options->netOnly;
 }
 
-/* Rounded once, to single precision, as the screen has always shown it. */
+/* The fee so far spread over the month that projection_month_length
+ * gives, worked out in double and rounded once, to single precision: the
+ * value the screen, history's current period and the figures for scripts
+ * all show. */
 float projected_fee(const AccountingPeriod* period, int64_t fee)
 {
     return static_cast<float>(static_cast<double>(fee) / period->dayCount * projection_month_length(period));

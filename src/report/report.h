@@ -50,24 +50,6 @@ void print_oneline(const AccountingPeriod* period, const RunOptions* options, co
 /* A fee of the period so far, for the whole month at the period's pace. */
 float projected_fee(const AccountingPeriod* period, int64_t fee);
 
-/* A real as the object writes every one: the shortest text that reads back
- * to the same value of its type.  Gives its length; out takes
- * JSON_REAL_MAX bytes. */
-constexpr size_t JSON_REAL_MAX = 64;
-size_t json_real(double value, char* out);
-size_t json_real(float value, char* out);
-
-/* The longest text json_string takes, and the room its result needs: a
- * byte can become a six-byte escape, and the quotes. */
-constexpr size_t JSON_TEXT_MAX = LOG_TEXT_MAX > NET_NAME_MAX ? LOG_TEXT_MAX : NET_NAME_MAX;
-constexpr size_t JSON_STRING_MAX = JSON_TEXT_MAX * 6 + 2;
-
-/* Code page 932 text as a quoted JSON string in UTF-8: a byte that begins
- * no character is one U+FFFD.  Gives the length written into out. */
-size_t json_string(const char* text, size_t length, char* out);
-
-/* The length of the month that the projection takes: the month in which the
- * period began. */
 /* The lines outside the current period that the report's notes name:
  * those of earlier periods, and apart from them those before the first
  * dated one.  Of the lines the report keeps, and with passedToo of those
@@ -80,6 +62,8 @@ struct OutsideLines {
 };
 OutsideLines outside_lines(const UsageTotals* totals, bool passedToo);
 
+/* The length of the month that the projection takes: the month in which the
+ * period began. */
 uint16_t projection_month_length(const AccountingPeriod* period);
 
 /* The yen left under the /y limit; below zero when the limit is exceeded. */

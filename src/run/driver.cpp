@@ -22,15 +22,6 @@
 
 namespace {
 
-/* The exit statuses: a script can tell a report from each kind of failure. */
-enum {
-    EXIT_DONE = 0,        /* the report, the usage text, help or the version */
-    EXIT_FAILED = 1,      /* the log could not be read, memory ran out, writing failed, or
-                           * --check found a line that does not fit */
-    EXIT_BAD_USAGE = 2,   /* a bad switch, switch value or start day, or switches apart */
-    EXIT_LIMIT_EXCEEDED = 3,   /* with --alert: the report, and the /y limit is exceeded */
-};
-
 /* A run that failed: its error line is written, as far as it can be. */
 int end_failed(int status)
 {

@@ -80,15 +80,9 @@ bool add_run(ChosenLines* lines, int64_t yearsOn, RunTallies* tallies)
         memmove(lines->runs, lines->runs + lines->first, static_cast<size_t>(lines->count) * sizeof(ChosenRun));
         lines->first = 0;
     }
-    if (lines->count == lines->capacity) {
-        uint64_t capacity = lines->capacity == 0 ? FIRST_CAPACITY : lines->capacity * 2;
-        void* grown = platform_reallocate(lines->runs, static_cast<size_t>(capacity) * sizeof(ChosenRun));
-        if (grown == nullptr) {
-            tallies_release(tallies);
-            return false;
-        }
-        lines->runs = static_cast<ChosenRun*>(grown);
-        lines->capacity = capacity;
+    if (!platform_room_for(&lines->runs, lines->count, &lines->capacity, FIRST_CAPACITY)) {
+        tallies_release(tallies);
+        return false;
     }
     ChosenRun* run = &lines->runs[lines->count++];
     run->yearsOn = yearsOn;

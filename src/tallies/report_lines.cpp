@@ -5,6 +5,7 @@
 #include "tallies/report_lines.h"
 
 #include "period_log/year_walk/period_runs.h"
+#include "totals/fitting_runs.h"
 #include "totals/line_check.h"
 #include "saturate.h"
 

@@ -1,6 +1,6 @@
 /*
  * The fields of a line that are summed, and the sums over the kept lines
- * as loading hands them on: the total fee and connection time, and the
+ * (stored or only handed on): the total fee and connection time, and the
  * accesses, fee and time of the net chosen with /n.  The views read each
  * line's figures with the same readers.
  */
@@ -11,7 +11,6 @@
 
 #include "char_classes.h"
 #include "period_log/read/log_line.h"
-#include "period_log/read/log_load.h"
 #include "run_options.h"
 #include "usage_totals.h"
 
@@ -117,7 +116,7 @@ inline bool net_chosen(NetNames net)
  * figures when it belongs to the net. */
 void add_to_totals(LineText text, NetNames net, UsageTotals* totals);
 
-/* The sums are made as loading hands the lines on, each while it is still in
+/* The sums are made as loading stores the lines, each while it is still in
  * the cache: every kept line counts, from the first one dated in the period
  * to the end of the log, in file order.  This is the program's one way of
  * summing. */
@@ -133,11 +132,5 @@ void add_kept_lines(void* runningTotals, const LineText* lines, size_t count);
 /* add_to_totals for each line in turn: the rule that the pair loop must
  * agree with. */
 void add_lines_plain(const LineText* lines, size_t count, NetNames net, UsageTotals* totals);
-
-/* The sink for read_kept_lines_of that sums into running. */
-inline KeptLineSink summing_sink(RunningTotals* running)
-{
-    return KeptLineSink{add_kept_lines, running};
-}
 
 #endif

@@ -174,6 +174,30 @@ InProcessRun run_in_process(const std::vector<std::string>& arguments, const std
     return InProcessRun{capture_output(), status};
 }
 
+RunFiles run_files(const ProgramSetup& setup, char separator)
+{
+    RunFiles files;
+    files.input = write_temporary_file("stdin", setup.input);
+    std::string runDirectory = temporary_directory();
+    files.output = setup.outputPath.empty() ? runDirectory + separator + "stdout" : setup.outputPath;
+    files.error = runDirectory + separator + "stderr";
+    return files;
+}
+
+std::vector<std::string> run_environment(const ProgramSetup& setup)
+{
+    std::vector<std::string> environment = setup.environment;
+    environment.push_back("ZAVCALC_TEST_TODAY=" + setup.today);
+    return environment;
+}
+
+void read_run_files(const ProgramSetup& setup, const RunFiles& files, ProgramRun* run)
+{
+    if (setup.outputPath.empty())
+        run->output = read_whole_file(files.output);
+    run->errorOutput = read_whole_file(files.error);
+}
+
 void with_log(ProgramSetup* setup, const std::string& bytes, std::vector<std::string> switches)
 {
     std::string path = write_temporary_file("ZAV.LOG", bytes);

@@ -94,6 +94,22 @@ void with_log(ProgramSetup* setup, const std::string& bytes, std::vector<std::st
  * the date setting) and captures its standard output. */
 ProgramRun run_program(const ProgramSetup& setup);
 
+/* Where one run of the program takes its standard input from and leaves
+ * its standard output and error: files of a folder of the run's own
+ * (named with the system's separator), the input written, or the output
+ * file the setup names.  For each system's run_program. */
+struct RunFiles {
+    std::string input;
+    std::string output;
+    std::string error;
+};
+RunFiles run_files(const ProgramSetup& setup, char separator);
+/* The run's environment: the setup's, then the date setting. */
+std::vector<std::string> run_environment(const ProgramSetup& setup);
+/* What the run left in its files: standard output where the setup named
+ * no file for it, and standard error. */
+void read_run_files(const ProgramSetup& setup, const RunFiles& files, ProgramRun* run);
+
 /* What starts the test build of zavcalc: its path, behind the emulator that
  * runs the build's programs when they are for another processor. */
 std::vector<std::string> program_command();

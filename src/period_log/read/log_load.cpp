@@ -112,27 +112,23 @@ bool read_log(const char* path, const LoadPlan& plan)
     return done;
 }
 
+constexpr uint64_t FIRST_NAMES = 16;
+
 /* The logs' names with every wildcard expanded (where the platform
  * expands them), in storage of their own. */
 struct ExpandedNames {
     const char** names;
-    size_t count;
-    size_t room;
+    uint64_t count;
+    uint64_t room;
     bool outOfMemory;
 };
 
 bool add_name(void* context, const char* name)
 {
     ExpandedNames* expanded = static_cast<ExpandedNames*>(context);
-    if (expanded->count == expanded->room) {
-        size_t room = expanded->room == 0 ? 16 : expanded->room * 2;
-        void* grown = platform_reallocate(expanded->names, room * sizeof *expanded->names);
-        if (grown == nullptr) {
-            expanded->outOfMemory = true;
-            return false;
-        }
-        expanded->names = static_cast<const char**>(grown);
-        expanded->room = room;
+    if (!platform_room_for(&expanded->names, expanded->count, &expanded->room, FIRST_NAMES)) {
+        expanded->outOfMemory = true;
+        return false;
     }
     expanded->names[expanded->count++] = name;
     return true;

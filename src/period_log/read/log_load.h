@@ -1,6 +1,8 @@
 /*
- * Loading the log: every line from the first one dated in the period to the
- * end of the file is handed on, in batches, as it is read; none is stored.
+ * Reading the logs of a run as one log: every line, or those from the
+ * first one dated in the period to the end (the kept lines), handed to a
+ * sink in batches as they are read; none is stored.  Also the error lines
+ * of reading.
  */
 #ifndef ZAVCALC_LOG_LOAD_H
 #define ZAVCALC_LOG_LOAD_H
