@@ -124,6 +124,8 @@ bool system_file_facts(int file, LogFacts* facts)
     facts->modifiedSeconds = static_cast<int64_t>(steps / FILETIME_STEPS_PER_SECOND) -
                              static_cast<int64_t>(FILETIME_SECONDS_BEFORE_1970);
     facts->modifiedNanoseconds = static_cast<uint32_t>(steps % FILETIME_STEPS_PER_SECOND) * NANOSECONDS_PER_FILETIME_STEP;
+    facts->size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    facts->links = info.nNumberOfLinks;
     return true;
 }
 
