@@ -151,6 +151,11 @@ LogFault platform_log_fault(int log);
  * a plain log is left as it is.  Gives the fault found, or LOG_FAULT_NONE. */
 LogFault platform_finish_log(int log);
 
+/* Whether the open log, once read to its end, is read on by the bytes
+ * written after it: a plain file, not a gzip log.  Known after the first
+ * read. */
+bool platform_log_reads_on(int log);
+
 /* What the system tells of the open log; false when it tells nothing. */
 bool platform_log_facts(int log, LogFacts* facts);
 

@@ -51,7 +51,9 @@ fail() {
   exit 1
 }
 
-# The run without --watch over the logs there are now, oldest first.
+# The run without --watch over the logs there are now, oldest first: the
+# watch reads on from what it read before where it can, which must come
+# to the same figures.
 fresh() {   # switches...
   local logs=()
   [ ! -e ZAV.LOG.1 ] || logs+=(ZAV.LOG.1)
@@ -108,6 +110,17 @@ pipe_steps() {   # what
   [ "$(lines_now)" = 2 ] || fail "$1: not one line for one line appended"
   stays_quiet "$1, after a line appended"
 
+  # A line written in two pieces: counted as a last line without its line
+  # feed, then as the one line it becomes.
+  printf '26/12/14 12:30:00     00:10:00     70 yen SA' >>ZAV.LOG
+  wait_for_line "$1, half a line"
+  printf 'KURA mail\n' >>ZAV.LOG
+  wait_for_line "$1, the line finished"
+  # Lines of every kind the loading rule tells apart, in one write.
+  printf '26/12/14 12:40:00     00:10:00     10 yen CRLF\r\n26/12/14 12:50:00     00:10:00     20 yen %s\nno line of the layout\n' \
+    "$(printf 'LONG%.0s' $(seq 30))" >>ZAV.LOG
+  wait_for_line "$1, lines of every kind"
+
   mv ZAV.LOG ZAV.LOG.1
   line "14 13:00:00" 500 >>ZAV.LOG
   if [ $wine = yes ]; then
@@ -118,8 +131,11 @@ pipe_steps() {   # what
   [ $wine = yes ] || expect_note "「ZAV.LOG」が別のファイルになりました。新しいファイルも読みます。" "$1, rotated"
   stays_quiet "$1, after the rotation"
 
-  line "14 13:30:00" 50 >>ZAV.LOG.1 2>/dev/null || true
-  [ $wine = yes ] || wait_for_line "$1, the rotated log written once more"
+  if [ $wine = no ]; then
+    # A writer not yet told of the new file: its line still counts.
+    line "14 13:30:00" 50 >>ZAV.LOG.1
+    wait_for_line "$1, the rotated log written once more"
+  fi
 
   : >ZAV.LOG
   wait_for_line "$1, truncated"

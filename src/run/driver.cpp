@@ -21,6 +21,7 @@
 #include "totals/totals.h"
 #include "usage_texts.h"
 #include "run/log_check.h"
+#include "run/report_follow.h"
 #include "run/watch.h"
 #include "watch_texts.h"
 #include "views/views.h"
@@ -68,6 +69,24 @@ int end_command_line(const CommandLine* line)
     }
 }
 
+/* The report, or its figures for scripts, of the lines read, its figures
+ * into *totals. */
+void show_report(ReportLines* lines, LogList* logs, AccountingPeriod* period, const RunOptions* options,
+                 const LogTable* table, UsageTotals* totals)
+{
+    report_lines_settle(lines, period, totals);
+    if (report_shows_projection(options))
+        settle_projection(period, totals);
+    if (options->jsonOutput)
+        print_json(period, options, table, totals, nullptr, logs);
+    else if (options->csvOutput)
+        print_report_csv(period, options, totals);
+    else if (options->onelineOutput)
+        print_oneline(period, options, totals);
+    else
+        print_report(period, options, table, totals);
+}
+
 /* The report, or its figures for scripts, its figures into *totals; false
  * when the log could not be read (its error line is written). */
 bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* options, UsageTotals* totals)
@@ -78,21 +97,23 @@ bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* optio
     lines.today = period;
     lines.everyYear = options->everyYear != 0;
     bool loaded = load_logs(logs, period, &table, report_lines_sink(&lines));
-    if (loaded) {
-        report_lines_settle(&lines, period, totals);
-        if (report_shows_projection(options))
-            settle_projection(period, totals);
-        if (options->jsonOutput)
-            print_json(period, options, &table, totals, nullptr, logs);
-        else if (options->csvOutput)
-            print_report_csv(period, options, totals);
-        else if (options->onelineOutput)
-            print_oneline(period, options, totals);
-        else
-            print_report(period, options, &table, totals);
-    }
+    if (loaded)
+        show_report(&lines, logs, period, options, &table, totals);
     log_table_release(&table);
     return loaded;
+}
+
+/* The report of one watched log, from its lines kept since the last
+ * drawing and the bytes added since; by a run over the whole log where
+ * they cannot be kept so. */
+bool run_report_watched(LogList* logs, AccountingPeriod* period, const RunOptions* options, UsageTotals* totals)
+{
+    ReportLines lines;
+    const LogTable* table = nullptr;
+    if (logs->count != 1 || !follow_report_lines(logs->names[0], period, options, &lines, &table))
+        return run_report(logs, period, options, totals);
+    show_report(&lines, logs, period, options, table, totals);
+    return true;
 }
 
 /* The run over the logs at these paths, once the command line is read
@@ -125,8 +146,9 @@ int run_logs(AccountingPeriod* period, CommandLine* command, const char* const* 
         }
         done = run_chosen_period(&logs, period, options, &chosen, &totals);
     } else {
-        done = views_asked(options) ? run_views(&logs, period, options, &totals)
-                                    : run_report(&logs, period, options, &totals);
+        done = views_asked(options)  ? run_views(&logs, period, options, &totals)
+               : options->watchLog ? run_report_watched(&logs, period, options, &totals)
+                                   : run_report(&logs, period, options, &totals);
     }
     log_list_release(&logs);
     if (!done) {
@@ -189,7 +211,9 @@ int run_command_line(AccountingPeriod* period, CommandLine* command)
     size_t count = static_cast<size_t>(line.logCount);
     if (options->watchLog && logs_watchable(&line)) {
         WatchedRun run{*period, &line};
-        return watch_logs(line.logNames, count, draw_watched, &run);
+        int status = watch_logs(line.logNames, count, draw_watched, &run);
+        report_follow_release();
+        return status;
     }
     if (options->watchLog) {
         platform_write_error(TEXT_WATCH_STANDARD_INPUT, sizeof TEXT_WATCH_STANDARD_INPUT - 1);

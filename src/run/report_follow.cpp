@@ -1,0 +1,138 @@
+/*
+ * The report's lines of one watched log, read on as the log grows.  The
+ * loading rule is the one of every run (feed_block, the fast loops where
+ * the processor has them), fed with the bytes after those read before;
+ * the file stays open between drawings, so that a plain file's next read
+ * gives what was written after its end.
+ */
+#include "run/report_follow.h"
+
+#include <cstring>
+
+#include "period_log/read/line_loader.h"
+#include "period_log/read/log_load.h"
+#include "period_log/several/log_sequence.h"
+#include "platform.h"
+
+namespace {
+
+constexpr size_t FOLLOW_BLOCK_SIZE = size_t{128} << 10;   /* as loading's own blocks */
+
+struct ReportFollow {
+    bool active;
+    AccountingPeriod period;   /* the loader's and the sink's, for as long as it is the same */
+    LogFacts facts;            /* which file is open */
+    int log;
+    uint64_t offset;           /* bytes read so far */
+    bool ended;                /* a Ctrl-Z: nothing after it counts */
+    bool finished;             /* and the line before it ended */
+    LogTable table;
+    ReportLines lines;
+    LineLoader* loader;        /* too large for the stack */
+};
+
+ReportFollow follow;
+alignas(64) char follow_buffer[FOLLOW_BLOCK_SIZE + READ_PADDING];
+
+bool same_period(const AccountingPeriod& a, const AccountingPeriod& b)
+{
+    return a.todayYear == b.todayYear && a.todayMonth == b.todayMonth && a.todayDay == b.todayDay &&
+           a.startDay == b.startDay && a.startMonth == b.startMonth && a.dayCount == b.dayCount;
+}
+
+/* The report's sink as run_report readies it. */
+void start_lines(const RunOptions* options)
+{
+    follow.lines = report_lines_start(chosen_net(options), follow.period.startDay);
+    follow.lines.countsMisfits = true;
+    follow.lines.today = &follow.period;
+    follow.lines.everyYear = options->everyYear != 0;
+}
+
+bool start(const char* path, const AccountingPeriod* period, const RunOptions* options)
+{
+    report_follow_release();
+    if (follow.loader == nullptr)
+        follow.loader = static_cast<LineLoader*>(platform_allocate(sizeof(LineLoader)));
+    if (follow.loader == nullptr)
+        return false;
+    follow.log = open_named_log(path);
+    if (follow.log < 0)
+        return false;
+    follow.period = *period;
+    follow.offset = 0;
+    follow.ended = false;
+    follow.finished = false;
+    follow.table = LogTable{};
+    start_lines(options);
+    if (!platform_log_facts(follow.log, &follow.facts) ||
+        !loader_start(follow.loader, &follow.period, &follow.table, report_lines_sink(&follow.lines))) {
+        report_follow_release();
+        return false;
+    }
+    follow.active = true;
+    return true;
+}
+
+/* Whether what is kept is of the log at path as it is now, read on. */
+bool still_followed(const char* path, const AccountingPeriod* period)
+{
+    LogFacts now{};
+    return follow.active && same_period(follow.period, *period) && platform_log_facts_at(path, &now) &&
+           now.volume == follow.facts.volume && now.fileIndex == follow.facts.fileIndex && now.size >= follow.offset;
+}
+
+/* Reads the bytes added to the end; false where the log cannot be read
+ * on (gzip, a fault, memory). */
+bool read_on()
+{
+    while (!follow.ended) {
+        long long got = platform_read_log(follow.log, follow_buffer, FOLLOW_BLOCK_SIZE);
+        if (got < 0 || (got > 0 && !platform_log_reads_on(follow.log)))
+            return false;
+        if (got == 0)
+            return true;
+        follow.offset += static_cast<uint64_t>(got);
+        BlockOutcome outcome = feed_block(follow.loader, follow_buffer, static_cast<size_t>(got));
+        if (outcome == BLOCK_NO_MEMORY)
+            return false;
+        follow.ended = outcome == BLOCK_ENDS_FILE;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool follow_report_lines(const char* path, const AccountingPeriod* period, const RunOptions* options,
+                         ReportLines* lines, const LogTable** table)
+{
+    if (!still_followed(path, period) && !start(path, period, options))
+        return false;
+    if (!read_on()) {
+        report_follow_release();
+        return false;
+    }
+    if (follow.ended && !follow.finished) {
+        follow.finished = true;
+        if (!finish_lines(follow.loader)) {
+            report_follow_release();
+            return false;
+        }
+    }
+    /* A last line without its line feed is a line only at the end of a
+     * reading: the next bytes may go on with it. */
+    if (!follow.ended && (follow.loader->partLength > 0 || follow.loader->partCut))
+        return false;
+    *lines = follow.lines;
+    *table = &follow.table;
+    return true;
+}
+
+void report_follow_release()
+{
+    if (follow.active) {
+        platform_close_log(follow.log);
+        log_table_release(&follow.table);
+    }
+    follow.active = false;
+}
