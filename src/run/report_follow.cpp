@@ -3,7 +3,9 @@
  * loading rule is the one of every run (feed_block, the fast loops where
  * the processor has them), fed with the bytes after those read before;
  * the file stays open between drawings, so that a plain file's next read
- * gives what was written after its end.
+ * gives what was written after its end.  The loader, the report's sink
+ * and its last ten lines are plain records: a drawing copies them and
+ * finishes the copies as the end of a run's reading finishes its own.
  */
 #include "run/report_follow.h"
 
@@ -13,6 +15,7 @@
 #include "period_log/read/log_load.h"
 #include "period_log/several/log_sequence.h"
 #include "platform.h"
+#include "totals/totals.h"
 
 namespace {
 
@@ -25,10 +28,10 @@ struct ReportFollow {
     int log;
     uint64_t offset;           /* bytes read so far */
     bool ended;                /* a Ctrl-Z: nothing after it counts */
-    bool finished;             /* and the line before it ended */
-    LogTable table;
     ReportLines lines;
-    LineLoader* loader;        /* too large for the stack */
+    LastLines last;
+    LineLoader* loader;        /* too large for the stack, as is its copy */
+    LineLoader* copy;
 };
 
 ReportFollow follow;
@@ -43,34 +46,41 @@ bool same_period(const AccountingPeriod& a, const AccountingPeriod& b)
 /* The report's sink as run_report readies it. */
 void start_lines(const RunOptions* options)
 {
+    follow.last = LastLines{};
     follow.lines = report_lines_start(chosen_net(options), follow.period.startDay);
     follow.lines.countsMisfits = true;
     follow.lines.today = &follow.period;
     follow.lines.everyYear = options->everyYear != 0;
+    follow.lines.last = &follow.last;
+}
+
+bool have_loaders()
+{
+    if (follow.loader == nullptr)
+        follow.loader = static_cast<LineLoader*>(platform_allocate(sizeof(LineLoader)));
+    if (follow.copy == nullptr)
+        follow.copy = static_cast<LineLoader*>(platform_allocate(sizeof(LineLoader)));
+    return follow.loader != nullptr && follow.copy != nullptr;
 }
 
 bool start(const char* path, const AccountingPeriod* period, const RunOptions* options)
 {
     report_follow_release();
-    if (follow.loader == nullptr)
-        follow.loader = static_cast<LineLoader*>(platform_allocate(sizeof(LineLoader)));
-    if (follow.loader == nullptr)
+    if (!have_loaders())
         return false;
     follow.log = open_named_log(path);
     if (follow.log < 0)
         return false;
+    follow.active = true;
     follow.period = *period;
     follow.offset = 0;
     follow.ended = false;
-    follow.finished = false;
-    follow.table = LogTable{};
     start_lines(options);
-    if (!platform_log_facts(follow.log, &follow.facts) ||
-        !loader_start(follow.loader, &follow.period, &follow.table, report_lines_sink(&follow.lines))) {
+    loader_start_kept_unstored(follow.loader, &follow.period, report_lines_sink(&follow.lines));
+    if (!platform_log_facts(follow.log, &follow.facts)) {
         report_follow_release();
         return false;
     }
-    follow.active = true;
     return true;
 }
 
@@ -83,7 +93,7 @@ bool still_followed(const char* path, const AccountingPeriod* period)
 }
 
 /* Reads the bytes added to the end; false where the log cannot be read
- * on (gzip, a fault, memory). */
+ * on (gzip, a fault). */
 bool read_on()
 {
     while (!follow.ended) {
@@ -101,10 +111,25 @@ bool read_on()
     return true;
 }
 
+/* The kept records copied and finished: the loader's copy gathers its
+ * line in its own scratch and hands it to the sink's copy. */
+void finish_copies(ReportLines* lines, LastLines* last)
+{
+    *last = follow.last;
+    *lines = follow.lines;
+    lines->last = last;
+    LineLoader* copy = follow.copy;
+    *copy = *follow.loader;
+    copy->slot = copy->scratch[0] + (follow.loader->slot - follow.loader->scratch[0]);
+    copy->sink.context = lines;
+    copy->sink.longLines = &lines->longLines;
+    finish_lines(copy);
+}
+
 }  // namespace
 
 bool follow_report_lines(const char* path, const AccountingPeriod* period, const RunOptions* options,
-                         ReportLines* lines, const LogTable** table)
+                         ReportLines* lines, LastLines* last)
 {
     if (!still_followed(path, period) && !start(path, period, options))
         return false;
@@ -112,27 +137,13 @@ bool follow_report_lines(const char* path, const AccountingPeriod* period, const
         report_follow_release();
         return false;
     }
-    if (follow.ended && !follow.finished) {
-        follow.finished = true;
-        if (!finish_lines(follow.loader)) {
-            report_follow_release();
-            return false;
-        }
-    }
-    /* A last line without its line feed is a line only at the end of a
-     * reading: the next bytes may go on with it. */
-    if (!follow.ended && (follow.loader->partLength > 0 || follow.loader->partCut))
-        return false;
-    *lines = follow.lines;
-    *table = &follow.table;
+    finish_copies(lines, last);
     return true;
 }
 
 void report_follow_release()
 {
-    if (follow.active) {
+    if (follow.active)
         platform_close_log(follow.log);
-        log_table_release(&follow.table);
-    }
     follow.active = false;
 }
