@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # --watch as a user meets it.  Through a pipe: --watch --oneline prints one
 # line after each change to the log (a line appended, the log rotated by
-# "mv" and a new file, truncated, removed and made again) and nothing in
+# "mv" and a new file, truncated, removed and made again, rotated into a
+# copy with a line more) and nothing in
 # between, each line that of a run without --watch over the same logs (the
 # rotated one included, counted as several logs are), with the notes of a
 # log truncated or gone on standard error; --alert ends it with status 3
@@ -152,6 +153,15 @@ pipe_steps() {   # what
   line "14 14:00:00" 600 >ZAV.LOG
   wait_for_line "$1, made again"
   stays_quiet "$1, made again"
+
+  # Rotated again, the new file a copy of the old one with a line more:
+  # the copied lines are counted once, as several logs count them.
+  mv ZAV.LOG ZAV.LOG.1
+  cp ZAV.LOG.1 new.tmp
+  line "14 14:30:00" 700 >>new.tmp
+  mv new.tmp ZAV.LOG
+  wait_for_line "$1, rotated into a copy"
+  stays_quiet "$1, rotated into a copy"
 
   line "14 15:00:00" 9000 >>ZAV.LOG
   local status=0
