@@ -12,8 +12,8 @@
 # after each step, the cursor hidden meanwhile; q and Ctrl-C end it with
 # status 0 and the terminal as it was.
 # With a Wine prefix as the second argument, the program is the Windows
-# one, run under Wine, which looks once a second: the pipe's steps alone,
-# a rotated log followed by its name.
+# one, run under Wine, which looks once a second, with a console on the
+# pane: a rotated log followed by its name.
 # usage: watch_check.sh ZAVCALC_FIXED_DATE [WINEPREFIX | -- EMULATOR...]
 set -euo pipefail
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -175,10 +175,10 @@ pipe_steps() {   # what
 
 if [ $wine = yes ]; then
   pipe_steps "through a pipe under Wine"
-  exit 0
+else
+  pipe_steps "through a pipe"
+  ZAVCALC_TEST_NO_INOTIFY=1 pipe_steps "through a pipe, looking once a second"
 fi
-pipe_steps "through a pipe"
-ZAVCALC_TEST_NO_INOTIFY=1 pipe_steps "through a pipe, looking once a second"
 
 # In a real terminal.
 screen() {
@@ -218,8 +218,10 @@ wait_on_screen() {   # text what
   fail "$2: never on the screen: $1 $(cat screen.txt)"
 }
 
-cursor_shown() {
-  tmux -L "$socket" display -p -t 0 '#{cursor_flag}'
+# Whether the pane shows the cursor (1) or not (0).  Wine's console keeps
+# its cursor to itself: the pane shows it whatever the program asks.
+cursor_is() {   # 0-or-1
+  [ $wine = yes ] || [ "$(tmux -L "$socket" display -p -t 0 '#{cursor_flag}')" = "$1" ]
 }
 
 start_in_terminal() {   # switches...
@@ -242,17 +244,19 @@ rm -f ZAV.LOG ZAV.LOG.1
 { line "01 09:00:00" 100; line "05 10:00:00" 200; } >ZAV.LOG
 start_in_terminal --watch /y5000 /l /w
 wait_for_report "the first drawing"
-[ "$(cursor_shown)" = 0 ] || fail "the cursor is shown while watching"
+cursor_is 0 || fail "the cursor is shown while watching"
 line "14 12:00:00" 400 >>ZAV.LOG
 wait_for_report "a line appended"
 mv ZAV.LOG ZAV.LOG.1
 line "14 13:00:00" 500 >>ZAV.LOG
+[ $wine = no ] || mv ZAV.LOG.1 rotated.log   # followed by its name alone
 wait_for_report "rotated"
 : >ZAV.LOG
 wait_for_report "truncated"
 rm ZAV.LOG
 wait_on_screen "「ZAV.LOG」がありません" "removed"
-wait_for_report "removed: the last figures stay"
+# (where no rotated log is held, no log is left to run over)
+[ $wine = yes ] || wait_for_report "removed: the last figures stay"
 line "14 14:00:00" 600 >ZAV.LOG
 wait_for_report "made again"
 grep -qF "26/12/14 14:00:00     00:10:00    600 yen SAKURA mail" screen.txt || fail "/l: no last-ten list: $(cat screen.txt)"
@@ -260,7 +264,7 @@ grep -qF "26/12/14 14:00:00     00:10:00    600 yen SAKURA mail" screen.txt || f
 tmux -L "$socket" send-keys -t 0 q
 wait_on_screen "status 0" "q"
 grep -qF "keys as before" screen.txt || fail "q: the terminal's keys not as before"
-[ "$(cursor_shown)" = 1 ] || fail "q: the cursor is not shown again"
+cursor_is 1 || fail "q: the cursor is not shown again"
 echo "in a terminal: the report redrawn in place at each step, a fresh run's; q ends it as it was"
 
 start_in_terminal --watch --oneline
@@ -268,7 +272,7 @@ wait_on_screen "予想" "--oneline in a terminal"
 tmux -L "$socket" send-keys -t 0 C-c
 wait_on_screen "status 0" "Ctrl-C"
 grep -qF "keys as before" screen.txt || fail "Ctrl-C: the terminal's keys not as before"
-[ "$(cursor_shown)" = 1 ] || fail "Ctrl-C: the cursor is not shown again"
+cursor_is 1 || fail "Ctrl-C: the cursor is not shown again"
 
 start_in_terminal --watch --alert /y5000 --oneline
 wait_on_screen "予想" "--alert in a terminal"
