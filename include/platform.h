@@ -1,7 +1,8 @@
 /*
  * Everything the program needs from the system: today's date, the
  * environment, standard output, standard error, standard input, ending the
- * run, the log files (plain or gzip) and the program's memory (the table
+ * run, the log files (plain or gzip), watching them change with the
+ * terminal's keys read meanwhile, and the program's memory (the table
  * of log lines, history's periods, the nets' table and shares, a /n value
  * being converted), with the one way an array of it grows.  CMake chooses
  * the POSIX or the Windows implementation; the tests link one of their own

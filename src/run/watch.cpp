@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform.h"
+#include "run/driver.h"
 #include "watch_texts.h"
 
 namespace {
@@ -162,13 +163,13 @@ int draw(Watch* watch)
     }
     watch->drawnOn = platform_today();
     if (count == 0)
-        return WATCH_DRAWN;
+        return EXIT_DONE;
     platform_watch_begin_drawing();
     return watch->draw(watch->context, watch->paths, count);
 }
 
 /* Looks at everything after a waking; draws again where anything changed
- * and tells what was found.  The status of the drawing, or WATCH_DRAWN
+ * and tells what was found.  The status of the drawing, or EXIT_DONE
  * where there was none. */
 int look_and_draw(Watch* watch, LogNote* notes)
 {
@@ -177,9 +178,9 @@ int look_and_draw(Watch* watch, LogNote* notes)
         changed = look_at_log(watch, &watch->logs[i], &notes[i]) || changed;
     changed = changed || !same_day(platform_today(), watch->drawnOn);
     if (!changed)
-        return WATCH_DRAWN;
+        return EXIT_DONE;
     int status = draw(watch);
-    if (status == WATCH_FAILED)
+    if (status == EXIT_FAILED)
         write_note(watch->logs[watch->count - 1].name, TEXT_WATCH_NOT_READ_AFTER);
     for (size_t i = 0; i < watch->count; i++) {
         if (notes[i] == NOTE_TRUNCATED)
@@ -195,9 +196,9 @@ int watch_on(Watch* watch, LogNote* notes)
 {
     for (;;) {
         if (platform_watch_wait() == WATCH_QUIT)
-            return WATCH_DRAWN;
+            return EXIT_DONE;
         int status = look_and_draw(watch, notes);
-        if (status != WATCH_DRAWN && status != WATCH_FAILED)
+        if (status != EXIT_DONE && status != EXIT_FAILED)
             return status;
     }
 }
@@ -239,7 +240,7 @@ int watch_logs(const char* const* names, size_t count, DrawLogs drawLogs, void* 
     watch.drawnOn = platform_today();
     platform_watch_begin_drawing();
     int status = drawLogs(context, names, count);
-    if (status == WATCH_DRAWN)
+    if (status == EXIT_DONE)
         status = watch_on(&watch, notes);
     platform_watch_end();
     release_watch(&watch);

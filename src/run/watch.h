@@ -12,14 +12,10 @@
 /* One drawing over the logs at these paths: the run's exit status. */
 typedef int (*DrawLogs)(void* context, const char* const* paths, size_t count);
 
-/* The exit statuses that the watch itself tells apart. */
-constexpr int WATCH_DRAWN = 0;
-constexpr int WATCH_FAILED = 1;
-
 /* Draws and watches the logs named until the user ends the watch (the
- * status then WATCH_DRAWN) or a drawing ends with another status than
- * WATCH_DRAWN and WATCH_FAILED (the limit exceeded); a first drawing that
- * fails ends it too, with that status.  A later one that fails leaves the
+ * status then EXIT_DONE, driver.h) or a drawing ends with another status
+ * than EXIT_DONE and EXIT_FAILED (the limit exceeded); a first drawing
+ * that fails ends it too, with that status.  A later one that fails leaves the
  * last figures with a note. */
 int watch_logs(const char* const* names, size_t count, DrawLogs draw, void* context);
 
