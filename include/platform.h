@@ -2,12 +2,12 @@
  * Everything the program needs from the system: today's date, the
  * environment, standard output, standard error, standard input, ending the
  * run, the log files (plain or gzip), watching them change with the
- * terminal's keys read meanwhile, and the program's memory (the table
- * of log lines, history's periods, the nets' table and shares, a /n value
- * being converted), with the one way an array of it grows.  CMake chooses
- * the POSIX or the Windows implementation; the tests link one of their own
- * for the date, the standard streams and that memory, so that they can fix
- * the date, capture the output and have memory run out.
+ * terminal's keys read meanwhile, and the program's memory (history's
+ * periods, the nets' table and shares, a /n value being converted), with
+ * the one way an array of it grows.  CMake chooses the POSIX or the
+ * Windows implementation; the tests link one of their own for the date,
+ * the standard streams and that memory, so that they can fix the date,
+ * capture the output and have memory run out.
  */
 #ifndef ZAVCALC_PLATFORM_H
 #define ZAVCALC_PLATFORM_H
@@ -261,10 +261,5 @@ bool platform_room_for(Item** items, uint64_t count, uint64_t* capacity, uint64_
     *items = static_cast<Item*>(block);
     return made;
 }
-
-/* A large block of memory that is never moved, on large pages where the
- * system offers them; null when memory ran out.  Given back whole. */
-void* platform_allocate_large(size_t bytes);
-void platform_free_large(void* block);
 
 #endif

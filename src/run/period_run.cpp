@@ -156,7 +156,8 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
          * and no note is owed. */
         UsageTotals totals = tallies->totals;
         totals.accesses = tallies->last.count;
-        days_settle(&tallies->days, run != nullptr ? run->nextMonth : 0);
+        if (options->showDays)
+            days_settle(&tallies->days, run != nullptr ? run->nextMonth : 0);
         settle_projection(period, &totals, chosen);
         PeriodParts parts{&tallies->last, &totals, &history, &tallies->days, &tallies->nets, &netsByPeriod};
         print_chosen(period, options, chosen, &parts, logs);

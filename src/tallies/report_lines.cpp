@@ -33,6 +33,15 @@ bool after_today(const ReportLines* report, LineDate date)
     return report->today != nullptr && is_after_today(date, report->today);
 }
 
+/* How many of count lines are dated after today. */
+uint64_t after_today_in(const ReportLines* report, const LineText* lines, size_t count)
+{
+    uint64_t after = 0;
+    for (size_t i = 0; i < count; i++)
+        after += after_today(report, read_line_date(lines[i].bytes, lines[i].length));
+    return after;
+}
+
 /* A line into to, and a misfit when it does not fit the layout. */
 void add_line(ReportLines* report, LineSums* to, LineText text, bool longer)
 {
@@ -167,11 +176,19 @@ void take_report_lines(void* reportLines, const LineText* lines, size_t count)
          * found by the pass that vouches for them, and none of it is
          * judged again; a line of another shape goes in the run that the
          * year rule alone finds, whose lines are judged one by one. */
-        /* A line after today ends a run, and is counted on its own. */
+        /* A line after today ends a run.  Where one begins it, the run the
+         * year rule would take but for today is summed all the same, and
+         * its lines after today are counted one by one. */
         TodayLimit notAfter = today_limit(report->today);
         size_t fitting =
             report->countsMisfits ? latest_fitting_run(&report->rule, lines, i, count, &cursor, notAfter) : 0;
         size_t run = fitting > 0 ? fitting : latest_period_run(&report->rule, lines + i, count - i, notAfter);
+        if (run == 0 && notAfter.startMonth != 0) {
+            const TodayLimit anyDay{0, 0};
+            fitting = report->countsMisfits ? latest_fitting_run(&report->rule, lines, i, count, &cursor, anyDay) : 0;
+            run = fitting > 0 ? fitting : latest_period_run(&report->rule, lines + i, count - i, anyDay);
+            report->latest.afterToday += after_today_in(report, lines + i, run);
+        }
         if (run == 0) {
             report_lines_add(report, lines[i], is_long_line(&cursor, i));
             i++;
