@@ -5,9 +5,12 @@
  * is loaded, today's date once more with the projected fee, and the report
  * (or, with --json or --csv, its figures for scripts); or instead --check, the
  * report of a chosen period, or the views.  The logs the command line
- * names are read as one log.
+ * names are read as one log; with --watch, again at each change
+ * (watch.cpp).
  */
 #include "run/driver.h"
+
+#include <cstring>
 
 #include "period_log/read/log_load.h"
 #include "period_log/calendar/period.h"
@@ -18,6 +21,9 @@
 #include "totals/totals.h"
 #include "usage_texts.h"
 #include "run/log_check.h"
+#include "run/report_follow.h"
+#include "run/watch.h"
+#include "watch_texts.h"
 #include "views/views.h"
 
 namespace {
@@ -54,32 +60,34 @@ int end_command_line(const CommandLine* line)
     }
 }
 
-/* The run the command line asks for, once it is read; its exit status. */
-int run_command_line(AccountingPeriod* period, CommandLine* command)
+/* The report of one watched log, from its lines kept since the last
+ * drawing and the bytes added since; by a run over the whole log where
+ * they cannot be kept so. */
+bool run_report_watched(LogList* logs, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
+                        UsageTotals* totals)
+{
+    ReportLines lines;
+    LastLines last;
+    if (logs->count != 1 || !follow_report_lines(logs->names[0], period, options, &lines, &last))
+        return run_planned(logs, period, options, plan, totals);
+    report_lines_settle(&lines, period, totals);
+    print_report_figures(period, options, &last, totals, logs);
+    return true;
+}
+
+/* The run over the logs at these paths, once the command line is read
+ * and its notes written; its exit status. */
+int run_logs(AccountingPeriod* period, CommandLine* command, const char* const* names, size_t count)
 {
     CommandLine& line = *command;
     const RunOptions* options = &line.options;
-    bool utf8 = options->jsonOutput || options->utf8Output;
-    if (line.outcome != COMMAND_LINE_USAGE && utf8 && !platform_use_utf8()) {
-        platform_write_utf8(TEXT_NO_UTF8, sizeof TEXT_NO_UTF8 - 1);
-        return end_failed(EXIT_FAILED);
-    }
-    if (line.outcome != COMMAND_LINE_RUN)
-        return end_command_line(&line);
-    write_command_line_notes(&line);
-    /* A status bar reads the one line as plain text unless it is a terminal. */
-    if (options->onelineOutput)
-        platform_colours_only_on_terminal();
     period->dayCount = compute_period(period);
 
     /* The logs are read as one; a log that cannot be opened is explained
      * by its name where it is the only one. */
-    const char* path = line.logNames[line.logCount - 1];
+    const char* path = names[count - 1];
     RunPlan plan = plan_run(options);
-    LogList logs{line.logNames, static_cast<size_t>(line.logCount), options->readAsGiven != 0, plan.countsPerLog,
-                 nullptr, 0};
-    if (logs.asGiven)
-        explain_order_against_marks(&line);
+    LogList logs{names, count, options->readAsGiven != 0, plan.countsPerLog, nullptr, 0};
     UsageTotals totals{};
     bool done = false;
     CheckOutcome checked = CHECK_CLEAN;
@@ -97,7 +105,8 @@ int run_command_line(AccountingPeriod* period, CommandLine* command)
         }
         done = run_chosen_period(&logs, period, options, &chosen, &totals);
     } else {
-        done = run_planned(&logs, period, options, &plan, &totals);
+        done = options->watchLog && !plan.views ? run_report_watched(&logs, period, options, &plan, &totals)
+                                                : run_planned(&logs, period, options, &plan, &totals);
     }
     log_list_release(&logs);
     if (!done) {
@@ -111,6 +120,64 @@ int run_command_line(AccountingPeriod* period, CommandLine* command)
         return end_failed(EXIT_FAILED);
     bool alert = options->alertOnLimit && limit_exceeded(options, &totals);
     return end_done(alert ? EXIT_LIMIT_EXCEEDED : EXIT_DONE);
+}
+
+/* What each drawing of --watch starts from: the period as the command
+ * line left it, before today's date is known. */
+struct WatchedRun {
+    AccountingPeriod period;
+    CommandLine* line;
+};
+
+/* One drawing: a run over the logs, with today's date read anew. */
+int draw_watched(void* context, const char* const* paths, size_t count)
+{
+    WatchedRun* run = static_cast<WatchedRun*>(context);
+    AccountingPeriod period = run->period;
+    read_today(&period);
+    return run_logs(&period, run->line, paths, count);
+}
+
+/* Whether the logs can be watched: standard input is read once. */
+bool logs_watchable(const CommandLine* line)
+{
+    for (int i = 0; i < line->logCount; i++) {
+        if (strcmp(line->logNames[i], STANDARD_INPUT_NAME) == 0)
+            return false;
+    }
+    return true;
+}
+
+/* The run the command line asks for, once it is read; its exit status. */
+int run_command_line(AccountingPeriod* period, CommandLine* command)
+{
+    CommandLine& line = *command;
+    const RunOptions* options = &line.options;
+    bool utf8 = options->jsonOutput || options->utf8Output;
+    if (line.outcome != COMMAND_LINE_USAGE && utf8 && !platform_use_utf8()) {
+        platform_write_utf8(TEXT_NO_UTF8, sizeof TEXT_NO_UTF8 - 1);
+        return end_failed(EXIT_FAILED);
+    }
+    if (line.outcome != COMMAND_LINE_RUN)
+        return end_command_line(&line);
+    write_command_line_notes(&line);
+    /* A status bar reads the one line as plain text unless it is a terminal. */
+    if (options->onelineOutput)
+        platform_colours_only_on_terminal();
+    if (options->readAsGiven)
+        explain_order_against_marks(&line);
+    size_t count = static_cast<size_t>(line.logCount);
+    if (options->watchLog && logs_watchable(&line)) {
+        WatchedRun run{*period, &line};
+        int status = watch_logs(line.logNames, count, draw_watched, &run);
+        report_follow_release();
+        return status;
+    }
+    if (options->watchLog) {
+        platform_write_error(TEXT_WATCH_STANDARD_INPUT, sizeof TEXT_WATCH_STANDARD_INPUT - 1);
+        line.options.watchLog = 0;
+    }
+    return run_logs(period, &line, line.logNames, count);
 }
 
 }  // namespace

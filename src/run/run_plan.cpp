@@ -107,20 +107,6 @@ bool ran_out_of_memory(const PlannedRun* run)
     return run->history.outOfMemory || run->nets.outOfMemory || run->netsByPeriod.outOfMemory;
 }
 
-void print_report_run(AccountingPeriod* period, const RunOptions* options, PlannedRun* run, const LogList* logs)
-{
-    if (report_shows_projection(options))
-        settle_projection(period, &run->totals);
-    if (options->jsonOutput)
-        print_json(period, options, &run->lines, &run->totals, nullptr, logs);
-    else if (options->csvOutput)
-        print_report_csv(period, options, &run->totals);
-    else if (options->onelineOutput)
-        print_oneline(period, options, &run->totals);
-    else
-        print_report(period, options, &run->lines, &run->totals);
-}
-
 void release_run(PlannedRun* run)
 {
     history_release(&run->history);
@@ -143,7 +129,7 @@ bool run_planned(LogList* logs, AccountingPeriod* period, const RunOptions* opti
         ok = false;
     }
     if (ok && !plan->views) {
-        print_report_run(period, options, &run, logs);
+        print_report_figures(period, options, &run.lines, &run.totals, logs);
     } else if (ok) {
         if (options->jsonOutput)
             settle_projection(period, &run.totals);
@@ -155,6 +141,21 @@ bool run_planned(LogList* logs, AccountingPeriod* period, const RunOptions* opti
         *totals = run.totals;
     release_run(&run);
     return ok;
+}
+
+void print_report_figures(AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
+                          UsageTotals* totals, const LogList* logs)
+{
+    if (report_shows_projection(options))
+        settle_projection(period, totals);
+    if (options->jsonOutput)
+        print_json(period, options, lines, totals, nullptr, logs);
+    else if (options->csvOutput)
+        print_report_csv(period, options, totals);
+    else if (options->onelineOutput)
+        print_oneline(period, options, totals);
+    else
+        print_report(period, options, lines, totals);
 }
 
 void print_views(const AccountingPeriod* period, const RunOptions* options, const ViewsParts* parts,

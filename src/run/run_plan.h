@@ -41,6 +41,11 @@ RunPlan plan_run(const RunOptions* options);
 bool run_planned(LogList* logs, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
                  UsageTotals* totals);
 
+/* The report, or its figures for scripts, of its settled totals and last
+ * ten lines, with the projected fee where it is shown. */
+void print_report_figures(AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
+                          UsageTotals* totals, const LogList* logs);
+
 /* What the views print, tallied and finished. */
 struct ViewsParts {
     const LastLines* lines;
