@@ -75,6 +75,7 @@ void print_title(LogCheck* check)
 
 void list_line(LogCheck* check, uint64_t number, LineFault fault, LineDate date)
 {
+    print_title(check);
     check->counts[fault]++;
     if (fault != LINE_NO_SUCH_DAY) {
         write_format(FORMAT_CHECK_ROW, number, REASONS[fault]);
@@ -246,11 +247,6 @@ KeptLineSink check_sink(LogCheck* check)
     return KeptLineSink{take_checked_lines, check, &check->walk->longLines};
 }
 
-void check_read(LogCheck* check)
-{
-    print_title(check);
-}
-
 bool check_out_of_memory(const LogCheck* check)
 {
     return check->afterToday.outOfMemory;
@@ -258,6 +254,7 @@ bool check_out_of_memory(const LogCheck* check)
 
 bool print_check(LogCheck* check)
 {
+    print_title(check);
     if (walk_ends_in_current(&check->latest, check->period)) {
         for (size_t i = 0; i < check->afterToday.count; i++)
             list_line(check, check->afterToday.numbers[i], LINE_AFTER_TODAY, LineDate{0, 0, false});

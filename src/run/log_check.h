@@ -20,10 +20,6 @@ LogCheck* check_start(LineWalk* walk, const AccountingPeriod* period);
  * check's title is written. */
 KeptLineSink check_sink(LogCheck* check);
 
-/* Once the last batch is read, before the walk finishes: the title, if
- * no line came to write it. */
-void check_read(LogCheck* check);
-
 bool check_out_of_memory(const LogCheck* check);
 
 /* Once the walk is finished: the lines after today, if the log ends in

@@ -19,17 +19,6 @@ void period_run_start(PeriodRun* run, History* history, const ChosenPeriod* chos
     history->walkOnly = !options->showHistory && !options->showNetsByPeriod;
 }
 
-/* The chosen period's year is told by the year ends after it alone, and
- * the year rule is told of the dropped lines' last dated one.  Every line
- * of such a period passes the report's test for a period of that start
- * month. */
-AccountingPeriod period_run_keyed(const AccountingPeriod* period, const ChosenPeriod* chosen)
-{
-    AccountingPeriod keyed = *period;
-    keyed.startMonth = static_cast<int16_t>(chosen->month);
-    return keyed;
-}
-
 void period_run_settle(PeriodRun* run, History* history, const AccountingPeriod* period)
 {
     run->run = chosen_lines_run(&run->lines, &history->walk, period);

@@ -28,11 +28,6 @@ struct PeriodRun {
 void period_run_start(PeriodRun* run, History* history, const ChosenPeriod* chosen, const AccountingPeriod* period,
                       const RunOptions* options);
 
-/* The period the logs are read for when history is not shown: keyed by
- * the chosen month, so that loading drops the lines before the first one
- * that can be of such a period, as the report drops its own. */
-AccountingPeriod period_run_keyed(const AccountingPeriod* period, const ChosenPeriod* chosen);
-
 /* Once history is finished: the chosen period's tallies, found or empty;
  * the chosen lines' outOfMemory set when they could not be made. */
 void period_run_settle(PeriodRun* run, History* history, const AccountingPeriod* period);

@@ -139,20 +139,22 @@ bool ran_out_of_memory(const PlannedRun* run)
            run->chosen.lines.outOfMemory || (run->check != nullptr && check_out_of_memory(run->check));
 }
 
-/* The logs read once into the walk: every line for --check; the lines
- * from the first one that can be of a period keyed by the chosen month
- * for --period when history is not shown; else as for the views. */
+/* The logs read once into the walk: every line for --check; else as for
+ * the views, but for --period when history is not shown, the lines from
+ * the first one that can be of a period keyed by the chosen month.  The
+ * chosen period's year is told by the year ends after it alone, and the
+ * year rule is told of the dropped lines' last dated one; every line of
+ * such a period passes the report's test for a period of that start
+ * month, so loading drops the lines before it as the report drops its
+ * own. */
 bool read_planned(LogList* logs, const AccountingPeriod* period, PlannedRun* run, const RunPlan* plan,
                   const ChosenPeriod* chosen)
 {
-    if (plan->check) {
-        bool read = read_every_line_of(logs, check_sink(run->check));
-        if (read)
-            check_read(run->check);
-        return read;
-    }
+    if (plan->check)
+        return read_every_line_of(logs, check_sink(run->check));
     if (plan->chosen && !plan->everyLine) {
-        AccountingPeriod keyed = period_run_keyed(period, chosen);
+        AccountingPeriod keyed = *period;
+        keyed.startMonth = static_cast<int16_t>(chosen->month);
         return read_kept_lines_of(logs, &keyed, line_walk_sink(&run->walk));
     }
     return read_for_views(logs, period, &run->walk, plan->everyLine);
