@@ -267,6 +267,35 @@ TEST(LoadModelTest, SumsCommonRowsAsThePlainRuleWhereverAnOddLineLies)
     }
 }
 
+/* Long runs of common lines before the period, shifted a byte at a time
+ * by the length of the first, so that the read blocks end at every byte of
+ * a line: just after its line feed, between its return and line feed, at
+ * its first byte and inside it.  The lines the loop passes over, their
+ * count and fees, are the plain rule's; from the second block on, once a
+ * dated line has been passed, the loop sums them itself. */
+TEST(LoadModelTest, PassesOverLinesAsThePlainRuleWhereverABlockEnds)
+{
+    if (!fast_loops_here())
+        GTEST_SKIP() << "no fast loops in this build or on this processor";
+    const char* const endings[] = {"\n", "\r\n"};
+    for (const char* ending : endings) {
+        for (size_t shift = 0; shift < 64; shift++) {
+            std::string log = log_line("06/15", "00:01:00", "10", std::string(shift + 1, 'N'), ending);
+            for (size_t i = 0; i < 8000; i++)   /* past three read blocks */
+                log += log_line("06/15", "00:01:00", std::to_string(i * 37 % 100000), "NET", ending);
+            log += log_line("12/21", "00:01:00", "10", "NET");
+            std::string path = write_temporary_file("ZAV.LOG", log);
+            Loaded plain = load(path, 12, 20, true);
+            Loaded fast = load(path, 12, 20, false);
+            Loaded summed = load(path, 12, 20, false, true);
+            ASSERT_EQ(fast.records, plain.records) << "shift " << shift;
+            ASSERT_EQ(fast.passed, plain.passed) << "shift " << shift;
+            ASSERT_EQ(passed_figures(summed), passed_figures(plain)) << "shift " << shift;
+            EXPECT_GT(summed.summedLines, 4000u) << "shift " << shift;
+        }
+    }
+}
+
 /* Every line, unstored: what read_every_line hands on. */
 Loaded every_line(const std::string& path, bool plain)
 {

@@ -115,16 +115,14 @@ __attribute__((target(FAST_TARGET))) inline FeedMasks find_feeds_and_strays_avx2
     __m256i rare = _mm256_or_si256(lowRare, highRare);
     if (_mm256_testz_si256(rare, rare))
         return masks;
+    /* a rare byte is a stray unless it is a return with a line feed one
+     * byte on */
     const __m256i cr = _mm256_set1_epi8('\r');
-    __m256i lowReturns = _mm256_cmpeq_epi8(low, cr);
-    __m256i highReturns = _mm256_cmpeq_epi8(high, cr);
-    /* the bytes one on: a line feed after each return */
     __m256i lowNext = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
     __m256i highNext = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 33));
-    __m256i lone = _mm256_or_si256(_mm256_andnot_si256(_mm256_cmpeq_epi8(lowNext, lf), lowReturns),
-                                   _mm256_andnot_si256(_mm256_cmpeq_epi8(highNext, lf), highReturns));
-    __m256i others = _mm256_or_si256(_mm256_andnot_si256(lowReturns, lowRare), _mm256_andnot_si256(highReturns, highRare));
-    __m256i strays = _mm256_or_si256(lone, others);
+    __m256i lowPaired = _mm256_and_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(lowNext, lf));
+    __m256i highPaired = _mm256_and_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(highNext, lf));
+    __m256i strays = _mm256_or_si256(_mm256_andnot_si256(lowPaired, lowRare), _mm256_andnot_si256(highPaired, highRare));
     if (_mm256_testz_si256(strays, strays))
         return masks;
     const __m256i end = _mm256_set1_epi8(END_OF_FILE_MARK);

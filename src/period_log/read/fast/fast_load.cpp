@@ -275,11 +275,89 @@ __attribute__((target(FAST_TARGET), noinline)) void note_strays(const char* bloc
         sums->strayEnd = base + MASK_BYTES - static_cast<size_t>(__builtin_clzll(strays));
 }
 
+/* The row of line starts that the skip loop gathers: places[0, count) not
+ * yet tested, the carried places before places[0] beginning lines tested
+ * but not yet summed, and where the last line of the rows tested so far
+ * begins. */
+struct SkipRow {
+    uint32_t* places;
+    size_t count;
+    size_t carried;
+    size_t tested;
+};
+
+constexpr size_t SKIP_ROW = 256;     /* places gathered before they are tested */
+constexpr size_t SKIP_CARRY = 8;     /* room before the row for the lines sum_row leaves */
+
+/* Where the last line begun so far begins. */
+inline size_t last_place(const SkipRow* row)
+{
+    return row->count > 0 ? static_cast<size_t>(row->places[row->count - 1]) : row->tested;
+}
+
+/* One chunk of the skip loop, its bytes those of inside: the places of the
+ * lines that begin in it (one past each line feed) written out after the
+ * row's, two without a branch (a log line is longer than 32 bytes) and any
+ * more by a loop; a full row tested eight lines at a time, and with SUMS
+ * summed by sum_row, the lines it leaves put before the next row.
+ * NOT_FOUND to go on, else what the loop gives. */
+template <bool SUMS>
+__attribute__((target(FAST_TARGET_WITH_BIT_OPS), always_inline)) inline size_t
+take_dropped_chunk(const AccountingPeriod* period, QuickPeriod quick, const char* block, size_t size, size_t base,
+                   uint64_t inside, SkipRow* row, DroppedSums* sums, char* room)
+{
+    /* without sums only the line feeds and a Ctrl-Z matter; with them,
+     * where a stray byte may lie, the chunk's masks are looked at */
+    ByteMasks masks{0, 0, 0, 0};
+    if (SUMS) {
+        FeedMasks feeds = find_feeds_and_strays_avx2(block + base);
+        masks.lineFeeds = feeds.lineFeeds;
+        masks.endMarks = feeds.endMarks;
+        if (__builtin_expect(feeds.strays, 0))
+            note_strays(block, base, inside, sums);
+    } else {
+        masks = find_line_feeds_avx2(block + base);
+    }
+    if (masks.endMarks != 0) {   /* a Ctrl-Z here or in the padding: look closer */
+        size_t doubtful = first_doubtful_line(period, block, size, row->places, row->count, quick);
+        return doubtful != NOT_FOUND ? doubtful : last_place(row);   /* the line holding byte base */
+    }
+    uint64_t ends = masks.lineFeeds & inside;
+    uint32_t after = static_cast<uint32_t>(base + 1);
+    uint32_t* at = row->places + row->count;
+    row->count += static_cast<size_t>(_mm_popcnt_u64(ends));
+    at[0] = after + static_cast<uint32_t>(_tzcnt_u64(ends));
+    ends = _blsr_u64(ends);
+    at[1] = after + static_cast<uint32_t>(_tzcnt_u64(ends));
+    ends = _blsr_u64(ends);
+    for (at += 2; ends != 0; at++) {
+        *at = after + static_cast<uint32_t>(_tzcnt_u64(ends));
+        ends = _blsr_u64(ends);
+    }
+    if (row->count >= SKIP_ROW) {
+        uint32_t* places = row->places;
+        size_t doubtful = first_doubtful_line(period, block, size, places, row->count, quick);
+        if (doubtful != NOT_FOUND)
+            return doubtful;
+        if (SUMS) {
+            size_t unsummed = sum_row(block, places - row->carried, row->carried + row->count, sums, room);
+            memmove(places - unsummed, places + row->count - unsummed, unsummed * sizeof *places);
+            row->carried = unsummed;
+        }
+        row->tested = places[row->count - 1];
+        row->count = 0;
+    }
+    return NOT_FOUND;
+}
+
 /* Before the period, with AVX2 (SUMS: sums the lines it passes over into
  * *sums, else sums is unused): where each line begins is written out in a
- * row, two places a chunk without a branch (a log line is longer than 32
- * bytes) and any more by a loop; a full row is tested eight lines at a
- * time.  The row's count and the last place stay in registers.  The lines
+ * row, one past each line feed, after the first line's start; a full row
+ * is tested eight lines at a time.  Whole chunks have a loop of their own,
+ * so that only the block's last part chunk is cut to the block.  A line
+ * feed in the block's last byte writes a place at its end, where no line
+ * begins: it is taken off before the last row is tested (within a row it
+ * only reads padding, and a closer look finds no line there).  The lines
  * of a row that sum_row leaves go before the next row, so that lines are
  * summed in whole groups of four. */
 template <bool SUMS>
@@ -287,69 +365,30 @@ __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2
                                                                                  const char* block, size_t size, size_t at,
                                                                                  DroppedSums* sums, char* room)
 {
-    constexpr size_t ROW = 256;   /* places gathered before they are tested */
     const QuickPeriod quick = quick_period(period);
-    constexpr size_t CARRY = 8;   /* room before the row for the lines sum_row leaves */
-    alignas(32) uint32_t store[CARRY + ROW + MASK_BYTES + LANES];
-    uint32_t* places = store + CARRY;
-    size_t carried = 0;   /* places before places[0] that begin lines not yet summed */
-    size_t count = 0;
-    size_t tested = at;        /* the last place of the rows tested so far */
-    uint64_t nextStarts = 1;   /* bit 0: a line begins at the next chunk's first byte */
-    /* where the line holding the byte before base begins */
-    auto line_before = [&](size_t base) { return nextStarts ? base : count > 0 ? places[count - 1] : tested; };
-    for (size_t base = at; base < size; base += MASK_BYTES) {
-        size_t left = size - base;
-        uint64_t inside = left < MASK_BYTES ? (uint64_t{1} << left) - 1 : ~uint64_t{0};
-        /* without sums only the line feeds and a Ctrl-Z matter; with them,
-         * where a stray byte may lie, the chunk's masks are looked at */
-        ByteMasks masks{0, 0, 0, 0};
-        if (SUMS) {
-            FeedMasks feeds = find_feeds_and_strays_avx2(block + base);
-            masks.lineFeeds = feeds.lineFeeds;
-            masks.endMarks = feeds.endMarks;
-            if (__builtin_expect(feeds.strays, 0))
-                note_strays(block, base, inside, sums);
-        } else {
-            masks = find_line_feeds_avx2(block + base);
-        }
-        if (masks.endMarks != 0) {   /* a Ctrl-Z here or in the padding: look closer */
-            size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
-            return doubtful != NOT_FOUND ? doubtful : line_before(base);
-        }
-        uint64_t lineFeeds = masks.lineFeeds & inside;
-        uint64_t begins = ((lineFeeds << 1) | nextStarts) & inside;
-        nextStarts = lineFeeds >> (MASK_BYTES - 1);
-        uint32_t here = static_cast<uint32_t>(base);
-        uint32_t* row = places + count;
-        count += static_cast<size_t>(_mm_popcnt_u64(begins));
-        row[0] = here + static_cast<uint32_t>(_tzcnt_u64(begins));
-        begins = _blsr_u64(begins);
-        row[1] = here + static_cast<uint32_t>(_tzcnt_u64(begins));
-        begins = _blsr_u64(begins);
-        for (row += 2; begins != 0; row++) {
-            *row = here + static_cast<uint32_t>(_tzcnt_u64(begins));
-            begins = _blsr_u64(begins);
-        }
-        if (count >= ROW) {
-            size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
-            if (doubtful != NOT_FOUND)
-                return doubtful;
-            if (SUMS) {
-                size_t unsummed = sum_row(block, places - carried, carried + count, sums, room);
-                memmove(places - unsummed, places + count - unsummed, unsummed * sizeof *places);
-                carried = unsummed;
-            }
-            tested = places[count - 1];
-            count = 0;
-        }
+    alignas(32) uint32_t store[SKIP_CARRY + SKIP_ROW + MASK_BYTES + LANES];
+    SkipRow row{store + SKIP_CARRY, 1, 0, at};
+    row.places[0] = static_cast<uint32_t>(at);
+    size_t base = at;
+    for (; size - base >= MASK_BYTES; base += MASK_BYTES) {
+        size_t outcome = take_dropped_chunk<SUMS>(period, quick, block, size, base, ~uint64_t{0}, &row, sums, room);
+        if (outcome != NOT_FOUND)
+            return outcome;
     }
-    size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
+    if (base < size) {
+        uint64_t inside = (uint64_t{1} << (size - base)) - 1;
+        size_t outcome = take_dropped_chunk<SUMS>(period, quick, block, size, base, inside, &row, sums, room);
+        if (outcome != NOT_FOUND)
+            return outcome;
+    }
+    size_t last = last_place(&row);
+    row.count -= row.count > 0 && row.places[row.count - 1] == size;
+    size_t doubtful = first_doubtful_line(period, block, size, row.places, row.count, quick);
     if (doubtful != NOT_FOUND)
         return doubtful;
-    if (SUMS && carried + count > 0)   /* the last row but its last lines */
-        sum_row(block, places - carried, carried + count, sums, room);
-    return size > at && block[size - 1] == '\n' ? size : line_before(size);
+    if (SUMS && row.carried + row.count > 0)   /* the last row but its last lines */
+        sum_row(block, row.places - row.carried, row.carried + row.count, sums, room);
+    return last;
 }
 
 /* The dropped lines [from, to) of a block, whole lines that each end in a
