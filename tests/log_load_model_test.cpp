@@ -349,9 +349,16 @@ __attribute__((target(FAST_TARGET))) FeedMasks feeds_and_strays(const char* byte
     return find_feeds_and_strays_avx2(bytes);
 }
 
-/* The quick mask of 64 bytes that the skip loop sums by: its line feeds,
- * and a stray wherever a byte loop finds a zero byte, a return with no line
- * feed after it (the 65th byte read), or a Ctrl-Z, which it also marks. */
+__attribute__((target(FAST_TARGET))) FeedPair feed_pair(const char* bytes, bool strays)
+{
+    return strays ? find_feed_pair_and_strays_avx2(bytes) : find_line_feed_pair_avx2(bytes);
+}
+
+/* The quick masks that the skip loop goes by, of 64 bytes and of two
+ * chunks at once: their line feeds, and a stray wherever a byte loop finds
+ * a zero byte, a return with no line feed after it (the byte after the
+ * chunks read), or a Ctrl-Z, which they also mark; without strays, the
+ * pair's line feeds and whether a Ctrl-Z lies among them. */
 TEST(ByteMasksTest, FindsTheStraysAByteLoopFinds)
 {
     if (!fast_loops_here())
@@ -360,24 +367,35 @@ TEST(ByteMasksTest, FindsTheStraysAByteLoopFinds)
     const char alphabet[] = {'\r', '\n', '\0', '\x1a', '\x8d', '\x9a', '\x80', '\x0c', '\x1d', '\x0a', 'x'};
     std::mt19937 random(65);
     for (int round = 0; round < 100000; round++) {
-        char bytes[MASK_BYTES + 1];
+        char bytes[2 * MASK_BYTES + 1];
         memset(bytes, 'a', sizeof bytes);
-        for (int changes = static_cast<int>(random() % 6); changes > 0; changes--)
+        for (int changes = static_cast<int>(random() % 8); changes > 0; changes--)
             bytes[random() % sizeof bytes] = alphabet[random() % sizeof alphabet];
         if (random() % 4 == 0)   /* the returns of CRLF line ends */
             for (size_t i = random() % 50; i + 1 < sizeof bytes; i += 1 + random() % 40)
                 memcpy(bytes + i, "\r\n", 2);
-        uint64_t lineFeeds = 0;
-        bool strays = false, endMarks = false;
-        for (unsigned i = 0; i < MASK_BYTES; i++) {
-            lineFeeds |= uint64_t{bytes[i] == '\n'} << i;
-            endMarks = endMarks || bytes[i] == '\x1a';
-            strays = strays || bytes[i] == '\0' || bytes[i] == '\x1a' || (bytes[i] == '\r' && bytes[i + 1] != '\n');
+        uint64_t lineFeeds[2] = {0, 0};
+        bool strays[2] = {false, false}, endMarks[2] = {false, false};
+        for (unsigned i = 0; i < 2 * MASK_BYTES; i++) {
+            unsigned chunk = i / MASK_BYTES;
+            lineFeeds[chunk] |= uint64_t{bytes[i] == '\n'} << (i % MASK_BYTES);
+            endMarks[chunk] = endMarks[chunk] || bytes[i] == '\x1a';
+            strays[chunk] = strays[chunk] || bytes[i] == '\0' || bytes[i] == '\x1a' ||
+                            (bytes[i] == '\r' && bytes[i + 1] != '\n');
         }
         FeedMasks masks = feeds_and_strays(bytes);
-        ASSERT_EQ(masks.lineFeeds, lineFeeds) << round;
-        ASSERT_EQ(masks.strays, strays) << round;
-        ASSERT_EQ(masks.endMarks, endMarks) << round;
+        ASSERT_EQ(masks.lineFeeds, lineFeeds[0]) << round;
+        ASSERT_EQ(masks.strays, strays[0]) << round;
+        ASSERT_EQ(masks.endMarks, endMarks[0]) << round;
+        FeedPair pair = feed_pair(bytes, true);
+        ASSERT_EQ(pair.lineFeeds[0], lineFeeds[0]) << round;
+        ASSERT_EQ(pair.lineFeeds[1], lineFeeds[1]) << round;
+        ASSERT_EQ(pair.strays, strays[0] || strays[1]) << round;
+        ASSERT_EQ(pair.endMarks, endMarks[0] || endMarks[1]) << round;
+        FeedPair feeds = feed_pair(bytes, false);
+        ASSERT_EQ(feeds.lineFeeds[0], lineFeeds[0]) << round;
+        ASSERT_EQ(feeds.lineFeeds[1], lineFeeds[1]) << round;
+        ASSERT_EQ(feeds.endMarks, endMarks[0] || endMarks[1]) << round;
     }
 }
 

@@ -295,12 +295,59 @@ inline size_t last_place(const SkipRow* row)
     return row->count > 0 ? static_cast<size_t>(row->places[row->count - 1]) : row->tested;
 }
 
-/* One chunk of the skip loop, its bytes those of inside: the places of the
- * lines that begin in it (one past each line feed) written out after the
- * row's, two without a branch (a log line is longer than 32 bytes) and any
- * more by a loop; a full row tested eight lines at a time, and with SUMS
- * summed by sum_row, the lines it leaves put before the next row.
- * NOT_FOUND to go on, else what the loop gives. */
+/* The places of the lines that begin in a chunk, one past each of its line
+ * feeds (ends; after: one past the chunk's first byte), written out after
+ * the row's: two without a branch (a log line is longer than 32 bytes) and
+ * any more by a loop. */
+__attribute__((target(FAST_TARGET_WITH_BIT_OPS), always_inline)) inline void put_line_starts(SkipRow* row, uint64_t ends,
+                                                                                            uint32_t after)
+{
+    uint32_t* at = row->places + row->count;
+    row->count += static_cast<size_t>(_mm_popcnt_u64(ends));
+    at[0] = after + static_cast<uint32_t>(_tzcnt_u64(ends));
+    ends = _blsr_u64(ends);
+    at[1] = after + static_cast<uint32_t>(_tzcnt_u64(ends));
+    ends = _blsr_u64(ends);
+    for (at += 2; ends != 0; at++) {
+        *at = after + static_cast<uint32_t>(_tzcnt_u64(ends));
+        ends = _blsr_u64(ends);
+    }
+}
+
+/* The row tested eight lines at a time, and with SUMS summed by sum_row,
+ * the lines it leaves put before the next row: NOT_FOUND to go on, with
+ * the row emptied, else the first line that needs a closer look. */
+template <bool SUMS>
+__attribute__((target(FAST_TARGET), noinline)) size_t test_dropped_row(const AccountingPeriod* period,
+                                                                       QuickPeriod quick, const char* block,
+                                                                       size_t size, SkipRow* row, DroppedSums* sums,
+                                                                       char* room)
+{
+    uint32_t* places = row->places;
+    size_t doubtful = first_doubtful_line(period, block, size, places, row->count, quick);
+    if (doubtful != NOT_FOUND)
+        return doubtful;
+    if (SUMS) {
+        size_t unsummed = sum_row(block, places - row->carried, row->carried + row->count, sums, room);
+        memmove(places - unsummed, places + row->count - unsummed, unsummed * sizeof *places);
+        row->carried = unsummed;
+    }
+    row->tested = places[row->count - 1];
+    row->count = 0;
+    return NOT_FOUND;
+}
+
+/* Where a Ctrl-Z may lie in the bytes from base on: the row's first line
+ * that needs a closer look, else the line holding byte base. */
+inline size_t before_end_mark(const AccountingPeriod* period, QuickPeriod quick, const char* block, size_t size,
+                              const SkipRow* row)
+{
+    size_t doubtful = first_doubtful_line(period, block, size, row->places, row->count, quick);
+    return doubtful != NOT_FOUND ? doubtful : last_place(row);
+}
+
+/* One chunk of the skip loop, its bytes those of inside, as a pair's in
+ * skip_dropped_lines_avx2: NOT_FOUND to go on, else what the loop gives. */
 template <bool SUMS>
 __attribute__((target(FAST_TARGET_WITH_BIT_OPS), always_inline)) inline size_t
 take_dropped_chunk(const AccountingPeriod* period, QuickPeriod quick, const char* block, size_t size, size_t base,
@@ -318,46 +365,25 @@ take_dropped_chunk(const AccountingPeriod* period, QuickPeriod quick, const char
     } else {
         masks = find_line_feeds_avx2(block + base);
     }
-    if (masks.endMarks != 0) {   /* a Ctrl-Z here or in the padding: look closer */
-        size_t doubtful = first_doubtful_line(period, block, size, row->places, row->count, quick);
-        return doubtful != NOT_FOUND ? doubtful : last_place(row);   /* the line holding byte base */
-    }
-    uint64_t ends = masks.lineFeeds & inside;
-    uint32_t after = static_cast<uint32_t>(base + 1);
-    uint32_t* at = row->places + row->count;
-    row->count += static_cast<size_t>(_mm_popcnt_u64(ends));
-    at[0] = after + static_cast<uint32_t>(_tzcnt_u64(ends));
-    ends = _blsr_u64(ends);
-    at[1] = after + static_cast<uint32_t>(_tzcnt_u64(ends));
-    ends = _blsr_u64(ends);
-    for (at += 2; ends != 0; at++) {
-        *at = after + static_cast<uint32_t>(_tzcnt_u64(ends));
-        ends = _blsr_u64(ends);
-    }
-    if (row->count >= SKIP_ROW) {
-        uint32_t* places = row->places;
-        size_t doubtful = first_doubtful_line(period, block, size, places, row->count, quick);
-        if (doubtful != NOT_FOUND)
-            return doubtful;
-        if (SUMS) {
-            size_t unsummed = sum_row(block, places - row->carried, row->carried + row->count, sums, room);
-            memmove(places - unsummed, places + row->count - unsummed, unsummed * sizeof *places);
-            row->carried = unsummed;
-        }
-        row->tested = places[row->count - 1];
-        row->count = 0;
-    }
+    if (masks.endMarks != 0)
+        return before_end_mark(period, quick, block, size, row);
+    put_line_starts(row, masks.lineFeeds & inside, static_cast<uint32_t>(base + 1));
+    if (row->count >= SKIP_ROW)
+        return test_dropped_row<SUMS>(period, quick, block, size, row, sums, room);
     return NOT_FOUND;
 }
+
+constexpr size_t PAIR_BYTES = 2 * MASK_BYTES;
 
 /* Before the period, with AVX2 (SUMS: sums the lines it passes over into
  * *sums, else sums is unused): where each line begins is written out in a
  * row, one past each line feed, after the first line's start; a full row
- * is tested eight lines at a time.  Whole chunks have a loop of their own,
- * so that only the block's last part chunk is cut to the block.  A line
- * feed in the block's last byte writes a place at its end, where no line
- * begins: it is taken off before the last row is tested (within a row it
- * only reads padding, and a closer look finds no line there).  The lines
+ * is tested eight lines at a time.  The bytes are taken two chunks a turn,
+ * their rare bytes looked for once for both; then a whole chunk left over,
+ * and last the block's last part chunk, the only one cut to the block.  A
+ * line feed in the block's last byte writes a place at its end, where no
+ * line begins: it is taken off before the last row is tested (within a row
+ * it only reads padding, and a closer look finds no line there).  The lines
  * of a row that sum_row leaves go before the next row, so that lines are
  * summed in whole groups of four. */
 template <bool SUMS>
@@ -366,14 +392,31 @@ __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2
                                                                                  DroppedSums* sums, char* room)
 {
     const QuickPeriod quick = quick_period(period);
-    alignas(32) uint32_t store[SKIP_CARRY + SKIP_ROW + MASK_BYTES + LANES];
+    alignas(32) uint32_t store[SKIP_CARRY + SKIP_ROW + PAIR_BYTES + LANES];
     SkipRow row{store + SKIP_CARRY, 1, 0, at};
     row.places[0] = static_cast<uint32_t>(at);
     size_t base = at;
-    for (; size - base >= MASK_BYTES; base += MASK_BYTES) {
+    for (; size - base >= PAIR_BYTES; base += PAIR_BYTES) {
+        FeedPair pair = SUMS ? find_feed_pair_and_strays_avx2(block + base) : find_line_feed_pair_avx2(block + base);
+        if (SUMS && __builtin_expect(pair.strays, 0)) {
+            note_strays(block, base, ~uint64_t{0}, sums);
+            note_strays(block, base + MASK_BYTES, ~uint64_t{0}, sums);
+        }
+        if (pair.endMarks)
+            return before_end_mark(period, quick, block, size, &row);
+        put_line_starts(&row, pair.lineFeeds[0], static_cast<uint32_t>(base + 1));
+        put_line_starts(&row, pair.lineFeeds[1], static_cast<uint32_t>(base + MASK_BYTES + 1));
+        if (row.count >= SKIP_ROW) {
+            size_t doubtful = test_dropped_row<SUMS>(period, quick, block, size, &row, sums, room);
+            if (doubtful != NOT_FOUND)
+                return doubtful;
+        }
+    }
+    if (size - base >= MASK_BYTES) {
         size_t outcome = take_dropped_chunk<SUMS>(period, quick, block, size, base, ~uint64_t{0}, &row, sums, room);
         if (outcome != NOT_FOUND)
             return outcome;
+        base += MASK_BYTES;
     }
     if (base < size) {
         uint64_t inside = (uint64_t{1} << (size - base)) - 1;
