@@ -30,10 +30,10 @@ namespace {
 
 /* What the loops here read past the end of a block, from its last byte on
  * at most: a record copied whole from a line's start, a chunk's masks with
- * the byte after the chunk, and a line's date bytes for the quick test. */
+ * the byte after the chunk, and a line's first bytes for the quick test. */
 static_assert(LOG_RECORD_SIZE <= READ_PADDING, "a record copied from the block's last byte");
 static_assert(MASK_BYTES + 1 <= READ_PADDING, "a chunk's masks and the byte after the chunk");
-static_assert(COLUMN_DAY + 3 <= READ_PADDING, "the quick test's date bytes");
+static_assert(DATE_LINE_BYTES <= READ_PADDING, "the quick test's date bytes");
 
 /* The date of a line in the common shape, read where it lies in the block:
  * two digits at each field, each ended by a byte that is neither a digit, a
