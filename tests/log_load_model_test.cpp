@@ -241,6 +241,8 @@ TEST(LoadModelTest, SumsCommonRowsAsThePlainRuleWhereverAnOddLineLies)
         {"eight digits", log_line("06/15", "00:01:00", "12345678", "NET")},
         {"twelve digits", log_line("06/15", "00:01:00", "123456789012", "NET")},
         {"a space among the digits", log_line("06/15", "00:01:00", "1 23", "NET")},
+        {"a space after the digits", log_line("06/15", "00:01:00", "1234 ", "NET")},
+        {"no digits", log_line("06/15", "00:01:00", "", "NET")},
         {"seven digits", log_line("06/15", "00:01:00", "9999999", "NET")},
         {"a return before the fee", "26/06/15 21:00:00  \r   00:01:00    250 yen NET\n"},
         {"a zero byte in the fee", log_line("06/15", "00:01:00", std::string("12\0") + "45", "NET")},

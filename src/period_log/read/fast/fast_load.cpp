@@ -158,44 +158,60 @@ __attribute__((target(FAST_TARGET), always_inline)) inline __m256i common_fee_la
     return _mm256_and_si256(whole, shape);
 }
 
+/* What add_fee_columns gathers of a row's lines to tell, once a row,
+ * whether all are of the common shape of common_fee_lanes. */
+struct RowShape {
+    __m256i fits;       /* all ones in a lane while each field there fits */
+    __m256i odd;        /* a set bit where a lane's spaces lie above a digit */
+    __m128i shortest;   /* the fewest bytes a line of each lane spans, its line feed too */
+};
+
 /* Four lines' fees quickly, for a row where all may be of the common
  * shape of common_fee_lanes, which they must agree with: the digits are
  * added column by column into *columns (pairs of columns, 16 bits a pair),
- * and *odd gains a set bit wherever a lane is of another shape, to be
- * tested once a row.  starts[4] is where the line after the fourth begins. */
+ * and *shape gathers what tells whether each line is of that shape.  A
+ * field is of it where its digits D (all eight bytes' as a mask) and the
+ * spaces S among bytes 0 to 5 make D + S = bytes 0 to 6 and S is a run
+ * from byte 0 (S & (S + 1) = 0): then D is bytes k to 6 and S bytes 0 to
+ * k - 1, byte 7 no digit.  starts[4] is where the line after the fourth
+ * begins. */
 __attribute__((target(FAST_TARGET), always_inline)) inline void add_fee_columns(const char* block,
                                                                                 const uint32_t* starts,
-                                                                                __m256i* columns, __m256i* odd)
+                                                                                __m256i* columns, RowShape* shape)
 {
     __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts));
     __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + 1));
+    shape->shortest = _mm_min_epu32(shape->shortest, _mm_sub_epi32(next, here));
     auto word = [&](unsigned k) {
         uint64_t bytes;
         memcpy(&bytes, block + starts[k] + COLUMN_FEE, sizeof bytes);
         return static_cast<long long>(bytes);
     };
     __m256i bytes = _mm256_set_epi64x(word(3), word(2), word(1), word(0));
-    constexpr int SHORTEST_SPAN = static_cast<int>(SHORTEST_FEE_LINE) + 1;   /* with the line feed */
-    __m128i shortOnes = _mm_cmpgt_epi32(_mm_set1_epi32(SHORTEST_SPAN), _mm_sub_epi32(next, here));
     const __m256i nine = _mm256_set1_epi8(9);
     __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
     __m256i digits = _mm256_cmpeq_epi8(_mm256_max_epu8(values, nine), nine);
-    __m256i spaces = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' '));
-    const __m256i field = _mm256_set1_epi64x(0x00FFFFFFFFFFFFFFll);   /* bytes 0 to 6 */
-    /* a byte of the field neither digit nor space; byte 6 not a digit or
-     * byte 7 one; a space above the lowest digit, where the field's spaces
-     * plus one leave a bit of them set */
-    __m256i neither = _mm256_andnot_si256(_mm256_or_si256(digits, spaces), field);
-    __m256i lastTwo = _mm256_and_si256(digits, _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ull)));
-    __m256i ends = _mm256_xor_si256(lastTwo, _mm256_set1_epi64x(0x00FF000000000000ll));
-    __m256i fieldSpaces = _mm256_and_si256(spaces, field);
-    __m256i above = _mm256_and_si256(fieldSpaces, _mm256_add_epi64(fieldSpaces, _mm256_set1_epi64x(1)));
-    __m256i wrong = _mm256_or_si256(_mm256_or_si256(neither, ends), above);
-    *odd = _mm256_or_si256(*odd, _mm256_or_si256(wrong, _mm256_zextsi128_si256(shortOnes)));
+    const __m256i leading = _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll);   /* bytes 0 to 5 */
+    __m256i spaces = _mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), leading);
+    const __m256i field = _mm256_set1_epi64x(0x00FFFFFFFFFFFFFFll);     /* bytes 0 to 6 */
+    shape->fits = _mm256_and_si256(shape->fits, _mm256_cmpeq_epi64(_mm256_add_epi64(digits, spaces), field));
+    __m256i above = _mm256_and_si256(spaces, _mm256_add_epi64(spaces, _mm256_set1_epi64x(1)));
+    shape->odd = _mm256_or_si256(shape->odd, above);
     /* bytes (0,1), (2,3), (4,5) as tens and ones, byte 6 as ones; byte 7,
      * not of the field, weighs nothing */
     const __m256i weights = _mm256_set1_epi64x(0x0001010A010A010All);
     *columns = _mm256_add_epi16(*columns, _mm256_maddubs_epi16(_mm256_and_si256(values, digits), weights));
+}
+
+/* Whether every line add_fee_columns took into shape is of the common
+ * shape. */
+__attribute__((target(FAST_TARGET))) inline bool row_is_common(const RowShape* shape)
+{
+    constexpr int SHORTEST_SPAN = static_cast<int>(SHORTEST_FEE_LINE) + 1;   /* with the line feed */
+    const __m128i span = _mm_set1_epi32(SHORTEST_SPAN);
+    bool longEnough = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_max_epu32(shape->shortest, span), shape->shortest)) == 0xFFFF;
+    return longEnough && _mm256_testz_si256(shape->odd, shape->odd) &&
+           _mm256_testc_si256(shape->fits, _mm256_set1_epi64x(-1));
 }
 
 /* The fees that add_fee_columns's pairs of columns make: the pairs weigh
@@ -247,10 +263,11 @@ __attribute__((target(FAST_TARGET))) size_t sum_row(const char* block, const uin
     size_t groups = (count - 1) / 4;
     size_t summed = 4 * groups;
     if (sums->strayEnd <= places[0] && groups <= MOST_GROUPS) {
-        __m256i columns = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
+        __m256i columns = _mm256_setzero_si256();
+        RowShape shape{_mm256_set1_epi64x(-1), _mm256_setzero_si256(), _mm_set1_epi32(-1)};
         for (size_t k = 0; k < summed; k += 4)
-            add_fee_columns(block, places + k, &columns, &odd);
-        int64_t fee = _mm256_testz_si256(odd, odd) ? fee_of_columns(columns) : lane_fees(block, places, groups, room);
+            add_fee_columns(block, places + k, &columns, &shape);
+        int64_t fee = row_is_common(&shape) ? fee_of_columns(columns) : lane_fees(block, places, groups, room);
         sums->fee = saturating_add(sums->fee, fee);
     } else {
         for (size_t k = 0; k < summed; k++)
