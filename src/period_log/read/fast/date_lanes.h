@@ -86,8 +86,9 @@ __attribute__((target(FAST_TARGET))) inline __m256i lanes_equal(__m256i v, uint3
     return _mm256_cmpeq_epi32(v, _mm256_set1_epi32(static_cast<int>(pair)));
 }
 
-/* Bytes 0-3, 3-6 and 5-8 of the line at block + starts[k], in lane k of
- * first, month and day, and its bytes 7 and 6 as a day_key.  Each line's
+/* Bytes 0-2 and 5 (where a return would move the fields), 3-5 and a
+ * nought, and 5-8 of the line at block + starts[k], in lane k of early,
+ * month and day, and its bytes 7 and 6 as a day_key.  Each line's
  * first 16 bytes are read at once with a plain read, two lines a register
  * (on some processors eight plain reads cost less than a gather); a
  * shuffle picks out the four words of each and unpacking sets them side by
@@ -97,7 +98,7 @@ constexpr size_t DATE_LINE_BYTES = 16;   /* read from each line's start */
 
 struct DateRows {
     __m256i rows[4];   /* the words of lines k and k + 4 in row k, each line's in a 128-bit half */
-    __m256i first;
+    __m256i early;
     __m256i month;
 };
 
@@ -113,18 +114,18 @@ __attribute__((target(FAST_TARGET), always_inline)) inline __m256i two_lines(con
 __attribute__((target(FAST_TARGET), always_inline)) inline DateRows date_rows(const char* block,
                                                                              const uint32_t* starts)
 {
-    /* in each half: bytes 0-3, 3-6, 5-8, and 7, 6 and two noughts (an index
-     * with its high bit set) */
+    /* in each half: bytes 0-2 and 5, 3-5 and a nought (an index with its
+     * high bit set), 5-8, and 7, 6 and two noughts */
     constexpr char NOUGHT = static_cast<char>(0x80);
-    const __m256i pick = _mm256_setr_epi8(0, 1, 2, 3, 3, 4, 5, 6, 5, 6, 7, 8, 7, 6, NOUGHT, NOUGHT,
-                                          0, 1, 2, 3, 3, 4, 5, 6, 5, 6, 7, 8, 7, 6, NOUGHT, NOUGHT);
+    const __m256i pick = _mm256_setr_epi8(0, 1, 2, 5, 3, 4, 5, NOUGHT, 5, 6, 7, 8, 7, 6, NOUGHT, NOUGHT,
+                                          0, 1, 2, 5, 3, 4, 5, NOUGHT, 5, 6, 7, 8, 7, 6, NOUGHT, NOUGHT);
     DateRows d;
     for (unsigned k = 0; k < 4; k++)
         d.rows[k] = _mm256_shuffle_epi8(two_lines(block, starts, k), pick);
-    /* lines 0 and 1 (4 and 5), then 2 and 3 (6 and 7): first and month words */
+    /* lines 0 and 1 (4 and 5), then 2 and 3 (6 and 7): early and month words */
     __m256i low01 = _mm256_unpacklo_epi32(d.rows[0], d.rows[1]);
     __m256i low23 = _mm256_unpacklo_epi32(d.rows[2], d.rows[3]);
-    d.first = _mm256_unpacklo_epi64(low01, low23);
+    d.early = _mm256_unpacklo_epi64(low01, low23);
     d.month = _mm256_unpackhi_epi64(low01, low23);
     return d;
 }
@@ -142,8 +143,8 @@ __attribute__((target(FAST_TARGET), always_inline)) inline DayWords day_words(co
 }
 
 /* Bit k set when the line at block + starts[k] surely lies outside.  Its
- * bytes 0 to 8 come as three words of four bytes each, the third only
- * where a line names a month that may pass.  DATE_LINE_BYTES are read
+ * bytes 0 to 8 come as words of four bytes each (date_rows), the day's
+ * only where a line names a month that may pass.  DATE_LINE_BYTES are read
  * from each line's start. */
 __attribute__((target(FAST_TARGET))) inline unsigned surely_outside_lines_avx2(const char* block, const uint32_t* starts,
                                                                                QuickPeriod q)
@@ -153,13 +154,12 @@ __attribute__((target(FAST_TARGET))) inline unsigned surely_outside_lines_avx2(c
     const __m256i lowPair = _mm256_set1_epi32(0x0000FFFF);
 
     const DateRows words = date_rows(block, starts);
-    const __m256i first = words.first;   /* bytes 0-3 */
-    const __m256i month = words.month;   /* bytes 3-6 */
+    const __m256i month = words.month;   /* bytes 3-5 and a nought */
 
-    /* Month: bytes 3 and 4 digits, byte 5 not; no return at bytes 0 to 2 or 5. */
-    __m256i returnsBefore = _mm256_or_si256(_mm256_and_si256(bytes_equal(first, '\r'), _mm256_set1_epi32(0x00FFFFFF)),
-                                            _mm256_and_si256(bytes_equal(month, '\r'), _mm256_set1_epi32(0x00FF0000)));
-    __m256i monthDigits = _mm256_and_si256(digit_bytes(month), _mm256_set1_epi32(0x00FFFFFF));
+    /* Month: bytes 3 and 4 digits, byte 5 not (the nought is none); no
+     * return at bytes 0 to 2 or 5. */
+    __m256i returnsBefore = bytes_equal(words.early, '\r');
+    __m256i monthDigits = digit_bytes(month);
     __m256i monthShape = _mm256_and_si256(_mm256_cmpeq_epi32(monthDigits, lowPair),
                                           _mm256_cmpeq_epi32(returnsBefore, zero));
     __m256i field = _mm256_and_si256(month, lowPair);
