@@ -351,9 +351,15 @@ __attribute__((target(FAST_TARGET))) FeedMasks feeds_and_strays(const char* byte
     return find_feeds_and_strays_avx2(bytes);
 }
 
-__attribute__((target(FAST_TARGET))) FeedPair feed_pair(const char* bytes, bool strays)
+/* The pair's masks: the line feeds alone, with the strays, and with the
+ * strays as a log with CRLF line ends has them looked for. */
+enum PairWay { FEEDS_ALONE, WITH_STRAYS, WITH_STRAYS_AMONG_RETURNS };
+
+__attribute__((target(FAST_TARGET))) FeedPair feed_pair(const char* bytes, PairWay way)
 {
-    return strays ? find_feed_pair_and_strays_avx2(bytes) : find_line_feed_pair_avx2(bytes);
+    if (way == WITH_STRAYS_AMONG_RETURNS)
+        return find_feed_pair_and_strays_avx2<true>(bytes);
+    return way == WITH_STRAYS ? find_feed_pair_and_strays_avx2<false>(bytes) : find_line_feed_pair_avx2(bytes);
 }
 
 /* The quick masks that the skip loop goes by, of 64 bytes and of two
@@ -389,12 +395,14 @@ TEST(ByteMasksTest, FindsTheStraysAByteLoopFinds)
         ASSERT_EQ(masks.lineFeeds, lineFeeds[0]) << round;
         ASSERT_EQ(masks.strays, strays[0]) << round;
         ASSERT_EQ(masks.endMarks, endMarks[0]) << round;
-        FeedPair pair = feed_pair(bytes, true);
-        ASSERT_EQ(pair.lineFeeds[0], lineFeeds[0]) << round;
-        ASSERT_EQ(pair.lineFeeds[1], lineFeeds[1]) << round;
-        ASSERT_EQ(pair.strays, strays[0] || strays[1]) << round;
-        ASSERT_EQ(pair.endMarks, endMarks[0] || endMarks[1]) << round;
-        FeedPair feeds = feed_pair(bytes, false);
+        for (PairWay way : {WITH_STRAYS, WITH_STRAYS_AMONG_RETURNS}) {
+            FeedPair pair = feed_pair(bytes, way);
+            ASSERT_EQ(pair.lineFeeds[0], lineFeeds[0]) << round << " way " << way;
+            ASSERT_EQ(pair.lineFeeds[1], lineFeeds[1]) << round << " way " << way;
+            ASSERT_EQ(pair.strays, strays[0] || strays[1]) << round << " way " << way;
+            ASSERT_EQ(pair.endMarks, endMarks[0] || endMarks[1]) << round << " way " << way;
+        }
+        FeedPair feeds = feed_pair(bytes, FEEDS_ALONE);
         ASSERT_EQ(feeds.lineFeeds[0], lineFeeds[0]) << round;
         ASSERT_EQ(feeds.lineFeeds[1], lineFeeds[1]) << round;
         ASSERT_EQ(feeds.endMarks, endMarks[0] || endMarks[1]) << round;

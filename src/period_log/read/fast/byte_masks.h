@@ -167,6 +167,10 @@ __attribute__((target(FAST_TARGET))) inline FeedPair find_line_feed_pair_avx2(co
     return pair;
 }
 
+/* RETURNS: every pair is taken to hold returns, as those of a log with
+ * CRLF line ends do, and the test that no rare byte lies in it, which
+ * would fail, is left out. */
+template <bool RETURNS>
 __attribute__((target(FAST_TARGET))) inline FeedPair find_feed_pair_and_strays_avx2(const char* at)
 {
     const __m256i lf = _mm256_set1_epi8('\n');
@@ -177,9 +181,11 @@ __attribute__((target(FAST_TARGET))) inline FeedPair find_feed_pair_and_strays_a
         rare[i] = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rareBytes, v[i]), v[i]);
     }
     FeedPair pair{{byte_mask(v[0], v[1], lf), byte_mask(v[2], v[3], lf)}, false, false};
-    __m256i anyRare = _mm256_or_si256(_mm256_or_si256(rare[0], rare[1]), _mm256_or_si256(rare[2], rare[3]));
-    if (_mm256_testz_si256(anyRare, anyRare))
-        return pair;
+    if (!RETURNS) {
+        __m256i anyRare = _mm256_or_si256(_mm256_or_si256(rare[0], rare[1]), _mm256_or_si256(rare[2], rare[3]));
+        if (_mm256_testz_si256(anyRare, anyRare))
+            return pair;
+    }
     /* a rare byte is a stray unless it is a return with a line feed one
      * byte on */
     const __m256i cr = _mm256_set1_epi8('\r');

@@ -393,7 +393,9 @@ take_dropped_chunk(const AccountingPeriod* period, QuickPeriod quick, const char
 constexpr size_t PAIR_BYTES = 2 * MASK_BYTES;
 
 /* Before the period, with AVX2 (SUMS: sums the lines it passes over into
- * *sums, else sums is unused): where each line begins is written out in a
+ * *sums, else sums is unused; RETURNS: find_feed_pair_and_strays_avx2's,
+ * chosen for a block whose lines end in CRLF, only for speed): where each
+ * line begins is written out in a
  * row, one past each line feed, after the first line's start; a full row
  * is tested eight lines at a time.  The bytes are taken two chunks a turn,
  * their rare bytes looked for once for both; then a whole chunk left over,
@@ -403,7 +405,7 @@ constexpr size_t PAIR_BYTES = 2 * MASK_BYTES;
  * it only reads padding, and a closer look finds no line there).  The lines
  * of a row that sum_row leaves go before the next row, so that lines are
  * summed in whole groups of four. */
-template <bool SUMS>
+template <bool SUMS, bool RETURNS = false>
 __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2(const AccountingPeriod* period,
                                                                                  const char* block, size_t size, size_t at,
                                                                                  DroppedSums* sums, char* room)
@@ -414,7 +416,7 @@ __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2
     row.places[0] = static_cast<uint32_t>(at);
     size_t base = at;
     for (; size - base >= PAIR_BYTES; base += PAIR_BYTES) {
-        FeedPair pair = SUMS ? find_feed_pair_and_strays_avx2(block + base) : find_line_feed_pair_avx2(block + base);
+        FeedPair pair = SUMS ? find_feed_pair_and_strays_avx2<RETURNS>(block + base) : find_line_feed_pair_avx2(block + base);
         if (SUMS && __builtin_expect(pair.strays, 0)) {
             note_strays(block, base, ~uint64_t{0}, sums);
             note_strays(block, base + MASK_BYTES, ~uint64_t{0}, sums);
@@ -449,6 +451,13 @@ __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2
     if (SUMS && row.carried + row.count > 0)   /* the last row but its last lines */
         sum_row(block, row.places - row.carried, row.carried + row.count, sums, room);
     return last;
+}
+
+/* Whether the line from at ends in a carriage return and a line feed. */
+inline bool ends_in_return(const char* block, size_t size, size_t at)
+{
+    const char* end = static_cast<const char*>(memchr(block + at, '\n', size - at));
+    return end != nullptr && end > block + at && end[-1] == '\r';
 }
 
 /* The dropped lines [from, to) of a block, whole lines that each end in a
@@ -721,8 +730,13 @@ __attribute__((target(FAST_TARGET), flatten)) BlockOutcome take_block_avx2(LineL
              * parse_fee would. */
             DroppedSums sums{0, 0, at, 0};
             bool summed = loader->leadMonth != 0 && loader->sink.passedSums != nullptr;
-            size_t next = summed ? skip_dropped_lines_avx2<true>(loader->period, block, size, at, &sums, loader->scratch[0])
-                                 : skip_dropped_lines_avx2<false>(loader->period, block, size, at, nullptr, nullptr);
+            size_t next;
+            if (!summed)
+                next = skip_dropped_lines_avx2<false>(loader->period, block, size, at, nullptr, nullptr);
+            else if (ends_in_return(block, size, at))   /* a log with CRLF line ends, likely */
+                next = skip_dropped_lines_avx2<true, true>(loader->period, block, size, at, &sums, loader->scratch[0]);
+            else
+                next = skip_dropped_lines_avx2<true>(loader->period, block, size, at, &sums, loader->scratch[0]);
             note_dropped_lines(loader, block, at, next);
             if (summed && sums.lines > 0)
                 loader->sink.passedSums(loader->sink.context, sums.lines, sums.fee);
