@@ -1,6 +1,6 @@
 /*
  * The per-line work, in nanoseconds a line: loading a log (finding each line
- * and copying it into its slot), the in-period test, the field parsers and
+ * and handing it on), the in-period test, the field parsers and
  * summing a line into the totals, and the report's passes over a batch of
  * kept lines.
  */
@@ -15,6 +15,7 @@
 #include "capture_platform.h"
 #include "period_log/read/log_load.h"
 #include "period_log/year_walk/period_runs.h"
+#include "totals/fitting_runs.h"
 #include "totals/line_check.h"
 #include "tallies/report_lines.h"
 #include "totals/totals.h"
@@ -44,26 +45,22 @@ std::string write_log(size_t count, bool inPeriod, bool crlf)
     return path;
 }
 
-/* With warm, the table's blocks are kept from one load to the next, so
- * that the figure leaves out the kernel's first touch of fresh pages. */
-void load(benchmark::State& state, bool inPeriod, bool crlf, bool warm = false)
+void load(benchmark::State& state, bool inPeriod, bool crlf)
 {
     const size_t lines = 200000;
     std::string path = write_log(lines, inPeriod, crlf);
     AccountingPeriod period{};
     period.startMonth = 12;
     period.startDay = 1;
-    LogTable table{};
+    const char* name = path.c_str();
     for (auto _ : state) {
         UsageTotals totals{};
         RunningTotals running{NetNames{"", ""}, &totals};
-        table.recordCount = 0;
-        load_log(path.c_str(), &period, &table, KeptLineSink{add_kept_lines, &running});
-        benchmark::DoNotOptimize(table.recordCount);
-        if (!warm)
-            log_table_release(&table);
+        LogList log = single_log(&name);
+        read_kept_lines_of(&log, &period, KeptLineSink{add_kept_lines, &running});
+        log_list_release(&log);
+        benchmark::DoNotOptimize(totals.totalFee);
     }
-    log_table_release(&table);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines));
     state.counters["ns_per_line"] = benchmark::Counter(
         static_cast<double>(state.iterations() * lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -74,8 +71,6 @@ void BM_LoadDroppedLines(benchmark::State& state) { load(state, false, false); }
 void BM_LoadKeptLines(benchmark::State& state) { load(state, true, false); }
 void BM_LoadKeptCrlfLines(benchmark::State& state) { load(state, true, true); }
 void BM_LoadDroppedCrlfLines(benchmark::State& state) { load(state, false, true); }
-void BM_LoadKeptLinesWarmTable(benchmark::State& state) { load(state, true, false, true); }
-void BM_LoadKeptCrlfLinesWarmTable(benchmark::State& state) { load(state, true, true, true); }
 
 void per_line(benchmark::State& state)
 {
@@ -230,8 +225,6 @@ BENCHMARK(BM_LoadDroppedLines);
 BENCHMARK(BM_LoadDroppedCrlfLines);
 BENCHMARK(BM_LoadKeptLines);
 BENCHMARK(BM_LoadKeptCrlfLines);
-BENCHMARK(BM_LoadKeptLinesWarmTable);
-BENCHMARK(BM_LoadKeptCrlfLinesWarmTable);
 BENCHMARK(BM_InPeriodTest);
 BENCHMARK(BM_ParseFee);
 BENCHMARK(BM_ParseDuration);

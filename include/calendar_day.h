@@ -37,6 +37,31 @@ constexpr MonthStep step_month(int month, int step)
     return MonthStep{to, 0};
 }
 
+/* Months counted as one number: month m of year y is y * 12 + m - 1, so
+ * that the months between two are a subtraction and N months on an
+ * addition.  The years given are far inside 64 bits' twelfth. */
+constexpr int64_t month_number(int64_t year, int month)
+{
+    return year * MONTHS_IN_YEAR + (month - 1);
+}
+
+struct YearMonth {
+    int64_t year;
+    int month;   /* 1 to 12 */
+};
+
+/* The year and month of a month's number, for numbers below 0 too. */
+constexpr YearMonth number_month(int64_t number)
+{
+    int64_t year = number / MONTHS_IN_YEAR;
+    int64_t month = number % MONTHS_IN_YEAR;
+    if (month < 0) {
+        year--;
+        month += MONTHS_IN_YEAR;
+    }
+    return YearMonth{year, static_cast<int>(month) + 1};
+}
+
 /* Every fourth year, but not a century unless it divides by 400. */
 constexpr bool is_leap_year(int64_t year)
 {

@@ -3,10 +3,10 @@
  * environment, standard output, standard error, standard input, ending the
  * run, the log files (plain or gzip) and the program's memory (the table
  * of log lines, history's periods, the nets' table and shares, a /n value
- * being converted).  CMake chooses the POSIX or the Windows implementation; the
- * tests link one of their own for the date, the standard streams and that
- * memory, so that they can fix the date, capture the output and have
- * memory run out.
+ * being converted), with the one way an array of it grows.  CMake chooses
+ * the POSIX or the Windows implementation; the tests link one of their own
+ * for the date, the standard streams and that memory, so that they can fix
+ * the date, capture the output and have memory run out.
  */
 #ifndef ZAVCALC_PLATFORM_H
 #define ZAVCALC_PLATFORM_H
@@ -175,6 +175,36 @@ void* platform_allocate_zeroed(size_t count, size_t size);
  * left as it was, when memory ran out. */
 void* platform_reallocate(void* block, size_t bytes);
 void platform_free(void* block);
+
+/* Room for one more item in a growing array of items of size bytes, count
+ * of them held in room for *capacity: where it is full, the block doubled
+ * (first items for an empty one), the same on every system.  False, and
+ * the block and *capacity left as they were, when memory ran out or twice
+ * the items would be more than a block can hold. */
+inline bool platform_make_room(void** items, uint64_t count, uint64_t* capacity, size_t size, uint64_t first)
+{
+    if (count < *capacity)
+        return true;
+    uint64_t more = *capacity == 0 ? first : *capacity * 2;   /* held items fit memory: no wrap */
+    if (more > SIZE_MAX / size)
+        return false;
+    void* grown = platform_reallocate(*items, static_cast<size_t>(more) * size);
+    if (grown == nullptr)
+        return false;
+    *items = grown;
+    *capacity = more;
+    return true;
+}
+
+/* platform_make_room for an array of Item. */
+template <typename Item>
+bool platform_room_for(Item** items, uint64_t count, uint64_t* capacity, uint64_t first)
+{
+    void* block = *items;
+    bool made = platform_make_room(&block, count, capacity, sizeof(Item), first);
+    *items = static_cast<Item*>(block);
+    return made;
+}
 
 /* A large block of memory that is never moved, on large pages where the
  * system offers them; null when memory ran out.  Given back whole. */

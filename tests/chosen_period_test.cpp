@@ -80,6 +80,19 @@ AccountingPeriod period_of(CalendarDay today, uint16_t startDay)
     return period;
 }
 
+/* The period that value names on today, with periods from startDay;
+ * false where it names none.  A value that does not read fails the test. */
+bool place(const char* value, CalendarDay today, uint16_t startDay, ChosenPeriod* chosen)
+{
+    AccountingPeriod period = period_of(today, startDay);
+    PeriodChoice choice{};
+    if (!read_period_value(value, &choice)) {
+        ADD_FAILURE() << value << " does not read";
+        return false;
+    }
+    return place_chosen_period(&choice, &period, chosen);
+}
+
 TEST(ChosenPeriodTest, KeyFirstAndLastDay)
 {
     struct Case {
@@ -118,11 +131,8 @@ TEST(ChosenPeriodTest, KeyFirstAndLastDay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AccountingPeriod period = period_of(c.today, c.startDay);
-        PeriodChoice choice{};
-        ASSERT_TRUE(read_period_value(c.value, &choice));
         ChosenPeriod chosen{};
-        ASSERT_TRUE(place_chosen_period(&choice, &period, &chosen));
+        ASSERT_TRUE(place(c.value, c.today, c.startDay, &chosen));
         EXPECT_EQ(chosen.year, c.year);
         EXPECT_EQ(chosen.month, c.month);
         EXPECT_EQ(compare_dates(chosen.first, c.first), 0) << chosen.first.year << "-" << chosen.first.month << "-"
@@ -149,11 +159,8 @@ TEST(ChosenPeriodTest, NothingAfterTheCurrentOneOrBeforeYearZero)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        AccountingPeriod period = period_of(c.today, c.startDay);
-        PeriodChoice choice{};
-        ASSERT_TRUE(read_period_value(c.value, &choice));
         ChosenPeriod chosen{};
-        EXPECT_FALSE(place_chosen_period(&choice, &period, &chosen));
+        EXPECT_FALSE(place(c.value, c.today, c.startDay, &chosen));
     }
 }
 

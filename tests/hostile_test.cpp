@@ -215,21 +215,6 @@ TEST(HostileInputTest, ReadErrorAfterOpening)
  * stored lines need. */
 constexpr size_t MEMORY_LIMIT = size_t{48} << 20;
 
-/* A log whose lines need more memory than the program may have: the table
- * cannot grow, and the run ends with its error line and status 1. */
-TEST(HostileInputTest, MemoryRunsOut)
-{
-    if (const char* why = no_memory_limit_because())
-        GTEST_SKIP() << why;
-    ProgramSetup setup;
-    with_log(&setup, lines_of(1000000, "26/12/14\n"));   /* 80 MB of records */
-    setup.addressSpaceLimit = MEMORY_LIMIT;
-    ProgramRun r = run_program(setup);
-    EXPECT_FALSE(r.crashed);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, cp932("error:メモリが不足しています。\n"));
-}
-
 /* The looking-back views on hostile logs: half a million year ends, every
  * byte value in names, a million distinct names, one period chosen far
  * back among the year ends; each ends cleanly, and
@@ -288,34 +273,60 @@ TEST(HostileInputTest, ViewsEndCleanly)
     run_cases(cases, "2026/12/14");
 }
 
-/* The views store no line, as text or in the JSON object (which takes
- * only the report's last ten of them): a log whose records would need
- * 80 MB is read under a limit that the report itself cannot live with. */
-TEST(HostileInputTest, ViewsKeepNoLine)
+/* No output stores a line: the views, the report and its last ten (/l,
+ * the JSON object's, which it keeps as the lines pass) and the report of
+ * a chosen period with its views read a log whose records would need
+ * 80 MB under a limit far below that; so does the report of a log kept
+ * for eight years, of its current period, of every year's lines and of a
+ * period chosen two years back. */
+TEST(HostileInputTest, OutputsKeepNoLine)
 {
     if (const char* why = no_memory_limit_because())
         GTEST_SKIP() << why;
-    const std::string log = lines_of(1000000, "26/12/14\n");
+    const std::string oneDay = lines_of(1000000, "26/12/14\n");
+    std::string years;
+    for (int year = 0; year < 8; year++) {
+        for (int month = 1; month <= 12; month++) {
+            char line[16];
+            snprintf(line, sizeof line, "26/%02d/14\n", month);
+            years += lines_of(10417, line);
+        }
+    }
     const std::string textCount = "\x1b[35m1000000\x1b[0m";
     const std::string jsonCount = "\"accesses\": 1000000";
     const std::string lastTen = "\"lastTen\": [\"26/12/14\", \"26/12/14\", \"26/12/14\", \"26/12/14\", "
                                 "\"26/12/14\", \"26/12/14\", \"26/12/14\", \"26/12/14\", \"26/12/14\", "
                                 "\"26/12/14\"]";
+    const std::string lastTenText = lines_of(10, "26/12/14\n") + "\n";
     struct ViewCase {
+        const std::string* log;
         std::vector<std::string> switches;
         std::vector<std::string> shown;
     };
     const ViewCase cases[] = {
-        {{"--history"}, {textCount}},
-        {{"--history", "--json"}, {jsonCount, "\"history\": {\"periods\": [{\"start\": \"2026-12-01\", "
-                                              "\"end\": \"2026-12-31\", \"accesses\": 1000000"}},
-        {{"--days", "--json"}, {jsonCount, "{\"date\": \"2026-12-14\", \"accesses\": 1000000"}},
-        {{"--nets", "--json", "/l"}, {jsonCount, lastTen, "\"nets\": [{\"name\": \"\", \"accesses\": 1000000"}},
+        {&oneDay, {"--history"}, {textCount}},
+        {&oneDay, {"--history", "--json"}, {jsonCount, "\"history\": {\"periods\": [{\"start\": \"2026-12-01\", "
+                                                       "\"end\": \"2026-12-31\", \"accesses\": 1000000"}},
+        {&oneDay, {"--days", "--json"}, {jsonCount, "{\"date\": \"2026-12-14\", \"accesses\": 1000000"}},
+        {&oneDay, {"--nets", "--json", "/l"}, {jsonCount, lastTen, "\"nets\": [{\"name\": \"\", \"accesses\": 1000000"}},
+        {&oneDay, {}, {"\x1b[35m1000000"}},
+        {&oneDay, {"/l"}, {lastTenText, "\x1b[35m1000000"}},
+        {&oneDay, {"--json", "/l"}, {jsonCount, lastTen}},
+        {&years, {"/l"}, {lastTenText, "\x1b[35m10417"}},
+        {&years, {"--json", "/l"}, {"\"accesses\": 10417", lastTen}},
+        /* every line from the first December's on */
+        {&years, {"--every-year"}, {"\x1b[35m885445"}},
+        {&oneDay, {"--period", "0", "/l"}, {lastTenText, "\x1b[35m1000000"}},
+        {&oneDay, {"--period", "2026/12", "--json", "--days", "--nets", "/l"}, {jsonCount, lastTen}},
+        {&years, {"--period", "-24", "--json", "--days", "--nets", "/l"}, {"\"accesses\": 10417", lastTen}},
     };
     for (const ViewCase& c : cases) {
-        SCOPED_TRACE(c.switches[0] + (c.switches.size() > 1 ? " " + c.switches[1] : ""));
+        std::string named = c.log == &years ? "eight years" : "one day";
+        for (const std::string& s : c.switches)
+            named += " " + s;
+        SCOPED_TRACE(named);
         ProgramSetup setup;
-        with_log(&setup, log, c.switches);
+        with_log(&setup, *c.log, c.switches);
         setup.today = "2026/12/14";
         setup.addressSpaceLimit = MEMORY_LIMIT;
         ProgramRun r = run_program(setup);

@@ -11,6 +11,7 @@
 
 #include "test_support.h"
 #include "fast/processor_check.h"
+#include "totals/fitting_runs.h"
 #include "totals/line_check.h"
 
 namespace {

@@ -69,8 +69,9 @@ std::string random_line(std::mt19937& random, int startMonth, int startDay, bool
     return line + (pick(6) ? "\n" : "\r\n");
 }
 
-/* What one load kept: the records, the lines handed to the sink, and the
- * lead it was told of before them (-1: none). */
+/* What one load kept: the lines handed to the sink, each also as it is
+ * kept (kept_record: with its line feed where it had one), and the lead it
+ * was told of before them (-1: none). */
 struct Loaded {
     std::vector<std::string> records;
     std::vector<std::string> handedOn;
@@ -96,8 +97,10 @@ void collect(void* context, const LineText* lines, size_t count)
     Loaded* loaded = static_cast<Loaded*>(context);
     for (size_t i = 0; i < loaded->longLines.count; i++)
         loaded->longOnes.push_back(loaded->handedOn.size() + loaded->longLines.at[i]);
-    for (size_t i = 0; i < count; i++)
+    for (size_t i = 0; i < count; i++) {
         loaded->handedOn.emplace_back(lines[i].bytes, lines[i].length);
+        loaded->records.push_back(kept_record(lines[i].bytes, lines[i].length));
+    }
 }
 
 void collect_passed(void* context, const LineText* lines, size_t count)
@@ -160,12 +163,11 @@ Loaded load(const std::string& path, int startMonth, int startDay, bool plain, b
     AccountingPeriod period{};
     period.startMonth = static_cast<int16_t>(startMonth);
     period.startDay = static_cast<uint16_t>(startDay);
-    LogTable table{};
     Loaded loaded;
-    EXPECT_TRUE(load_log(path.c_str(), &period, &table, collecting_sink(&loaded, sums)));
-    for (uint64_t i = 0; i < table.recordCount; i++)
-        loaded.records.push_back(log_record(&table, i)->text);
-    log_table_release(&table);
+    const char* name = path.c_str();
+    LogList log = single_log(&name);
+    EXPECT_TRUE(read_kept_lines_of(&log, &period, collecting_sink(&loaded, sums)));
+    log_list_release(&log);
     avoid_fast_loops(false);
     return loaded;
 }
@@ -218,7 +220,6 @@ TEST(LoadModelTest, FastLoaderKeepsWhatThePlainRuleKeeps)
         Loaded summed = load(path, startMonth, startDay, false, true);
         ASSERT_EQ(passed_figures(summed), passed_figures(plain)) << "round " << round;
         summedSeen += summed.summedLines;
-        ASSERT_EQ(plain.handedOn.size(), plain.records.size()) << "round " << round;
     }
     EXPECT_GT(summedSeen, 10000u);
 }
@@ -310,7 +311,7 @@ Loaded every_line(const std::string& path, bool plain)
 }
 
 /* Unstored, every line is handed on as loading keeps it: the lines that
- * load_log keeps after a first line in the period, by the plain rule, and
+ * loading keeps after a first line in the period, by the plain rule, and
  * by the fast loop the same, the sink told of each line longer than a
  * record keeps. */
 TEST(LoadModelTest, EveryLineIsHandedOnAsLoadingKeepsIt)

@@ -1,4 +1,4 @@
-/* Loading the log: what is kept, how it is stored, and how loading fails. */
+/* Loading the log: what is kept, how each line is handed on, and how loading fails. */
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,6 +33,30 @@ void note_long_ones(void* context, const LineText*, size_t count)
     notes->handedOn += count;
 }
 
+/* The lines handed on, as they are kept, with the notes of the long ones. */
+struct KeptLines {
+    LongLineNotes notes;
+    std::vector<std::string> records;
+};
+
+void keep_lines(void* context, const LineText* lines, size_t count)
+{
+    KeptLines* kept = static_cast<KeptLines*>(context);
+    note_long_ones(&kept->notes, lines, count);
+    for (size_t i = 0; i < count; i++)
+        kept->records.push_back(kept_record(lines[i].bytes, lines[i].length));
+}
+
+/* Reads the log at path for period into kept; false when it could not be
+ * read (its error line is written). */
+bool read_kept(const char* path, const AccountingPeriod* period, KeptLines* kept)
+{
+    LogList log = single_log(&path);
+    bool ok = read_kept_lines_of(&log, period, KeptLineSink{keep_lines, kept, &kept->notes.longLines});
+    log_list_release(&log);
+    return ok;
+}
+
 /* Loads bytes as a log for a period that starts on startDay of startMonth. */
 Loaded load(const std::string& bytes, int startMonth = 12, int startDay = 1)
 {
@@ -41,14 +65,11 @@ Loaded load(const std::string& bytes, int startMonth = 12, int startDay = 1)
     AccountingPeriod period{};
     period.startMonth = static_cast<int16_t>(startMonth);
     period.startDay = static_cast<uint16_t>(startDay);
-    LogTable table{};
     Loaded loaded;
-    LongLineNotes notes{};
-    loaded.ok = load_log(path.c_str(), &period, &table, KeptLineSink{note_long_ones, &notes, &notes.longLines});
-    loaded.longOnes = notes.longOnes;
-    for (uint64_t i = 0; i < table.recordCount; i++)
-        loaded.records.push_back(log_record(&table, i)->text);
-    log_table_release(&table);
+    KeptLines kept{};
+    loaded.ok = read_kept(path.c_str(), &period, &kept);
+    loaded.longOnes = kept.notes.longOnes;
+    loaded.records = kept.records;
     loaded.output = capture_output();
     return loaded;
 }
@@ -136,35 +157,6 @@ TEST(LoadTest, DateOfALongLineIsReadFromWhatIsStored)
     EXPECT_TRUE(loaded.records.empty());
 }
 
-TEST(LogTableTest, BlocksFollowEachOtherWithoutGapOrOverlap)
-{
-    BlockPlace previous = log_block_place(0);
-    EXPECT_EQ(previous.block, 0u);
-    EXPECT_EQ(previous.offset, 0u);
-    for (uint64_t i = 1; i < LOG_GROWING_RECORDS + 3 * LOG_LARGEST_BLOCK; i++) {
-        BlockPlace place = log_block_place(i);
-        bool next = place.block == previous.block && place.offset == previous.offset + 1;
-        bool turn = place.block == previous.block + 1 && place.offset == 0 &&
-                    previous.offset == log_block_size(previous.block) - 1;
-        ASSERT_TRUE(next || turn) << "index " << i;
-        previous = place;
-    }
-}
-
-TEST(LoadTest, TableGrowsAcrossItsBlocksIntoTheLargest)
-{
-    const size_t count = LOG_GROWING_RECORDS + 700;
-    auto line = [](size_t i) { return "26/12/0" + std::to_string(1 + i % 9) + " line " + std::to_string(i) + "\n"; };
-    std::string log;
-    for (size_t i = 0; i < count; i++)
-        log += line(i);
-    Loaded loaded = load(log);
-    ASSERT_EQ(loaded.records.size(), count);
-    /* each side of the first block's end, of the growing blocks' end, and the last */
-    for (size_t i : {LOG_FIRST_BLOCK - 1, LOG_FIRST_BLOCK, LOG_GROWING_RECORDS - 1, LOG_GROWING_RECORDS, count - 1})
-        EXPECT_EQ(loaded.records[i], line(i)) << i;
-}
-
 TEST(LoadTest, ZeroBytesStayInTheirRecord)
 {
     const std::string zero(1, '\0');
@@ -183,10 +175,9 @@ void expect_load_fails(const char* path, const std::string& message)
     AccountingPeriod period{};
     period.startMonth = 12;
     period.startDay = 1;
-    LogTable table{};
-    EXPECT_FALSE(load_log(path, &period, &table));
+    KeptLines kept{};
+    EXPECT_FALSE(read_kept(path, &period, &kept));
     EXPECT_EQ(capture_output(), message);
-    log_table_release(&table);
 }
 
 TEST(LoadTest, FailuresWriteTheirLine)
@@ -213,72 +204,81 @@ TEST(LoadTest, ReadErrorAfterOpeningWritesItsLine)
 }
 
 /* Memory running out at each allocation in turn (the lists of the
- * arguments, "x" being named but not read, the list of the log's names,
- * then the table's: the array of blocks, the first block, the next two),
- * in a whole run: the run ends with the error line and status 1, and gives
- * back what it had. */
+ * arguments, "x" being named but not read, the list of the log's names)
+ * in a whole run of the report: the run ends with the error line and
+ * status 1, and gives back what it had.  The report stores no line, so
+ * those are all it asks for, however long the log: with them, the report
+ * and its last ten lines are shown. */
 TEST(LoadTest, MemoryRunningOutEndsTheRun)
 {
     std::string log;
-    for (uint64_t i = 0; i < 3 * LOG_FIRST_BLOCK; i++)
-        log += log_line("12/01", "00:01:00", "10", "NET");
+    for (int i = 0; i < 1536; i++)
+        log += log_line("12/01", "00:01:00", "10", "NET" + std::to_string(i));
     std::string path = write_temporary_file("ZAV.LOG", log);
     std::string directory = path.substr(0, path.size() - 7);
-    for (long allocations = 0; allocations < 6; allocations++) {
+    constexpr long REPORT_ALLOCATIONS = 2;
+    for (long allocations = 0; allocations < REPORT_ALLOCATIONS; allocations++) {
         SCOPED_TRACE(allocations);
         capture_memory_runs_out_after(allocations);
-        InProcessRun run = run_in_process({"x"}, {{12, 14}}, {"ZAVADUV=" + directory});
+        InProcessRun run = run_in_process({"x", "/l"}, {{12, 14}}, {"ZAVADUV=" + directory});
         capture_memory_runs_out_after(-1);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.output, cp932("error:メモリが不足しています。\n"));
     }
-    capture_memory_runs_out_after(6);
-    InProcessRun enough = run_in_process({"x"}, {{12, 14}}, {"ZAVADUV=" + directory});
+    capture_memory_runs_out_after(REPORT_ALLOCATIONS);
+    InProcessRun enough = run_in_process({"x", "/l"}, {{12, 14}}, {"ZAVADUV=" + directory});
     capture_memory_runs_out_after(-1);
     EXPECT_EQ(enough.status, 0);
+    EXPECT_NE(enough.output.find(log_line("12/01", "00:01:00", "10", "NET1526")), std::string::npos);
+    EXPECT_NE(enough.output.find(log_line("12/01", "00:01:00", "10", "NET1535")), std::string::npos);
+    EXPECT_EQ(enough.output.find(log_line("12/01", "00:01:00", "10", "NET1525")), std::string::npos);
+    EXPECT_NE(enough.output.find("1536 "), std::string::npos);
 }
 
 }  // namespace
 
 namespace {
 
-void store_batch(void* context, const LineText* lines, size_t count)
-{
-    ASSERT_TRUE(store_lines(static_cast<LogTable*>(context), lines, count));
-}
-
-/* A line handed on unstored, stored again with store_lines, is the record
- * that load_log keeps: with its line feed, a line cut at 78 bytes or at a
- * zero byte, a line of carriage returns, and a last line without a line
- * feed, among plain lines that the fast loops hand on where they lie, in
- * the batches they are handed on in. */
-TEST(LoadTest, StoringAHandedOnLineAsLoadingStoresIt)
+/* Every line handed on, as it is kept: with its line feed; a line cut at
+ * 78 bytes with one, at a zero byte without one; a line of carriage
+ * returns with its line feed alone; and a last line without a line feed,
+ * among plain lines that the fast loops hand on where they lie, in the
+ * batches they are handed on in, across read blocks. */
+TEST(LoadTest, EachLineIsKeptWithItsLineFeedWhereItHadOne)
 {
     std::string log;
-    for (int i = 0; i < 700; i++) {   /* past the table's first block */
-        log += log_line("12/01", "00:01:00", "10", "N");
-        if (i % 50 == 7)
-            log += std::string("26/12/02 ") + std::string(100, 'x') + "\n";
-        if (i % 50 == 19)
+    Records expected;
+    for (int i = 0; i < 3000; i++) {
+        std::string plain = log_line("12/01", "00:01:00", "10", "N" + std::to_string(i));
+        log += plain;
+        expected.push_back(plain);
+        if (i % 50 == 7) {
+            std::string line = std::string("26/12/02 ") + std::string(100, 'x');
+            log += line + "\n";
+            expected.push_back(line.substr(0, LOG_TEXT_MAX) + "\n");
+        }
+        if (i % 50 == 19) {
             log += std::string("26/12/03 a\0b\n", 13);
-        if (i % 50 == 31)
+            expected.push_back("26/12/03 a");
+        }
+        if (i % 50 == 31) {
             log += "26/12/04 crlf\r\n";
+            expected.push_back("26/12/04 crlf\n");
+        }
     }
     log += "26/12/05 no line feed";
+    expected.push_back("26/12/05 no line feed");
     Loaded loaded = load(log);
     ASSERT_TRUE(loaded.ok);
-    LogTable stored{};
-    ASSERT_TRUE(read_every_line(write_temporary_file("ZAV.LOG", log).c_str(), KeptLineSink{store_batch, &stored}));
-    ASSERT_EQ(stored.recordCount, loaded.records.size());
-    for (uint64_t i = 0; i < stored.recordCount; i++)
-        EXPECT_EQ(std::string(log_record(&stored, i)->text), loaded.records[i]) << "line " << i;
-    log_table_release(&stored);
+    ASSERT_EQ(loaded.records.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); i++)
+        EXPECT_EQ(loaded.records[i], expected[i]) << "line " << i;
 }
 
 /* Several logs read as one, memory running out at each allocation in turn
- * (the list of names, the table, the logs' entries and what was read of
- * each): every run ends with the error line and status 1, and once there
- * is enough the report is shown. */
+ * (the list of names, the logs' entries and what was read of each): every
+ * run ends with the error line and status 1, and once there is enough the
+ * report is shown. */
 TEST(LoadTest, MemoryRunningOutWithSeveralLogsEndsTheRun)
 {
     std::string folder = temporary_directory();
@@ -299,7 +299,7 @@ TEST(LoadTest, MemoryRunningOutWithSeveralLogsEndsTheRun)
         }
     }
     EXPECT_EQ(run.status, 0);
-    EXPECT_GE(allocations, 5);   /* the names, two for the table, the entries, what was read */
+    EXPECT_GE(allocations, 3);   /* the names, the entries, what was read */
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "capture_memory.h"
 #include "capture_platform.h"
 #include "report_texts.h"
 #include "test_support.h"
@@ -337,6 +338,72 @@ TEST(PeriodViewsTest, Json)
               std::string::npos);
     EXPECT_EQ(withHistory.find("\"chosen\": true", withHistory.find("\"chosen\": true") + 1), std::string::npos);
     EXPECT_EQ(withHistory.find("reportAlsoCounts"), std::string::npos);
+}
+
+/* Lines that wait for the year rule go where it settles them, with
+ * every figure of the chosen period: December 2025's first line follows
+ * November's, so it waits and then begins December's period with the
+ * undated line after it; an out-of-order line between two December lines
+ * waits too and then lies in December's period, on none of its days, and
+ * the December line after it waits for the next one. */
+TEST(PeriodViewsTest, WaitingLinesGoWhereTheRuleSettlesThem)
+{
+    const std::string december[] = {log_line("12/05", "00:20:00", "200", "SAKURA-NET", ""), "a note",
+                                    log_line("03/10", "00:01:00", "70", "X", ""),
+                                    log_line("12/20", "00:02:00", "30", "NIJI", ""),
+                                    log_line("12/31", "00:05:00", "50", "NIJI", "")};
+    std::string log = NOV_2025;
+    std::string lastTen;
+    for (const std::string& line : december) {
+        log += line + "\n";
+        lastTen += std::string(lastTen.empty() ? "" : ", ") + "\"" + line + "\"";
+    }
+    log += NOV_2026 + DEC_2026;
+    for (const char* value : {"2025/12", "-12"}) {
+        SCOPED_TRACE(value);
+        InProcessRun r = run(log, {"--json", "--days", "--nets", "/l", "--period", value});
+        EXPECT_EQ(r.status, 0);
+        const std::string parts[] = {
+            "\"accesses\": 5, \"fee\": 350, \"seconds\": 1680,",
+            "\"lastTen\": [" + lastTen + "]",
+            "{\"date\": \"2025-12-05\", \"accesses\": 1, \"fee\": 200, \"seconds\": 1200}",
+            "{\"date\": \"2025-12-20\", \"accesses\": 1, \"fee\": 30, \"seconds\": 120}",
+            "{\"date\": \"2025-12-31\", \"accesses\": 1, \"fee\": 50, \"seconds\": 300}",
+            "\"otherDates\": {\"accesses\": 2, \"fee\": 70, \"seconds\": 60}",
+            "{\"name\": \"X\", \"accesses\": 1, \"fee\": 70, \"seconds\": 60",
+            "{\"name\": \"NIJI\", \"accesses\": 2, \"fee\": 80, \"seconds\": 420",
+        };
+        for (const std::string& part : parts)
+            EXPECT_NE(r.output.find(part), std::string::npos) << part << "\n" << r.output;
+    }
+}
+
+/* Memory running out at each allocation of a run in turn, the chosen
+ * period's tallies among them (each candidate period's nets, and those of
+ * a group that waits for the year rule, both ways): each run ends with
+ * the error line and status 1; with enough memory the views are shown. */
+TEST(PeriodViewsTest, RunningOutAtEachAllocationEndsTheRun)
+{
+    const std::vector<std::string> arguments = {"--json", "--history", "--days", "--nets", "--period", "2025/12"};
+    long allocations = 0;
+    InProcessRun r{"", 1};
+    for (; allocations < 200 && r.status != 0; allocations++) {
+        SCOPED_TRACE(allocations);
+        capture_memory_runs_out_after(allocations);
+        r = run(LOG, arguments);
+        capture_memory_runs_out_after(-1);
+        if (r.status != 0) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.output, "error:メモリが不足しています。\n");   /* --json: in UTF-8 */
+        }
+    }
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("\"accesses\": 2, \"fee\": 250, \"seconds\": 1500,"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("{\"name\": \"SAKURA-NET\", \"accesses\": 1, \"fee\": 200"), std::string::npos)
+        << r.output;
+    /* the names, history's periods, the two Decembers' nets, the waiting
+     * groups' */
+    EXPECT_GE(allocations, 5);
 }
 
 /* Start days that February lacks, in a leap year and a common one: the

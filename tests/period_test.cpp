@@ -113,4 +113,30 @@ TEST(PeriodTest, TodaysYearIsReadWithTheDate)
     EXPECT_EQ(period.startMonth, 1);
 }
 
+/* A month's number and back, across year ends and before year 0, where a
+ * period that --period names before the log's first line is counted. */
+TEST(PeriodTest, MonthNumbersCountMonthsAcrossYears)
+{
+    struct Case {
+        int64_t year;
+        int month;
+        int64_t number;
+    } cases[] = {
+        {0, 1, 0}, {0, 12, 11}, {1, 1, 12}, {2026, 12, 24323}, {2027, 1, 24324},
+        {-1, 12, -1}, {-1, 1, -12}, {-2, 12, -13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(month_number(c.year, c.month), c.number);
+        YearMonth back = number_month(c.number);
+        EXPECT_EQ(back.year, c.year);
+        EXPECT_EQ(back.month, c.month);
+    }
+    /* the months between two, and so many months on */
+    EXPECT_EQ(month_number(2027, 1) - month_number(2025, 11), 14);
+    YearMonth later = number_month(month_number(2025, 11) + 14);
+    EXPECT_EQ(later.year, 2027);
+    EXPECT_EQ(later.month, 1);
+}
+
 }  // namespace

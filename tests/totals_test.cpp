@@ -9,6 +9,7 @@
 #include "test_support.h"
 #include "capture_platform.h"
 #include "fast/processor_check.h"
+#include "period_log/read/log_load.h"
 #include "totals/totals.h"
 
 namespace {
@@ -194,8 +195,9 @@ TEST(NetMatchTest, BeginningOfTheName)
 }
 
 /* The sums of a log of these lines, each ended by a line feed, loaded for
- * a period from 1 December with the summing sink, as the program sums: by
- * the plain rules, or, where the processor has AVX2, by the fast loops. */
+ * a period from 1 December and summed as loading hands them on, as the
+ * program sums: by the plain rules, or, where the processor has AVX2, by
+ * the fast loops. */
 UsageTotals sum(const std::vector<std::string>& lines, NetNames net, bool plain)
 {
     std::string log;
@@ -207,11 +209,12 @@ UsageTotals sum(const std::vector<std::string>& lines, NetNames net, bool plain)
     AccountingPeriod period{};
     period.startMonth = 12;
     period.startDay = 1;
-    LogTable table{};
     UsageTotals totals{};
     RunningTotals running{net, &totals};
-    EXPECT_TRUE(load_log(path.c_str(), &period, &table, summing_sink(&running)));
-    log_table_release(&table);
+    const char* name = path.c_str();
+    LogList logs = single_log(&name);
+    EXPECT_TRUE(read_kept_lines_of(&logs, &period, KeptLineSink{add_kept_lines, &running}));
+    log_list_release(&logs);
     avoid_fast_loops(false);
     return totals;
 }

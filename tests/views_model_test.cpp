@@ -75,28 +75,26 @@ std::string mmdd(int month, int day)
     return date;
 }
 
-void expect_same_figures(const Figures& a, const Figures& b)
+/* Each field of a that the pointers to members name is that of b. */
+template <typename Record, typename... Fields>
+void expect_same_fields(const Record& a, const Record& b, Fields... fields)
 {
-    EXPECT_EQ(a.accesses, b.accesses);
-    EXPECT_EQ(a.fee, b.fee);
-    EXPECT_EQ(a.seconds, b.seconds);
+    auto same = [&](auto field) { EXPECT_EQ(a.*field, b.*field); };
+    (same(fields), ...);
 }
 
-void expect_same_walk(const PeriodWalk& a, const PeriodWalk& b)
+void expect_same_figures(const Figures& a, const Figures& b)
 {
-    EXPECT_EQ(a.month, b.month);
-    EXPECT_EQ(a.yearsOn, b.yearsOn);
+    expect_same_fields(a, b, &Figures::accesses, &Figures::fee, &Figures::seconds);
 }
 
 void expect_same_rule(const YearRule& a, const YearRule& b)
 {
-    expect_same_walk(a.walk, b.walk);
-    EXPECT_EQ(a.writtenMonth, b.writtenMonth);
-    EXPECT_EQ(a.waiting, b.waiting);
+    expect_same_fields(a.walk, b.walk, &PeriodWalk::month, &PeriodWalk::yearsOn);
+    expect_same_fields(a, b, &YearRule::writtenMonth, &YearRule::waiting);
     if (a.waiting && b.waiting) {
         EXPECT_EQ(a.beforeWaiting, b.beforeWaiting);
-        EXPECT_EQ(a.waitingDate.month, b.waitingDate.month);
-        EXPECT_EQ(a.waitingDate.day, b.waitingDate.day);
+        expect_same_fields(a.waitingDate, b.waitingDate, &LineDate::month, &LineDate::day);
     }
 }
 
@@ -104,8 +102,7 @@ void expect_same_history(const History& a, const History& b)
 {
     ASSERT_EQ(a.count, b.count);
     for (uint64_t i = 0; i < a.count; i++) {
-        EXPECT_EQ(a.periods[i].yearsOn, b.periods[i].yearsOn);
-        EXPECT_EQ(a.periods[i].month, b.periods[i].month);
+        expect_same_fields(a.periods[i], b.periods[i], &HistoryPeriod::yearsOn, &HistoryPeriod::month);
         expect_same_figures(a.periods[i].figures, b.periods[i].figures);
     }
     expect_same_rule(a.rule, b.rule);
@@ -115,17 +112,13 @@ void expect_same_history(const History& a, const History& b)
 
 void expect_same_sums(const UsageTotals& a, const UsageTotals& b)
 {
-    EXPECT_EQ(a.totalFee, b.totalFee);
-    EXPECT_EQ(a.totalSeconds, b.totalSeconds);
-    EXPECT_EQ(a.netAccessCount, b.netAccessCount);
-    EXPECT_EQ(a.netFee, b.netFee);
-    EXPECT_EQ(a.netSeconds, b.netSeconds);
+    expect_same_fields(a, b, &UsageTotals::totalFee, &UsageTotals::totalSeconds, &UsageTotals::netAccessCount,
+                       &UsageTotals::netFee, &UsageTotals::netSeconds);
 }
 
 void expect_same_line_sums(const LineSums& a, const LineSums& b)
 {
-    EXPECT_EQ(a.lines, b.lines);
-    EXPECT_EQ(a.misfits, b.misfits);
+    expect_same_fields(a, b, &LineSums::lines, &LineSums::misfits);
     expect_same_sums(a.sums, b.sums);
 }
 

@@ -684,9 +684,9 @@ TEST(EarlierNoteTest, NotesWithinTheLineAtAnyFigure)
         SCOPED_TRACE(counted ? "--every-year" : "the current period");
         RunOptions options{};
         options.everyYear = counted;
-        LogTable table{};
+        LastLines none{};
         capture_reset();
-        print_report(&period, &options, &table, counted ? &everyYear : &totals);
+        print_report(&period, &options, &none, counted ? &everyYear : &totals);
         std::string text = without_renditions(capture_output());
         std::string notes = text.substr(text.find(cp932("★★★★\n")));
         EXPECT_LE(widest_line(notes), 78u) << notes;
@@ -926,11 +926,12 @@ TEST(ViewsInvariantTest, RandomLogs)
         period.startDay = static_cast<uint16_t>(pick(random) % 29);
         period.dayCount = compute_period(&period);
       for (bool everyYear : {false, true}) {
-        LogTable table{};
+        LastLines kept{};
         UsageTotals totals{};
         ReportLines lines = report_lines_start(NetNames{"A", ""}, period.startDay);
         lines.everyYear = everyYear;
         lines.today = &period;
+        lines.last = &kept;
         DaysTally days;
         days_start(&days, period.startDay);
         days.everyYear = everyYear;
@@ -938,7 +939,10 @@ TEST(ViewsInvariantTest, RandomLogs)
         ASSERT_TRUE(nets_start(&nets, NetNames{"A", ""}));
         nets_count_period(&nets, period.startDay, period.startMonth, everyYear);
         ViewedLines viewed{&lines, &days, &nets};
-        ASSERT_TRUE(load_log(path.c_str(), &period, &table, viewed_lines_sink(&viewed, true)));
+        const char* name = path.c_str();
+        LogList logs = single_log(&name);
+        ASSERT_TRUE(read_kept_lines_of(&logs, &period, viewed_lines_sink(&viewed, true)));
+        log_list_release(&logs);
         report_lines_settle(&lines, &period, &totals);
         History history;
         history_start(&history, &period);
@@ -949,7 +953,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         Figures current = history_current_period(&history).figures;
         const Figures also{totals.earlierAccesses, totals.earlierFee, totals.earlierSeconds};
         if (everyYear) {
-            EXPECT_EQ(report.accesses, table.recordCount);
+            EXPECT_EQ(report.accesses, kept.count);
             add_figures(&current, &also);
         }
         EXPECT_TRUE(same(current, report.accesses, report.fee, report.seconds));
@@ -1010,7 +1014,6 @@ TEST(ViewsInvariantTest, RandomLogs)
         EXPECT_EQ(rows_read_for_views(path, &period, false, everyYear), loaded);
         history_release(&history);
         nets_release(&nets);
-        log_table_release(&table);
       }
     }
     EXPECT_GT(afterToday, 0u);

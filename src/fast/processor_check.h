@@ -1,9 +1,10 @@
 /*
- * Whether the fast loops (of loading, of summing and of the views' period
- * runs) may run: only where the processor reports every instruction set
- * they are compiled for (fast_target.h), asked once.  Elsewhere the plain
- * rules run, which give the same records, figures and runs.  Tests turn the fast loops off, so that one
- * build holds both ways against each other.  A build without the fast loops
+ * Whether the fast loops (of loading, of summing, of the views' period
+ * runs and of the fit check's runs) may run: only where the processor
+ * reports every instruction set they are compiled for (fast_target.h),
+ * asked once.  Elsewhere the plain rules run, which give the same records,
+ * figures and runs.  Tests turn the fast loops off, so that one build
+ * holds both ways against each other.  A build without the fast loops
  * (ZAVCALC_VECTOR off) has only the plain rules.
  */
 #ifndef ZAVCALC_PROCESSOR_CHECK_H

@@ -8,6 +8,7 @@
 
 #include "cp932.h"
 #include "platform.h"
+#include "report/json_text.h"
 #include "report/report.h"
 
 namespace {
@@ -54,34 +55,37 @@ void write_field(const MemberValue* value)
     platform_write(number, number_text(value, number));   /* nothing where it is missing or null */
 }
 
-/* The members a table has: those asked for, arrays left out. */
-bool in_table(const Member* member, const void* row)
+/* One line of the table being written: the header's names, or the row's
+ * values. */
+struct CsvLine {
+    bool header;
+    bool first;
+};
+
+/* A member of the table: one asked for, not an array. */
+void write_part(void* context, const MemberPart* part, const void*)
 {
-    return !member->isList && member_asked(member, row);
+    CsvLine* line = static_cast<CsvLine*>(context);
+    if (part->member->isList)
+        return;
+    if (!line->first)
+        platform_write(&CSV_SEPARATOR, 1);
+    line->first = false;
+    if (line->header) {
+        if (part->parent[0] != '\0') {
+            platform_write(part->parent, strlen(part->parent));
+            platform_write(".", 1);
+        }
+        platform_write(part->name, strlen(part->name));
+        return;
+    }
+    write_field(part->value);
 }
 
-}  // namespace
-
-namespace {
-
-/* One line of the table: the header's names, or the row's values. */
 void write_csv_line(const RowKind* kind, const void* row, bool header)
 {
-    bool first = true;
-    for (size_t i = 0; i < kind->count; i++) {
-        const Member* member = &kind->members[i];
-        if (!in_table(member, row))
-            continue;
-        if (!first)
-            platform_write(&CSV_SEPARATOR, 1);
-        if (header) {
-            platform_write(member->path, strlen(member->path));
-        } else {
-            MemberValue value = member->read(row);
-            write_field(&value);
-        }
-        first = false;
-    }
+    CsvLine line{header, true};
+    each_member_part(kind, row, write_part, &line);
     platform_write(CSV_LINE_END, sizeof CSV_LINE_END - 1);
 }
 

@@ -1,7 +1,6 @@
 /*
- * The values of the members of the figures for scripts, and a row's
- * members written as JSON, its nested objects worked out from the
- * members' names.
+ * The values of the members of the figures for scripts, and the walk over
+ * a row's members that the JSON and CSV writers share.
  */
 #include "report/members.h"
 
@@ -10,7 +9,7 @@
 #include <cstring>
 
 #include "period_log/calendar/calendar.h"
-#include "report/report.h"
+#include "report/json_text.h"
 
 MemberValue missing_value()
 {
@@ -97,6 +96,14 @@ MemberValue list_value(WriteList list)
     return value;
 }
 
+MemberValue figures_value(Figures figures)
+{
+    MemberValue value{};
+    value.kind = VALUE_FIGURES;
+    value.figures = figures;
+    return value;
+}
+
 size_t number_text(const MemberValue* value, char* out)
 {
     int length = 0;
@@ -132,124 +139,38 @@ bool member_asked(const Member* member, const void* row)
 
 namespace {
 
-constexpr size_t DEPTH_MAX = 4;   /* nested objects in a name, the member itself included */
+const char* const FIGURE_NAMES[] = {"accesses", "fee", "seconds"};
+constexpr size_t FIGURE_COUNT = sizeof FIGURE_NAMES / sizeof FIGURE_NAMES[0];
 
-/* A member's name cut at its dots. */
-struct MemberPath {
-    const char* parts[DEPTH_MAX];
-    size_t lengths[DEPTH_MAX];
-    size_t count;
-};
-
-MemberPath split_path(const char* path)
+/* Figure i of figures (0 accesses, 1 fee, 2 seconds), missing where the
+ * figures are. */
+MemberValue figure_value(const MemberValue* figures, size_t i)
 {
-    MemberPath split{};
-    const char* part = path;
-    for (;;) {
-        const char* dot = strchr(part, '.');
-        size_t length = dot != nullptr ? static_cast<size_t>(dot - part) : strlen(part);
-        if (split.count < DEPTH_MAX) {
-            split.parts[split.count] = part;
-            split.lengths[split.count] = length;
-            split.count++;
-        }
-        if (dot == nullptr)
-            return split;
-        part = dot + 1;
-    }
-}
-
-/* How many parent objects two members share. */
-size_t shared_parents(const MemberPath* a, const MemberPath* b)
-{
-    size_t shared = 0;
-    while (shared + 1 < a->count && shared + 1 < b->count && a->lengths[shared] == b->lengths[shared] &&
-           memcmp(a->parts[shared], b->parts[shared], a->lengths[shared]) == 0)
-        shared++;
-    return shared;
-}
-
-struct JsonOut {
-    char* bytes;
-    size_t room;
-    size_t used;
-    bool needsComma;   /* a member or object came before at this depth */
-};
-
-void put_bytes(JsonOut* out, const char* bytes, size_t count)
-{
-    if (count > out->room - out->used)
-        count = out->room - out->used;   /* the callers' rooms are bounds */
-    memcpy(out->bytes + out->used, bytes, count);
-    out->used += count;
-}
-
-void put(JsonOut* out, const char* literal)
-{
-    put_bytes(out, literal, strlen(literal));
-}
-
-void put_key(JsonOut* out, const char* name, size_t length)
-{
-    if (out->needsComma)
-        put(out, ", ");
-    put(out, "\"");
-    put_bytes(out, name, length);
-    put(out, "\": ");
-}
-
-void put_value(JsonOut* out, const MemberValue* value, const void* row)
-{
-    char text[JSON_STRING_MAX > NUMBER_TEXT_MAX ? JSON_STRING_MAX : NUMBER_TEXT_MAX];
-    switch (value->kind) {
-    case VALUE_NULL:
-        put(out, "null");
-        break;
-    case VALUE_TEXT:
-        put_bytes(out, text, json_string(value->text, value->length, text));
-        break;
-    case VALUE_DATE:
-        put(out, "\"");
-        put_bytes(out, text, number_text(value, text));
-        put(out, "\"");
-        break;
-    case VALUE_LIST:
-        out->used += value->list(row, out->bytes + out->used, out->room - out->used);
-        break;
-    default:
-        put_bytes(out, text, number_text(value, text));
-        break;
-    }
+    if (figures->kind != VALUE_FIGURES)
+        return missing_value();
+    if (i == 0)
+        return count_value(figures->figures.accesses);
+    return integer_value(i == 1 ? figures->figures.fee : figures->figures.seconds);
 }
 
 }  // namespace
 
-size_t json_members(const RowKind* kind, const void* row, char* bytes, size_t room)
+void each_member_part(const RowKind* kind, const void* row, EachPart each, void* context)
 {
-    JsonOut out{bytes, room, 0, false};
-    MemberPath open{};   /* the last member written: its parents are the objects open */
     for (size_t i = 0; i < kind->count; i++) {
         const Member* member = &kind->members[i];
         if (!member_asked(member, row))
             continue;
         MemberValue value = member->read(row);
-        if (value.kind == VALUE_MISSING)
+        if (!member->isFigures) {
+            MemberPart part{member, "", member->path, &value};
+            each(context, &part, row);
             continue;
-        MemberPath path = split_path(member->path);
-        size_t shared = open.count > 0 ? shared_parents(&open, &path) : 0;
-        for (size_t depth = open.count > 0 ? open.count - 1 : 0; depth > shared; depth--)
-            put(&out, "}");
-        for (size_t depth = shared; depth + 1 < path.count; depth++) {
-            put_key(&out, path.parts[depth], path.lengths[depth]);
-            put(&out, "{");
-            out.needsComma = false;
         }
-        put_key(&out, path.parts[path.count - 1], path.lengths[path.count - 1]);
-        put_value(&out, &value, row);
-        out.needsComma = true;
-        open = path;
+        for (size_t figure = 0; figure < FIGURE_COUNT; figure++) {
+            MemberValue figureValue = figure_value(&value, figure);
+            MemberPart part{member, member->path, FIGURE_NAMES[figure], &figureValue};
+            each(context, &part, row);
+        }
     }
-    for (size_t depth = open.count > 0 ? open.count - 1 : 0; depth > 0; depth--)
-        put(&out, "}");
-    return out.used;
 }

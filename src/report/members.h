@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "calendar_day.h"
+#include "totals/figures.h"
 
 enum ValueKind {
     VALUE_MISSING,   /* the member is not in this row's object */
@@ -26,11 +27,12 @@ enum ValueKind {
     VALUE_TEXT,      /* code page 932 bytes */
     VALUE_DATE,      /* a full date, YYYY-MM-DD */
     VALUE_LIST,      /* an array, written whole by its own function */
+    VALUE_FIGURES,   /* accesses, fee and seconds */
 };
 
-/* Writes an array member's JSON value (from "[" to "]") for row into out,
- * which has room bytes; gives the length written. */
-typedef size_t (*WriteList)(const void* row, char* out, size_t room);
+/* Puts an array member's JSON value (from "[" to "]") for row into text. */
+struct JsonText;
+typedef void (*WriteList)(const void* row, JsonText* text);
 
 struct MemberValue {
     ValueKind kind;
@@ -42,6 +44,7 @@ struct MemberValue {
     size_t length;
     CalendarDay date;    /* VALUE_DATE */
     WriteList list;      /* VALUE_LIST */
+    Figures figures;     /* VALUE_FIGURES */
 };
 
 typedef MemberValue (*ReadMember)(const void* row);
@@ -54,6 +57,10 @@ struct Member {
     ReadMember read;
     MemberAsked asked;
     bool isList;        /* an array: JSON only, as a table has no place for one */
+    /* Its value is figures (VALUE_FIGURES, or missing): three members,
+     * accesses, fee and seconds, named below its own name, or beside the
+     * row's other members where its name is "". */
+    bool isFigures = false;
 };
 
 /* One kind of row: its members, in the order the object has them. */
@@ -73,6 +80,7 @@ MemberValue bool_value(bool value);
 MemberValue text_value(const char* text, size_t length);
 MemberValue date_value(CalendarDay date);
 MemberValue list_value(WriteList list);
+MemberValue figures_value(Figures figures);
 
 /* Room for any number, boolean or date that number_text writes. */
 constexpr size_t NUMBER_TEXT_MAX = 64;
@@ -86,10 +94,20 @@ size_t number_text(const MemberValue* value, char* out);
 
 bool member_asked(const Member* member, const void* row);
 
-/* A row's members as JSON, without the braces of its object: each nested
- * object opened and closed where the names' parents change, a member
- * missing from the row left out.  Gives the length written into out, which
- * has room bytes (the text is cut there: the callers' rooms are bounds). */
-size_t json_members(const RowKind* kind, const void* row, char* out, size_t room);
+/* One member of a row's object or table as the writers take it: a member,
+ * or one of the three figures of a figures member, with its value read
+ * from the row.  Its full name is parent, a dot where parent is not "",
+ * then name. */
+struct MemberPart {
+    const Member* member;
+    const char* parent;   /* "" but for a figure of a member named */
+    const char* name;
+    const MemberValue* value;   /* missing, for each figure, where the figures are */
+};
+
+/* Each member of kind that row asks for (member_asked), in order, a
+ * figures member as its three, handed to each. */
+typedef void (*EachPart)(void* context, const MemberPart* part, const void* row);
+void each_member_part(const RowKind* kind, const void* row, EachPart each, void* context);
 
 #endif

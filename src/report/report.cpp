@@ -188,7 +188,10 @@ bool report_shows_projection(const RunOptions* options)
     return options->jsonOutput || options->csvOutput || options->onelineOutput || !options->netOnly;
 }
 
-/* Rounded once, to single precision, as the screen has always shown it. */
+/* The fee so far spread over the month that projection_month_length
+ * gives, worked out in double and rounded once, to single precision: the
+ * value the screen, history's current period and the figures for scripts
+ * all show. */
 float projected_fee(const AccountingPeriod* period, int64_t fee)
 {
     return static_cast<float>(static_cast<double>(fee) / period->dayCount * projection_month_length(period));
@@ -248,13 +251,13 @@ DailyAverage daily_average(const AccountingPeriod* period, uint64_t accesses, co
                         static_cast<float>(static_cast<double>(totals->totalFee) / days)};
 }
 
-void print_report(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+void print_report(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
                   const UsageTotals* totals, const ChosenPeriod* chosen)
 {
     if (!options->netOnly) {
         write_text(TEXT_CLEAR_SCREEN);
         if (options->showLastTen) {
-            print_last_ten(table, totals->accesses);
+            print_last_ten(lines, totals->accesses);
             wait_for_return();
             write_text(TEXT_CLEAR_SCREEN);
         }

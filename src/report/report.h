@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "accounting_period.h"
-#include "log_table.h"
 #include "period_log/read/log_line.h"
 #include "run_options.h"
 #include "usage_totals.h"
 #include "period_log/calendar/chosen_period.h"
+#include "tallies/last_lines.h"
 
 /* Whether the report shows the period and the projected fee: all but the
  * net block alone (/o) on the screen; the figures for scripts (--json,
@@ -28,7 +28,7 @@ void settle_projection(AccountingPeriod* period, UsageTotals* totals, const Chos
 /* Writes the whole report as options ask, with the projection settled; of
  * the chosen period when there is one, whose dates the box shows with
  * their years. */
-void print_report(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+void print_report(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
                   const UsageTotals* totals, const ChosenPeriod* chosen = nullptr);
 
 /* The figures for scripts: one JSON object in UTF-8 with what the report
@@ -36,7 +36,7 @@ void print_report(const AccountingPeriod* period, const RunOptions* options, con
  * period when there is one; with logs, what became of each of several
  * logs read. */
 struct LogList;
-void print_json(const AccountingPeriod* period, const RunOptions* options, const LogTable* table,
+void print_json(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
                 const UsageTotals* totals, const ChosenPeriod* chosen = nullptr, const LogList* logs = nullptr);
 
 
@@ -50,24 +50,6 @@ void print_oneline(const AccountingPeriod* period, const RunOptions* options, co
 /* A fee of the period so far, for the whole month at the period's pace. */
 float projected_fee(const AccountingPeriod* period, int64_t fee);
 
-/* A real as the object writes every one: the shortest text that reads back
- * to the same value of its type.  Gives its length; out takes
- * JSON_REAL_MAX bytes. */
-constexpr size_t JSON_REAL_MAX = 64;
-size_t json_real(double value, char* out);
-size_t json_real(float value, char* out);
-
-/* The longest text json_string takes, and the room its result needs: a
- * byte can become a six-byte escape, and the quotes. */
-constexpr size_t JSON_TEXT_MAX = LOG_TEXT_MAX > NET_NAME_MAX ? LOG_TEXT_MAX : NET_NAME_MAX;
-constexpr size_t JSON_STRING_MAX = JSON_TEXT_MAX * 6 + 2;
-
-/* Code page 932 text as a quoted JSON string in UTF-8: a byte that begins
- * no character is one U+FFFD.  Gives the length written into out. */
-size_t json_string(const char* text, size_t length, char* out);
-
-/* The length of the month that the projection takes: the month in which the
- * period began. */
 /* The lines outside the current period that the report's notes name:
  * those of earlier periods, and apart from them those before the first
  * dated one.  Of the lines the report keeps, and with passedToo of those
@@ -80,6 +62,8 @@ struct OutsideLines {
 };
 OutsideLines outside_lines(const UsageTotals* totals, bool passedToo);
 
+/* The length of the month that the projection takes: the month in which the
+ * period began. */
 uint16_t projection_month_length(const AccountingPeriod* period);
 
 /* The yen left under the /y limit; below zero when the limit is exceeded. */
@@ -120,38 +104,9 @@ PeriodDates period_dates(const AccountingPeriod* period, const ChosenPeriod* cho
  * calendar. */
 bool counts_short_february(const AccountingPeriod* period, const ChosenPeriod* chosen);
 
-/* The last-ten list holds the last stored lines, this many at most. */
-constexpr uint64_t LAST_TEN = 10;
-
-/* The index of the first line of the last-ten list. */
-inline uint64_t first_of_last_ten(const LogTable* table)
-{
-    return table->recordCount > LAST_TEN ? table->recordCount - LAST_TEN : 0;
-}
-
-/* How many lines the last-ten list shows of counted lines. */
-inline uint64_t last_ten_count(uint64_t counted)
-{
-    return counted < LAST_TEN ? counted : LAST_TEN;
-}
-
 /* The header, the last ten of the lines counted (the last counted of
- * those stored) as they were read, an empty line. */
-void print_last_ten(const LogTable* table, uint64_t counted);
-
-/* What the figures for scripts take of the report's lines besides their
- * sums: how many there are, and the last ten as they were read.  Kept as
- * the lines pass, so that a run that stores no line can write them too. */
-struct LastLines {
-    uint64_t count;               /* every line the report counts */
-    LogRecord ring[LAST_TEN];     /* line i, without its line feed, in ring[i % LAST_TEN] */
-};
-
-/* A sink for the report's lines, in file order, into a zeroed LastLines. */
-void last_lines_add(void* lastLines, const LineText* lines, size_t count);
-
-/* The count and last ten of the lines stored in table. */
-LastLines last_lines_of(const LogTable* table);
+ * those kept) as they were read, an empty line. */
+void print_last_ten(const LastLines* lines, uint64_t counted);
 
 /* The same object as print_json in two steps, so that more members can be
  * written between them: all of it but its last member and closing brace,

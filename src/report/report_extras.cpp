@@ -24,7 +24,7 @@ const CommentBand COMMENT_BANDS[] = {
     {INT64_MAX, TEXT_COMMENT_BAND_5},
 };
 
-/* A stored line as the screen may get it, its own line end kept. */
+/* A kept line as the screen may get it, its own line end kept. */
 void write_log_line(const char* text)
 {
     size_t length = strlen(text);
@@ -38,12 +38,12 @@ void write_log_line(const char* text)
 
 }  // namespace
 
-void print_last_ten(const LogTable* table, uint64_t counted)
+void print_last_ten(const LastLines* lines, uint64_t counted)
 {
-    uint64_t first = table->recordCount - last_ten_count(counted);
+    uint64_t first = lines->count - last_ten_count(counted);
     write_text(TEXT_LAST_TEN_HEADER);
-    for (uint64_t i = first; i < table->recordCount; i++)
-        write_log_line(log_record(table, i)->text);
+    for (uint64_t i = first; i < lines->count; i++)
+        write_log_line(lines->ring[i % LAST_TEN].text);
     write_text("\n");
 }
 

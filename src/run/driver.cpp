@@ -22,15 +22,6 @@
 
 namespace {
 
-/* The exit statuses: a script can tell a report from each kind of failure. */
-enum {
-    EXIT_DONE = 0,        /* the report, the usage text, help or the version */
-    EXIT_FAILED = 1,      /* the log could not be read, memory ran out, writing failed, or
-                           * --check found a line that does not fit */
-    EXIT_BAD_USAGE = 2,   /* a bad switch, switch value or start day, or switches apart */
-    EXIT_LIMIT_EXCEEDED = 3,   /* with --alert: the report, and the /y limit is exceeded */
-};
-
 /* A run that failed: its error line is written, as far as it can be. */
 int end_failed(int status)
 {
@@ -64,30 +55,31 @@ int end_command_line(const CommandLine* line)
 }
 
 /* The report, or its figures for scripts, its figures into *totals; false
- * when the log could not be read (its error line is written). */
+ * when the log could not be read (its error line is written).  No line is
+ * stored: the report's sums and its last ten lines are taken as the lines
+ * pass. */
 bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* options, UsageTotals* totals)
 {
-    LogTable table{};
+    LastLines last{};
     ReportLines lines = report_lines_start(chosen_net(options), period->startDay);
     lines.countsMisfits = true;
     lines.today = period;
     lines.everyYear = options->everyYear != 0;
-    bool loaded = load_logs(logs, period, &table, report_lines_sink(&lines));
-    if (loaded) {
-        report_lines_settle(&lines, period, totals);
-        if (report_shows_projection(options))
-            settle_projection(period, totals);
-        if (options->jsonOutput)
-            print_json(period, options, &table, totals, nullptr, logs);
-        else if (options->csvOutput)
-            print_report_csv(period, options, totals);
-        else if (options->onelineOutput)
-            print_oneline(period, options, totals);
-        else
-            print_report(period, options, &table, totals);
-    }
-    log_table_release(&table);
-    return loaded;
+    lines.last = &last;
+    if (!read_kept_lines_of(logs, period, report_lines_sink(&lines)))
+        return false;
+    report_lines_settle(&lines, period, totals);
+    if (report_shows_projection(options))
+        settle_projection(period, totals);
+    if (options->jsonOutput)
+        print_json(period, options, &last, totals, nullptr, logs);
+    else if (options->csvOutput)
+        print_report_csv(period, options, totals);
+    else if (options->onelineOutput)
+        print_oneline(period, options, totals);
+    else
+        print_report(period, options, &last, totals);
+    return true;
 }
 
 /* The run the command line asks for, once it is read; its exit status. */

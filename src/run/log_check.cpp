@@ -41,8 +41,8 @@ constexpr size_t HELD_ROWS = 256;   /* a longer group lists its rows before its 
  * listed once the log's end shows that period to be the current one. */
 struct AfterToday {
     uint64_t* numbers;
-    size_t count;
-    size_t capacity;
+    uint64_t count;
+    uint64_t capacity;
     bool outOfMemory;
 };
 
@@ -85,15 +85,9 @@ void list_line(LogCheck* check, uint64_t number, LineFault fault, LineDate date)
 void hold_after_today(LogCheck* check, uint64_t number)
 {
     AfterToday* after = &check->afterToday;
-    if (after->count == after->capacity) {
-        size_t capacity = after->capacity > 0 ? 2 * after->capacity : HELD_ROWS;
-        void* grown = platform_reallocate(after->numbers, capacity * sizeof *after->numbers);
-        if (grown == nullptr) {
-            after->outOfMemory = true;
-            return;
-        }
-        after->numbers = static_cast<uint64_t*>(grown);
-        after->capacity = capacity;
+    if (!platform_room_for(&after->numbers, after->count, &after->capacity, HELD_ROWS)) {
+        after->outOfMemory = true;
+        return;
     }
     after->numbers[after->count++] = number;
 }

@@ -1,32 +1,28 @@
 /*
  * A run of --period: the report, and the views asked for, of one period.
- * The log is read once, storing no line but the chosen month's: history
- * takes every line (or, unless it is shown, every line from the first one
- * that can be the chosen month's) and hands those it adds to a period of
- * the chosen month on to the chosen lines (chosen_lines.h).  Once the last
- * line is in, the chosen period's lines are the report's lines: summed,
- * and fed to the days and the nets, as the report's own lines are.
+ * The log is read once, storing no line: history takes every line (or,
+ * unless it is shown, every line from the first one that can be the
+ * chosen month's) and hands those it adds to a period of the chosen month
+ * on to the chosen lines (chosen_lines.h), which tally each such period's
+ * sums, last ten, days and nets as the report's own lines are tallied.
+ * Once the last line is in, the chosen period's tallies are the report's.
  */
-#include "period_log/read/line_loader.h"
+#include "period_log/read/log_load.h"
 #include "report/report.h"
 #include "views/views.h"
 
 namespace {
 
-/* Every line of table to sink, in order, in batches. */
-void feed_table(const LogTable* table, KeptLineSink sink)
+/* The chosen lines' days and nets, fed as the report's lines feed them. */
+void view_chosen_lines(DaysTally* days, NetsTally* nets, const LineText* lines, size_t count)
 {
-    LineText batch[SINK_BATCH];
-    for (uint64_t done = 0; done < table->recordCount;) {
-        size_t size = 0;
-        for (; size < SINK_BATCH && done < table->recordCount; size++, done++)
-            batch[size] = record_text(log_record(table, done));
-        sink.take(sink.context, batch, size);
-    }
+    ViewedLines viewed{nullptr, days, nets};
+    KeptLineSink sink = viewed_lines_sink(&viewed);
+    sink.take(sink.context, lines, count);
 }
 
 struct PeriodParts {
-    const LogTable* table;
+    const LastLines* lines;
     UsageTotals* totals;
     History* history;
     DaysTally* days;
@@ -39,13 +35,13 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
 {
     if (!views_asked(options)) {
         if (options->jsonOutput)
-            print_json(period, options, parts->table, parts->totals, chosen, logs);
+            print_json(period, options, parts->lines, parts->totals, chosen, logs);
         else if (options->csvOutput)
             print_report_csv(period, options, parts->totals, chosen);
         else if (options->onelineOutput)
             print_oneline(period, options, parts->totals, chosen);
         else
-            print_report(period, options, parts->table, parts->totals, chosen);
+            print_report(period, options, parts->lines, parts->totals, chosen);
         return;
     }
     DaysView daysView;
@@ -54,8 +50,7 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
     Figures netsTotal;
     uint64_t netCount = options->showNets ? nets_finish(parts->nets, &netsTotal) : 0;
     if (options->jsonOutput) {
-        LastLines lines = last_lines_of(parts->table);
-        print_json_open(period, options, &lines, parts->totals, chosen);
+        print_json_open(period, options, parts->lines, parts->totals, chosen);
         print_logs_json(logs);
         if (options->showHistory || options->showNetsByPeriod)
             print_history_json(parts->history, parts->totals, chosen,
@@ -117,23 +112,6 @@ bool read_chosen(LogList* logs, const AccountingPeriod* period, const ChosenPeri
     return finish_read_history(history);
 }
 
-/* The days and the nets of the chosen period's lines, when asked for;
- * false when memory ran out (the error line is written). */
-bool tally_views(const RunOptions* options, const ChosenRun* run, const LogTable* table, DaysTally* days,
-                 NetsTally* nets)
-{
-    if (!options->showDays && !options->showNets)
-        return true;
-    ViewedLines viewed{nullptr, options->showDays ? days : nullptr, options->showNets ? nets : nullptr};
-    feed_table(table, viewed_lines_sink(&viewed));
-    days_settle(days, run != nullptr ? run->nextMonth : 0);
-    if (nets->outOfMemory) {
-        write_out_of_memory();
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions* options,
@@ -143,45 +121,50 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
     history_start(&history, period);
     ChosenLines lines;
     chosen_lines_start(&lines, chosen, period, chosen_net(options));
+    lines.wantsDays = options->showDays != 0;
+    lines.wantsNets = options->showNets != 0;
+    lines.view = view_chosen_lines;
     history.chosen = &lines;
     bool everyPeriod = options->showHistory || options->showNetsByPeriod;
     history.walkOnly = !everyPeriod;
     NetsByPeriod netsByPeriod{};
-    bool started = !options->showNetsByPeriod || nets_by_period_start(&netsByPeriod, chosen_net(options));
+    bool ok = !options->showNetsByPeriod || nets_by_period_start(&netsByPeriod, chosen_net(options));
     if (options->showNetsByPeriod)
         history.nets = &netsByPeriod;
-    DaysTally days;
-    days_start(&days, period->startDay);
-    days.everyYear = true;   /* every line it is given is the chosen period's */
-    NetsTally nets{};
-    bool ok = started && (!options->showNets || nets_start(&nets, chosen_net(options)));
     if (!ok)
         write_out_of_memory();
     ok = ok && read_chosen(logs, period, chosen, &history, everyPeriod);
     if (ok && options->showNetsByPeriod)
         nets_by_period_finish(&netsByPeriod);
+    ChosenRun* run = ok ? chosen_lines_run(&lines, &history.rule.walk, period) : nullptr;
+    /* A log without the chosen period's lines: its tallies are empty. */
+    ChosenRun none{};
+    if (ok && run == nullptr && !lines.outOfMemory) {
+        days_start(&none.tallies.days, period->startDay);
+        none.tallies.days.everyYear = true;
+        if (options->showNets && !nets_start(&none.tallies.nets, chosen_net(options)))
+            lines.outOfMemory = true;
+    }
     if (ok && (lines.outOfMemory || netsByPeriod.outOfMemory)) {
         write_out_of_memory();
         ok = false;
     }
-    const ChosenRun* run = ok ? chosen_lines_run(&lines, &history.rule.walk, period) : nullptr;
-    ChosenRun none{};
-    const LogTable* table = run != nullptr ? &run->table : &none.table;
-    /* Every line of the chosen period is its own: none lies outside it,
-     * so the totals are the plain sums, made as its lines were stored,
-     * and no note is owed. */
-    UsageTotals totals = run != nullptr ? run->totals : none.totals;
-    totals.accesses = table->recordCount;
-    ok = ok && tally_views(options, run, table, &days, &nets);
+    RunTallies* tallies = run != nullptr ? &run->tallies : &none.tallies;
     if (ok) {
+        /* Every line of the chosen period is its own: none lies outside
+         * it, so the totals are the plain sums, made as its lines passed,
+         * and no note is owed. */
+        UsageTotals totals = tallies->totals;
+        totals.accesses = tallies->last.count;
+        days_settle(&tallies->days, run != nullptr ? run->nextMonth : 0);
         settle_projection(period, &totals, chosen);
-        PeriodParts parts{table, &totals, &history, &days, &nets, &netsByPeriod};
+        PeriodParts parts{&tallies->last, &totals, &history, &tallies->days, &tallies->nets, &netsByPeriod};
         print_chosen(period, options, chosen, &parts, logs);
         *reportTotals = totals;
     }
+    nets_release(&none.tallies.nets);
     chosen_lines_release(&lines);
     history_release(&history);
-    nets_release(&nets);
     nets_by_period_release(&netsByPeriod);
     return ok;
 }

@@ -1,13 +1,15 @@
 /*
- * The lines of the period that --period chooses, gathered in the one pass
- * in which history walks the log.  Which run of lines is the chosen
- * period's is known only after the last line, since the years are counted
- * back from there; so each run of a period keyed by the chosen month is
- * stored, in a table of its own, while it may still turn out to be the
- * one, and let go of as soon as it cannot.  The lines stored are exactly
- * those that history adds to that period; a group of lines that waits for
- * the year rule is stored apart until it is settled, when it may be the
- * chosen month's.
+ * The chosen period's figures (--period), tallied in the one pass in which
+ * history walks the log.  Which run of lines is the chosen period's is
+ * known only after the last line, since the years are counted back from
+ * there; so each run of a period keyed by the chosen month has tallies of
+ * its own while it may still turn out to be the one (the report's sums,
+ * its count and last ten lines, and the days and the nets when they are
+ * asked for), let go of as soon as it cannot.  No line is stored.  The
+ * lines tallied are exactly those that history adds to that period; a
+ * group of lines that waits for the year rule is tallied apart until it is
+ * settled, both as the end of the latest run and as a run of its own,
+ * where it may be the chosen month's.
  */
 #ifndef ZAVCALC_VIEWS_CHOSEN_LINES_H
 #define ZAVCALC_VIEWS_CHOSEN_LINES_H
@@ -15,33 +17,58 @@
 #include <cstdint>
 
 #include "accounting_period.h"
-#include "log_table.h"
 #include "period_log/read/log_line.h"
 #include "totals/totals.h"
 #include "usage_totals.h"
 #include "period_log/calendar/chosen_period.h"
 #include "period_log/year_walk/year_walk.h"
 #include "period_log/calendar/period_span.h"
+#include "tallies/days.h"
+#include "tallies/last_lines.h"
+#include "tallies/nets.h"
+
+/* What a run tallies of its lines as they pass. */
+struct RunTallies {
+    UsageTotals totals;   /* the sums */
+    LastLines last;       /* how many lines, and the last ten */
+    DaysTally days;       /* when the days are asked for */
+    NetsTally nets;       /* when the nets are asked for */
+};
 
 struct ChosenRun {
     int64_t yearsOn;      /* as history's periods count it */
-    LogTable table;       /* its lines, stored as loading stores them */
-    UsageTotals totals;   /* their sums, made as they are stored */
+    RunTallies tallies;
     int nextMonth;        /* the month of the period after it (its first line's as written); 0: none yet */
 };
+
+/* Feeds lines to the days and the nets (either may be null) as the
+ * report's lines feed them. */
+using ViewLines = void (*)(DaysTally* days, NetsTally* nets, const LineText* lines, size_t count);
 
 struct ChosenLines {
     const ChosenPeriod* chosen;
     NetNames net;            /* the net whose figures the sums hold too */
+    uint16_t startDay;
+    bool wantsDays;
+    bool wantsNets;
+    ViewLines view;          /* set where either is wanted */
     int64_t yearsBackMost;   /* year ends that can lie between the chosen period and the last line */
     ChosenRun* runs;         /* oldest first; those from first to count live */
     uint64_t first;
     uint64_t count;
     uint64_t capacity;
-    LogTable waiting;        /* the waiting group, when it may be the chosen month's */
+    /* The waiting group, when it may be the chosen month's: the latest
+     * live run's tallies with the group's lines added (where there is a
+     * live run), and the group's lines alone. */
+    uint64_t waitingLines;
+    bool waitingOnLast;
+    RunTallies onLast;
+    RunTallies alone;
     bool outOfMemory;
 };
 
+/* Starts the tallies; the days and the nets are tallied where view is
+ * set and they are wanted. */
 void chosen_lines_start(ChosenLines* lines, const ChosenPeriod* chosen, const AccountingPeriod* period,
                         NetNames net);
 
@@ -58,7 +85,7 @@ void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, const LineTex
 
 /* Once the walk has taken the last line: the chosen period's run, or null
  * when the log holds none of its lines. */
-const ChosenRun* chosen_lines_run(const ChosenLines* lines, const PeriodWalk* walk, const AccountingPeriod* period);
+ChosenRun* chosen_lines_run(ChosenLines* lines, const PeriodWalk* walk, const AccountingPeriod* period);
 
 /* One line of the group that waits for rule (year_walk.h). */
 void chosen_lines_wait(ChosenLines* lines, const YearRule* rule, LineText text);

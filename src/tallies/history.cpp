@@ -15,16 +15,8 @@ constexpr uint64_t FIRST_CAPACITY = 64;
 /* A new period at the end; false when memory ran out. */
 bool add_period(History* history)
 {
-    if (history->count == history->capacity) {
-        uint64_t capacity = history->capacity == 0 ? FIRST_CAPACITY : history->capacity * 2;
-        if (capacity > SIZE_MAX / sizeof(HistoryPeriod))
-            return false;   /* more than memory can hold */
-        void* grown = platform_reallocate(history->periods, static_cast<size_t>(capacity) * sizeof(HistoryPeriod));
-        if (grown == nullptr)
-            return false;
-        history->periods = static_cast<HistoryPeriod*>(grown);
-        history->capacity = capacity;
-    }
+    if (!platform_room_for(&history->periods, history->count, &history->capacity, FIRST_CAPACITY))
+        return false;
     history->periods[history->count++] = HistoryPeriod{history->rule.walk.yearsOn, history->rule.walk.month, Figures{}};
     return true;
 }
@@ -188,7 +180,7 @@ int64_t periods_from(const HistoryPeriod* from, const HistoryPeriod* to)
     /* The year counts grow by one a line at most, and a chosen period's
      * lies within its years of the last line's: the product stays far
      * inside 64 bits. */
-    return (to->yearsOn - from->yearsOn) * MONTHS_IN_YEAR + to->month - from->month;
+    return month_number(to->yearsOn, to->month) - month_number(from->yearsOn, from->month);
 }
 
 uint64_t empty_periods_between(const HistoryPeriod* earlier, const HistoryPeriod* later)

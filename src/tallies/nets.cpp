@@ -329,3 +329,33 @@ void nets_release(NetsTally* tally)
     platform_free(tally->slots);
     *tally = NetsTally{};
 }
+
+namespace {
+
+/* A copy of count rows in a block of its own; null for none, or when
+ * memory ran out (*failed then set). */
+NetRow* copy_rows(const NetRow* rows, uint64_t count, bool* failed)
+{
+    if (rows == nullptr)
+        return nullptr;
+    size_t bytes = static_cast<size_t>(count) * sizeof(NetRow);   /* the size of a block that exists */
+    NetRow* copy = static_cast<NetRow*>(platform_allocate(bytes));
+    if (copy == nullptr)
+        *failed = true;
+    else
+        memcpy(copy, rows, bytes);
+    return copy;
+}
+
+}  // namespace
+
+bool nets_copy(const NetsTally* from, NetsTally* to)
+{
+    bool failed = false;
+    *to = *from;
+    to->slots = copy_rows(from->slots, from->slotCount, &failed);
+    to->waiting.slots = copy_rows(from->waiting.slots, from->waiting.slotCount, &failed);
+    if (failed)
+        nets_release(to);
+    return !failed;
+}

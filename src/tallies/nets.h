@@ -94,6 +94,10 @@ uint64_t nets_finish(NetsTally* tally, Figures* total);
 
 void nets_release(NetsTally* tally);
 
+/* Makes *to a tally of its own with what from holds, to go on apart from
+ * it; false when memory ran out (then *to holds nothing to release). */
+bool nets_copy(const NetsTally* from, NetsTally* to);
+
 /* The hash of a row's key, its name and whether it is the chosen net's. */
 uint64_t net_name_hash(LineText name, bool chosen);
 

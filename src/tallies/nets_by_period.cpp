@@ -17,32 +17,6 @@ constexpr uint64_t FIRST_SLOTS = 256;
 constexpr uint64_t FIRST_ITEMS = 64;
 constexpr uint64_t NO_NET = UINT64_MAX;
 
-/* Room for one more item in a growing array of items of size bytes;
- * false when memory ran out. */
-bool make_room(void** items, uint64_t count, uint64_t* capacity, size_t size)
-{
-    if (count < *capacity)
-        return true;
-    uint64_t more = *capacity == 0 ? FIRST_ITEMS : *capacity * 2;
-    if (more > SIZE_MAX / size)
-        return false;   /* more than memory can hold */
-    void* grown = platform_reallocate(*items, static_cast<size_t>(more) * size);
-    if (grown == nullptr)
-        return false;
-    *items = grown;
-    *capacity = more;
-    return true;
-}
-
-template <typename Item>
-bool room_for(Item** items, uint64_t count, uint64_t* capacity)
-{
-    void* block = *items;
-    bool ok = make_room(&block, count, capacity, sizeof(Item));
-    *items = static_cast<Item*>(block);
-    return ok;
-}
-
 bool same_key(const NetRow* row, LineText name, bool chosen)
 {
     return row->length == name.length && row->chosen == chosen && memcmp(row->name, name.bytes, name.length) == 0;
@@ -86,7 +60,7 @@ uint64_t net_of(NetsByPeriod* tally, LineText text)
         return *slot - 1;
     /* Kept at most half full, so that a search ends soon; a cell names
      * its net in 32 bits. */
-    if (tally->netCount >= UINT32_MAX || !room_for(&tally->nets, tally->netCount, &tally->netCapacity))
+    if (tally->netCount >= UINT32_MAX || !platform_room_for(&tally->nets, tally->netCount, &tally->netCapacity, FIRST_ITEMS))
         return NO_NET;
     if ((tally->netCount + 1) * 2 > tally->slotCount) {
         if (!grow_slots(tally))
@@ -106,7 +80,7 @@ uint64_t net_of(NetsByPeriod* tally, LineText text)
 bool reach_period(NetsByPeriod* tally, uint64_t periods)
 {
     while (tally->periodCount < periods) {
-        if (!room_for(&tally->firstCell, tally->periodCount, &tally->periodCapacity))
+        if (!platform_room_for(&tally->firstCell, tally->periodCount, &tally->periodCapacity, FIRST_ITEMS))
             return false;
         tally->firstCell[tally->periodCount++] = tally->cellCount;
     }
@@ -121,7 +95,7 @@ uint64_t latest_cell_place(NetsByPeriod* tally, uint64_t index, uint64_t latestF
 {
     PeriodNet* net = &tally->nets[index];
     if (net->lastCell <= latestFirst) {
-        if (!room_for(&tally->cells, tally->cellCount, &tally->cellCapacity))
+        if (!platform_room_for(&tally->cells, tally->cellCount, &tally->cellCapacity, FIRST_ITEMS))
             return 0;
         tally->cells[tally->cellCount++] = NetCell{static_cast<uint32_t>(index), 0, false, Figures{}};
         net->lastCell = tally->cellCount;
@@ -270,7 +244,7 @@ void add_waiting(NetsByPeriod* tally, uint64_t index, const Figures* figures)
 {
     PeriodNet* net = &tally->nets[index];
     if (net->waitingCell == 0) {
-        if (!room_for(&tally->waiting, tally->waitingCount, &tally->waitingCapacity)) {
+        if (!platform_room_for(&tally->waiting, tally->waitingCount, &tally->waitingCapacity, FIRST_ITEMS)) {
             tally->outOfMemory = true;
             return;
         }

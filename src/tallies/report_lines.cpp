@@ -5,6 +5,7 @@
 #include "tallies/report_lines.h"
 
 #include "period_log/year_walk/period_runs.h"
+#include "totals/fitting_runs.h"
 #include "totals/line_check.h"
 #include "saturate.h"
 
@@ -157,6 +158,8 @@ void pass_report_sums(void* reportLines, uint64_t lines, int64_t fee)
 void take_report_lines(void* reportLines, const LineText* lines, size_t count)
 {
     ReportLines* report = static_cast<ReportLines*>(reportLines);
+    if (report->last != nullptr)
+        last_lines_add(report->last, lines, count);
     LongLineCursor cursor{&report->longLines, 0};
     size_t i = 0;
     while (i < count) {

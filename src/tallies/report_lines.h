@@ -15,6 +15,7 @@
 #include "accounting_period.h"
 #include "period_log/read/log_load.h"
 #include "period_log/year_walk/year_walk.h"
+#include "tallies/last_lines.h"
 #include "totals/totals.h"
 #include "usage_totals.h"
 
@@ -37,6 +38,7 @@ struct ReportLines {
     const AccountingPeriod* today;   /* the lines after today are counted in it; null: none */
     bool everyYear;        /* --every-year: every line kept counts, not the current period's alone */
     LongLines longLines;   /* loading's notes of a batch's long lines */
+    LastLines* last;       /* set: the lines' count and last ten are kept there too */
     uint64_t noPeriodLines;   /* of the others, the lines before the first dated one */
     int64_t noPeriodFee;
     /* The lines before the report's first, which loading drops, and their

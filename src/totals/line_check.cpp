@@ -5,28 +5,14 @@
 #include "totals/line_check.h"
 
 #include "char_classes.h"
-#include "fast/processor_check.h"
 #include "period_log/year_walk/year_walk.h"
 #include "totals/totals.h"
-#if ZAVCALC_VECTOR
-#include "totals/fast/plain_fits.h"
-#endif
 
 namespace {
 
 bool digit_at(LineText text, size_t column)
 {
     return column < text.length && is_digit(static_cast<unsigned char>(text.bytes[column]));
-}
-
-/* The index of the batch's next cut line from index on, or end if none
- * comes before end. */
-size_t next_long_line(LongLineCursor* cursor, size_t index, size_t end)
-{
-    const LongLines* notes = cursor->longLines;
-    while (cursor->next < notes->count && notes->at[cursor->next] < index)
-        cursor->next++;
-    return cursor->next < notes->count && notes->at[cursor->next] < end ? notes->at[cursor->next] : end;
 }
 
 bool time_field_fits(LineText text, size_t column)
@@ -69,37 +55,3 @@ size_t plainly_fitting_run_plain(const LineText* lines, size_t count, FittingPer
     return n;
 }
 
-size_t plainly_fitting_run(const LineText* lines, size_t count, FittingPeriod period)
-{
-#if ZAVCALC_VECTOR
-    if (fast_loops_in_use())
-        return plainly_fitting_run_avx2(lines, count, period);
-#endif
-    return plainly_fitting_run_plain(lines, count, period);
-}
-
-size_t latest_fitting_run(const YearRule* rule, const LineText* lines, size_t first, size_t end,
-                          LongLineCursor* cursor, TodayLimit notAfter)
-{
-    /* A line that fits plainly is dated, so only the latest period's own
-     * lines go on in it: undated ones are no part of such a run. */
-    if (!year_rule_runs_in_latest(rule))
-        return 0;
-    size_t stop = next_long_line(cursor, first, end);
-    return plainly_fitting_run(lines + first, stop - first, FittingPeriod{rule->walk.startDay, rule->walk.month, notAfter});
-}
-
-uint64_t count_misfits(const LineText* lines, size_t first, size_t end, LongLineCursor* cursor)
-{
-    uint64_t misfits = 0;
-    size_t i = first;
-    while (i < end) {
-        size_t stop = next_long_line(cursor, i, end);
-        i += plainly_fitting_run(lines + i, stop - i);
-        if (i < end) {
-            misfits += !line_fits(lines[i], is_long_line(cursor, i));
-            i++;
-        }
-    }
-    return misfits;
-}

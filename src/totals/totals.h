@@ -11,7 +11,6 @@
 
 #include "char_classes.h"
 #include "period_log/read/log_line.h"
-#include "period_log/read/log_load.h"
 #include "run_options.h"
 #include "usage_totals.h"
 
@@ -133,11 +132,5 @@ void add_kept_lines(void* runningTotals, const LineText* lines, size_t count);
 /* add_to_totals for each line in turn: the rule that the pair loop must
  * agree with. */
 void add_lines_plain(const LineText* lines, size_t count, NetNames net, UsageTotals* totals);
-
-/* The sink for load_log that sums into running. */
-inline KeptLineSink summing_sink(RunningTotals* running)
-{
-    return KeptLineSink{add_kept_lines, running};
-}
 
 #endif

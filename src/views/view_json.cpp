@@ -4,10 +4,9 @@
  * each net), so each element is written as it is made.  Each element's
  * members are those of its row kind, which --csv's tables share.
  */
-#include <cstring>
 #include <functional>
 
-#include "platform.h"
+#include "report/json_text.h"
 #include "report/report.h"
 #include "period_log/calendar/period_span.h"
 #include "views/view_rows.h"
@@ -22,29 +21,15 @@ const Row* row_of(const void* row)
 }
 
 template <typename Row>
-MemberValue accesses_of(const void* row)
+MemberValue figures_of(const void* row)
 {
-    return count_value(row_of<Row>(row)->figures.accesses);
-}
-
-template <typename Row>
-MemberValue fee_of(const void* row)
-{
-    return integer_value(row_of<Row>(row)->figures.fee);
-}
-
-template <typename Row>
-MemberValue seconds_of(const void* row)
-{
-    return integer_value(row_of<Row>(row)->figures.seconds);
+    return figures_value(row_of<Row>(row)->figures);
 }
 
 const Member HISTORY_MEMBERS[] = {
     {"start", [](const void* row) { return date_value(row_of<HistoryRow>(row)->start); }, nullptr, false},
     {"end", [](const void* row) { return date_value(row_of<HistoryRow>(row)->end); }, nullptr, false},
-    {"accesses", accesses_of<HistoryRow>, nullptr, false},
-    {"fee", fee_of<HistoryRow>, nullptr, false},
-    {"seconds", seconds_of<HistoryRow>, nullptr, false},
+    {"", figures_of<HistoryRow>, nullptr, false, true},
     {"current", [](const void* row) { return bool_value(row_of<HistoryRow>(row)->current); }, nullptr, false},
     {"projectedFee",
      [](const void* row) {
@@ -63,15 +48,11 @@ const Member DAY_MEMBERS[] = {
          return day->dated ? date_value(day->date) : missing_value();
      },
      nullptr, false},
-    {"accesses", accesses_of<DayRow>, nullptr, false},
-    {"fee", fee_of<DayRow>, nullptr, false},
-    {"seconds", seconds_of<DayRow>, nullptr, false},
+    {"", figures_of<DayRow>, nullptr, false, true},
 };
 
 const Member FIGURES_MEMBERS[] = {
-    {"accesses", accesses_of<FiguresRow>, nullptr, false},
-    {"fee", fee_of<FiguresRow>, nullptr, false},
-    {"seconds", seconds_of<FiguresRow>, nullptr, false},
+    {"", figures_of<FiguresRow>, nullptr, false, true},
 };
 
 /* A share of null where the text shows "-". */
@@ -82,9 +63,7 @@ const Member NET_MEMBERS[] = {
          return text_value(net->name, net->length);
      },
      nullptr, false},
-    {"accesses", accesses_of<NetRow>, nullptr, false},
-    {"fee", fee_of<NetRow>, nullptr, false},
-    {"seconds", seconds_of<NetRow>, nullptr, false},
+    {"", figures_of<NetRow>, nullptr, false, true},
     {"share",
      [](const void* row) {
          const NetRow* net = row_of<NetRow>(row);
@@ -97,28 +76,6 @@ template <size_t COUNT>
 constexpr RowKind row_kind(const Member (&members)[COUNT])
 {
     return RowKind{members, COUNT};
-}
-
-constexpr size_t ELEMENT_MAX = 512 + JSON_STRING_MAX;   /* every key and figure of one element */
-
-/* One element or member: lead, the row's members in braces, then tail. */
-void write_object(const char* lead, const RowKind* kind, const void* row, const char* tail)
-{
-    char piece[ELEMENT_MAX];
-    size_t leadLength = strlen(lead);
-    size_t tailLength = strlen(tail);
-    memcpy(piece, lead, leadLength);
-    size_t used = leadLength;
-    piece[used++] = '{';
-    used += json_members(kind, row, piece + used, sizeof piece - used - 1 - tailLength);
-    piece[used++] = '}';
-    memcpy(piece + used, tail, tailLength);
-    platform_write_utf8(piece, used + tailLength);
-}
-
-void write_literal(const char* literal)
-{
-    platform_write_utf8(literal, strlen(literal));
 }
 
 HistoryRow history_row(const History* history, const HistoryPeriod* stored, bool current,
@@ -149,27 +106,22 @@ void write_history_element(const HistoryRow* row, bool first, void* context)
 {
     const NetsByPeriod* nets = static_cast<const NetsByPeriod*>(context);
     if (nets == nullptr) {
-        write_object(first ? "" : ", ", &HISTORY_ROW, row, "");
+        json_write_object(first ? "" : ", ", &HISTORY_ROW, row, "");
         return;
     }
-    char piece[ELEMENT_MAX];
-    size_t used = 0;
-    if (!first) {
-        memcpy(piece, ", ", 2);
-        used = 2;
-    }
-    piece[used++] = '{';
-    const char NETS_KEY[] = ", \"nets\": [";
-    used += json_members(&HISTORY_ROW, row, piece + used, sizeof piece - used - sizeof NETS_KEY);
-    memcpy(piece + used, NETS_KEY, sizeof NETS_KEY - 1);
-    platform_write_utf8(piece, used + sizeof NETS_KEY - 1);
+    char piece[JSON_ELEMENT_MAX];
+    JsonText text{piece, sizeof piece, 0};
+    json_put_literal(&text, first ? "{" : ", {");
+    json_put_members(&text, &HISTORY_ROW, row);
+    json_put_literal(&text, ", \"nets\": [");
+    json_write(&text);
     uint64_t at, end;
     period_cells(nets, row->stored, &at, &end);
     for (uint64_t i = at; i < end; i++) {
         NetRow net = cell_row(nets, &nets->cells[i]);
-        write_object(i == at ? "" : ", ", &NET_ROW, &net, "");
+        json_write_object(i == at ? "" : ", ", &NET_ROW, &net, "");
     }
-    write_literal("]}");
+    json_write_literal("]}");
 }
 
 /* The periods handed on, in order, with the chosen one among them where
@@ -236,7 +188,7 @@ DayRow other_dates_row(const DaysView* view)
 void print_history_json(const History* history, const UsageTotals* report, const ChosenPeriod* chosen,
                         const NetsByPeriod* nets)
 {
-    write_literal(", \"history\": {\"periods\": [");
+    json_write_literal(", \"history\": {\"periods\": [");
     each_history_row(history, chosen, write_history_element, const_cast<NetsByPeriod*>(nets));
     /* With --period the report counts the chosen period's lines alone;
      * without --every-year the current period's, and also counts none. */
@@ -244,28 +196,28 @@ void print_history_json(const History* history, const UsageTotals* report, const
         FiguresRow also{};
         if (report->countsEarlier)
             also.figures = Figures{report->earlierAccesses, report->earlierFee, report->earlierSeconds};
-        write_object("], \"reportAlsoCounts\": ", &FIGURES_ROW, &also, "}");
+        json_write_object("], \"reportAlsoCounts\": ", &FIGURES_ROW, &also, "}");
     } else {
-        write_literal("]}");
+        json_write_literal("]}");
     }
 }
 
 void print_days_json(const DaysView* view)
 {
-    write_literal(", \"days\": {\"dates\": [");
+    json_write_literal(", \"days\": {\"dates\": [");
     CalendarDay day = view->first;
     for (int i = 0; i < view->dayCount; i++, day = next_day(day)) {
         DayRow row = day_row(view, i, day);
-        write_object(i == 0 ? "" : ", ", &DAY_ROW, &row, "");
+        json_write_object(i == 0 ? "" : ", ", &DAY_ROW, &row, "");
     }
     DayRow other = other_dates_row(view);
-    write_object("], \"otherDates\": ", &DAY_ROW, &other, "}");
+    json_write_object("], \"otherDates\": ", &DAY_ROW, &other, "}");
 }
 
 void print_nets_json(const NetRow* rows, uint64_t count)
 {
-    write_literal(", \"nets\": [");
+    json_write_literal(", \"nets\": [");
     for (uint64_t i = 0; i < count; i++)
-        write_object(i == 0 ? "" : ", ", &NET_ROW, &rows[i], "");
-    write_literal("]");
+        json_write_object(i == 0 ? "" : ", ", &NET_ROW, &rows[i], "");
+    json_write_literal("]");
 }

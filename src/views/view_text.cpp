@@ -287,12 +287,13 @@ uint64_t chosen_in_gap(const History* history, const ChosenPeriod* chosen, int64
 }
 
 /* The period steps after (yearsOn, month); steps is at most a gap
- * between two of history's periods, whose count of months fits 64 bits. */
+ * between two of history's periods (periods_from), so the sum is the
+ * number of the later one, inside 64 bits. */
 void step_period(int64_t* yearsOn, int* month, uint64_t steps)
 {
-    uint64_t months = static_cast<uint64_t>(*month - 1) + steps;
-    *yearsOn += static_cast<int64_t>(months / MONTHS_IN_YEAR);
-    *month = static_cast<int>(months % MONTHS_IN_YEAR) + 1;
+    YearMonth after = number_month(month_number(*yearsOn, *month) + static_cast<int64_t>(steps));
+    *yearsOn = after.year;
+    *month = after.month;
 }
 
 /* The empty periods after (yearsOn, month): zero rows, or one row that

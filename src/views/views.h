@@ -27,7 +27,7 @@
 #include <cstdint>
 
 #include "accounting_period.h"
-#include "log_table.h"
+#include "log_record.h"
 #include "period_log/read/log_load.h"
 #include "run_options.h"
 #include "totals/totals.h"

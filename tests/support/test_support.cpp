@@ -110,6 +110,11 @@ bool program_runs_emulated()
     return EMULATOR_WORDS[0] != nullptr;
 }
 
+std::string kept_record(const char* bytes, size_t length)
+{
+    return std::string(bytes, length) + (bytes[length] != '\0' ? "\n" : "");
+}
+
 std::string log_line(const std::string& date, const std::string& time, const std::string& fee,
                      const std::string& net, const std::string& ending)
 {
@@ -167,6 +172,30 @@ InProcessRun run_in_process(const std::vector<std::string>& arguments, const std
     argv.push_back(nullptr);
     int status = zavcalc_main(static_cast<int>(texts.size()), argv.data());
     return InProcessRun{capture_output(), status};
+}
+
+RunFiles run_files(const ProgramSetup& setup, char separator)
+{
+    RunFiles files;
+    files.input = write_temporary_file("stdin", setup.input);
+    std::string runDirectory = temporary_directory();
+    files.output = setup.outputPath.empty() ? runDirectory + separator + "stdout" : setup.outputPath;
+    files.error = runDirectory + separator + "stderr";
+    return files;
+}
+
+std::vector<std::string> run_environment(const ProgramSetup& setup)
+{
+    std::vector<std::string> environment = setup.environment;
+    environment.push_back("ZAVCALC_TEST_TODAY=" + setup.today);
+    return environment;
+}
+
+void read_run_files(const ProgramSetup& setup, const RunFiles& files, ProgramRun* run)
+{
+    if (setup.outputPath.empty())
+        run->output = read_whole_file(files.output);
+    run->errorOutput = read_whole_file(files.error);
 }
 
 void with_log(ProgramSetup* setup, const std::string& bytes, std::vector<std::string> switches)

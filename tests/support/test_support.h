@@ -32,6 +32,11 @@ std::string utf16le(const std::string& utf8);
 std::string log_line(const std::string& date, const std::string& time, const std::string& fee,
                      const std::string& net, const std::string& ending = "\n");
 
+/* A line that loading hands on, as it is kept and the last-ten list shows
+ * it: its text, and its line feed where it had one, which the byte after
+ * the text tells (log_load.h). */
+std::string kept_record(const char* bytes, size_t length);
+
 /* A path as a last argument names it from the root, "/" and names with "/"
  * between them: on POSIX the path itself; on Windows the path without its
  * drive, which is then the current one, or under Wine, which reads such a
@@ -88,6 +93,22 @@ void with_log(ProgramSetup* setup, const std::string& bytes, std::vector<std::st
 /* Runs the test build of zavcalc with exactly the given environment (plus
  * the date setting) and captures its standard output. */
 ProgramRun run_program(const ProgramSetup& setup);
+
+/* Where one run of the program takes its standard input from and leaves
+ * its standard output and error: files of a folder of the run's own
+ * (named with the system's separator), the input written, or the output
+ * file the setup names.  For each system's run_program. */
+struct RunFiles {
+    std::string input;
+    std::string output;
+    std::string error;
+};
+RunFiles run_files(const ProgramSetup& setup, char separator);
+/* The run's environment: the setup's, then the date setting. */
+std::vector<std::string> run_environment(const ProgramSetup& setup);
+/* What the run left in its files: standard output where the setup named
+ * no file for it, and standard error. */
+void read_run_files(const ProgramSetup& setup, const RunFiles& files, ProgramRun* run);
 
 /* What starts the test build of zavcalc: its path, behind the emulator that
  * runs the build's programs when they are for another processor. */

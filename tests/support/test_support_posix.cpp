@@ -114,13 +114,8 @@ std::string path_from_root(const std::string& path)
 ProgramRun run_program(const ProgramSetup& setup)
 {
     ProgramRun run;
-    std::string inputPath = write_temporary_file("stdin", setup.input);
-    std::string runDirectory = temporary_directory();
-    std::string outputPath = setup.outputPath.empty() ? runDirectory + "/stdout" : setup.outputPath;
-    std::string errorPath = runDirectory + "/stderr";
-
-    std::vector<std::string> environmentTexts = setup.environment;
-    environmentTexts.push_back("ZAVCALC_TEST_TODAY=" + setup.today);
+    RunFiles files = run_files(setup, '/');
+    std::vector<std::string> environmentTexts = run_environment(setup);
     std::vector<std::string> command = program_command();
     command.insert(command.end(), setup.arguments.begin(), setup.arguments.end());
     std::vector<char*> argv;
@@ -140,12 +135,12 @@ ProgramRun run_program(const ProgramSetup& setup)
         if (setup.closeInput) {
             close(STDIN_FILENO);
         } else {
-            int in = open(inputPath.c_str(), O_RDONLY);
+            int in = open(files.input.c_str(), O_RDONLY);
             dup2(in, STDIN_FILENO);
         }
-        int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = open(files.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
-        int error = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int error = open(files.error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(error, STDERR_FILENO);
         if (!setup.workingDirectory.empty() && chdir(setup.workingDirectory.c_str()) != 0)
             _exit(126);
@@ -174,9 +169,7 @@ ProgramRun run_program(const ProgramSetup& setup)
     if (WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     run.crashed = WIFSIGNALED(status) && !run.timedOut;
-    if (setup.outputPath.empty())
-        run.output = read_whole_file(outputPath);
-    run.errorOutput = read_whole_file(errorPath);
+    read_run_files(setup, files, &run);
     return run;
 }
 

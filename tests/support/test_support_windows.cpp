@@ -199,10 +199,7 @@ std::string path_from_root(const std::string& path)
 ProgramRun run_program(const ProgramSetup& setup)
 {
     ProgramRun run;
-    std::string inputPath = write_temporary_file("stdin", setup.input);
-    std::string runDirectory = temporary_directory();
-    std::string outputPath = setup.outputPath.empty() ? runDirectory + "\\stdout" : setup.outputPath;
-    std::string errorPath = runDirectory + "\\stderr";
+    RunFiles files = run_files(setup, '\\');
 
     /* The program, or the emulator in front of it, is started by its path;
      * the program's own text is code page 932, and so is each argument
@@ -217,8 +214,7 @@ ProgramRun run_program(const ProgramSetup& setup)
         commandLine += L" " + quoted_argument(widen(argument, textCodePage));
 
     std::wstring block;
-    std::vector<std::string> environment = setup.environment;
-    environment.push_back("ZAVCALC_TEST_TODAY=" + setup.today);
+    std::vector<std::string> environment = run_environment(setup);
     const char* systemRoot = getenv("SystemRoot");
     if (systemRoot != nullptr)
         environment.push_back(std::string("SystemRoot=") + systemRoot);   /* the system's own DLLs need it */
@@ -226,14 +222,14 @@ ProgramRun run_program(const ProgramSetup& setup)
         block += widen(entry, textCodePage) + L'\0';
     block += L'\0';
 
-    HANDLE input = setup.closeInput ? nullptr : open_for_child(widen(inputPath, CP_UTF8), false);
+    HANDLE input = setup.closeInput ? nullptr : open_for_child(widen(files.input, CP_UTF8), false);
     /* Windows has no /dev/full: a file opened only for reading fails every
      * write just as well. */
     bool failWrites = setup.outputPath == "/dev/full";
     if (failWrites)
-        outputPath = write_temporary_file("read-only", "");
-    HANDLE output = open_for_child(widen(outputPath, CP_UTF8), !failWrites);
-    HANDLE error = open_for_child(widen(errorPath, CP_UTF8), true);
+        files.output = write_temporary_file("read-only", "");
+    HANDLE output = open_for_child(widen(files.output, CP_UTF8), !failWrites);
+    HANDLE error = open_for_child(widen(files.error, CP_UTF8), true);
     STARTUPINFOW start{};
     start.cb = sizeof start;
     start.dwFlags = STARTF_USESTDHANDLES;
@@ -281,8 +277,6 @@ ProgramRun run_program(const ProgramSetup& setup)
     /* An exception that ends a process leaves its code, 0xC0000000 or more. */
     run.crashed = !run.timedOut && status >= 0xC0000000u;
     run.status = run.timedOut || run.crashed ? -1 : static_cast<int>(status);
-    if (setup.outputPath.empty())
-        run.output = read_whole_file(outputPath);
-    run.errorOutput = read_whole_file(errorPath);
+    read_run_files(setup, files, &run);
     return run;
 }

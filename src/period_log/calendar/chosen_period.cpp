@@ -1,7 +1,7 @@
 /*
  * Reading the value of --period and placing the period it names.  Periods
- * are counted in months: the period keyed by month m of year y is number
- * y * 12 + m - 1, so "N periods before" is a subtraction.
+ * are counted by the numbers of the months that key them (month_number),
+ * so "N periods before" is a subtraction.
  */
 #include "period_log/calendar/chosen_period.h"
 
@@ -50,12 +50,6 @@ bool read_year_and_month(const char* value, PeriodChoice* choice)
     return true;
 }
 
-/* The number of the period keyed by month of year. */
-int64_t period_number(int64_t year, int month)
-{
-    return year * MONTHS_IN_YEAR + (month - 1);
-}
-
 }  // namespace
 
 bool read_period_value(const char* value, PeriodChoice* choice)
@@ -80,10 +74,10 @@ bool place_chosen_period(const PeriodChoice* choice, const AccountingPeriod* per
     int64_t currentYear = current_period_year(period);
     if (currentYear < CHOSEN_YEAR_MIN || currentYear > CHOSEN_YEAR_MAX)
         return false;   /* no period of such a year can be named */
-    int64_t current = period_number(currentYear, period->startMonth);
+    int64_t current = month_number(currentYear, period->startMonth);
     int64_t number = 0;
     if (choice->byMonth) {
-        number = period_number(choice->year, choice->month);
+        number = month_number(choice->year, choice->month);
     } else {
         /* The current period's number is below 2^17 here: a larger back
          * reaches before year 0 whatever it is. */
@@ -93,8 +87,9 @@ bool place_chosen_period(const PeriodChoice* choice, const AccountingPeriod* per
     }
     if (number > current)
         return false;
-    chosen->year = number / MONTHS_IN_YEAR;
-    chosen->month = static_cast<int>(number % MONTHS_IN_YEAR) + 1;
+    YearMonth key = number_month(number);
+    chosen->year = key.year;
+    chosen->month = key.month;
     chosen->current = number == current;
     chosen->first = period_first_day(chosen->year, chosen->month, period->startDay);
     chosen->last = chosen->current ? today_date(period)

@@ -10,35 +10,16 @@
 
 #include "period_log/year_walk/year_walk.h"
 
-bool loader_start(LineLoader* loader, const AccountingPeriod* period, LogTable* table, KeptLineSink sink)
-{
-    loader->period = period;
-    loader->table = table;
-    loader->partLength = 0;
-    loader->partCut = false;
-    loader->periodBegun = false;
-    loader->leadMonth = 0;
-    loader->storesNone = false;
-    loader->sink = sink;
-    loader->pendingCount = 0;
-    loader->slot = nullptr;
-    loader->slotsLeft = 0;
-    return next_block(loader);
-}
-
 void loader_start_unstored(LineLoader* loader, KeptLineSink sink)
 {
     loader->period = nullptr;
-    loader->table = nullptr;
     loader->partLength = 0;
     loader->partCut = false;
     loader->periodBegun = true;
     loader->leadMonth = 0;
-    loader->storesNone = true;
     loader->sink = sink;
     loader->pendingCount = 0;
     loader->slot = loader->scratch[0];
-    loader->slotsLeft = 0;   /* no table to fill */
 }
 
 void loader_start_kept_unstored(LineLoader* loader, const AccountingPeriod* period, KeptLineSink sink)
@@ -69,17 +50,6 @@ void take_line_bytes(LineLoader* loader, const char* from, const char* to)
         loader->partCut = *from != '\r';
 }
 
-bool next_block(LineLoader* loader)
-{
-    LogTable* table = loader->table;
-    if (!log_table_reserve(table, table->recordCount))
-        return false;
-    BlockPlace place = log_block_place(table->recordCount);
-    loader->slot = table->blocks[place.block][place.offset].text;
-    loader->slotsLeft = log_block_size(place.block) - place.offset;
-    return true;
-}
-
 void flush_kept_lines(LineLoader* loader)
 {
     if (loader->pendingCount > 0 && loader->sink.take != nullptr)
@@ -87,37 +57,26 @@ void flush_kept_lines(LineLoader* loader)
     loader->pendingCount = 0;
     if (loader->sink.longLines != nullptr)
         loader->sink.longLines->count = 0;
-    if (loader->storesNone) {
-        /* The next waiting line's scratch record is the first again; a
-         * line that goes on into the next block moves there with what it
-         * has gathered. */
-        char* first = loader->scratch[0];
-        if (loader->partLength > 0 && loader->slot != first)
-            memmove(first, loader->slot, loader->partLength);
-        loader->slot = first;
-    }
+    /* The next waiting line's scratch record is the first again; a line
+     * that goes on into the next block moves there with what it has
+     * gathered. */
+    char* first = loader->scratch[0];
+    if (loader->partLength > 0 && loader->slot != first)
+        memmove(first, loader->slot, loader->partLength);
+    loader->slot = first;
 }
 
 namespace {
 
 /* Keeps the line in the slot and moves on to the next slot. */
-bool keep_line(LineLoader* loader, bool cut)
+void keep_line(LineLoader* loader, bool cut)
 {
     if (cut)
         note_long_line(loader, loader->pendingCount);
     loader->pending[loader->pendingCount++] = record_text(reinterpret_cast<const LogRecord*>(loader->slot));
     if (loader->pendingCount == SINK_BATCH)
         flush_kept_lines(loader);
-    if (loader->storesNone) {
-        loader->slot = loader->scratch[loader->pendingCount];
-        return true;
-    }
-    loader->table->recordCount++;
-    if (--loader->slotsLeft > 0) {
-        loader->slot += LOG_RECORD_SIZE;
-        return true;
-    }
-    return next_block(loader);
+    loader->slot = loader->scratch[loader->pendingCount];
 }
 
 /* A dropped line: when dated, the lead that the sink is told of. */
@@ -181,7 +140,7 @@ LineText dropped_line_text(const char* from, const char* to, char* room)
     return LineText{room, kept};
 }
 
-bool end_line(LineLoader* loader, bool lineFeed)
+void end_line(LineLoader* loader, bool lineFeed)
 {
     size_t end = loader->partLength;
     if (lineFeed)
@@ -199,7 +158,8 @@ bool end_line(LineLoader* loader, bool lineFeed)
     bool cut = loader->partCut;
     loader->partLength = 0;
     loader->partCut = false;
-    return loader->periodBegun ? keep_line(loader, cut) : true;
+    if (loader->periodBegun)
+        keep_line(loader, cut);
 }
 
 BlockOutcome take_one_line(LineLoader* loader, const char* block, size_t size, size_t* at)
@@ -219,7 +179,8 @@ BlockOutcome take_one_line(LineLoader* loader, const char* block, size_t size, s
         return BLOCK_TAKEN;
     }
     *at = static_cast<size_t>(lf + 1 - block);
-    return end_line(loader, true) ? BLOCK_GOES_ON : BLOCK_NO_MEMORY;
+    end_line(loader, true);
+    return BLOCK_GOES_ON;
 }
 
 BlockOutcome take_block_plain(LineLoader* loader, const char* block, size_t size)
@@ -233,9 +194,9 @@ BlockOutcome take_block_plain(LineLoader* loader, const char* block, size_t size
     return BLOCK_TAKEN;
 }
 
-bool finish_lines(LineLoader* loader)
+void finish_lines(LineLoader* loader)
 {
-    bool kept = loader->partLength == 0 || end_line(loader, false);
+    if (loader->partLength > 0)
+        end_line(loader, false);
     flush_kept_lines(loader);
-    return kept;
 }

@@ -4,7 +4,7 @@
  * keeps its first 78 bytes and its line feed; the rest is read and dropped,
  * so a long line is always one record.  Lines before the first one dated in
  * the period are dropped; that line and every later one is kept, whatever
- * it holds, in the slot at recordCount, and handed to the sink.
+ * it holds, and handed to the sink; none is stored.
  *
  * The log is read in blocks; a line that runs on past the end of a block is
  * gathered in its slot and goes on in the next.  The fast loops in fast/
@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "accounting_period.h"
-#include "log_table.h"
+#include "log_record.h"
 #include "period_log/read/log_line.h"
 #include "period_log/read/log_load.h"
 
@@ -28,20 +28,17 @@ constexpr char END_OF_FILE_MARK = 26;   /* Ctrl-Z */
 constexpr size_t READ_PADDING = 128;
 
 struct LineLoader {
-    const AccountingPeriod* period;   /* null: every line is kept, and none stored */
-    LogTable* table;
-    char* slot;           /* the record at recordCount; unstored, scratch[pendingCount] */
-    uint64_t slotsLeft;   /* slots from slot to the end of its block */
+    const AccountingPeriod* period;   /* null: every line is kept */
+    char* slot;           /* where the line is gathered: scratch[pendingCount] */
     size_t partLength;    /* bytes of the line gathered so far in slot */
     bool partCut;         /* bytes of that line beyond the 78th were dropped */
     bool periodBegun;     /* a line of the period has been seen: all from here on is kept */
     int leadMonth;        /* the period month as written of the last dated line dropped (year_walk.h) */
-    bool storesNone;      /* the lines go to the sink alone */
     KeptLineSink sink;
     size_t pendingCount;            /* kept lines waiting for the sink */
-    LineText pending[SINK_BATCH];   /* in the read buffer or in their records */
-    /* Unstored, a line that is gathered rather than read where it lies is
-     * gathered here, one record for each waiting line. */
+    LineText pending[SINK_BATCH];   /* in the read buffer or in scratch */
+    /* A line that is gathered rather than read where it lies is gathered
+     * here, one record for each waiting line. */
     char scratch[SINK_BATCH][LOG_RECORD_SIZE];
 };
 
@@ -52,14 +49,11 @@ enum BlockOutcome {
     BLOCK_GOES_ON,     /* one line taken, more of the block to come */
 };
 
-/* Readies loader for an empty table; false when memory ran out. */
-bool loader_start(LineLoader* loader, const AccountingPeriod* period, LogTable* table, KeptLineSink sink);
-
-/* Readies loader to hand every line of the log to sink and store none. */
+/* Readies loader to hand every line of the log to sink. */
 void loader_start_unstored(LineLoader* loader, KeptLineSink sink);
 
 /* Readies loader to hand the lines that loading keeps to sink, from the
- * first one dated in the period on, and store none. */
+ * first one dated in the period on. */
 void loader_start_kept_unstored(LineLoader* loader, const AccountingPeriod* period, KeptLineSink sink);
 
 /* Tells the sink, when it asks, that the waiting line at index was cut to
@@ -76,8 +70,8 @@ inline void note_long_line(LineLoader* loader, size_t index)
 void take_line_bytes(LineLoader* loader, const char* from, const char* to);
 
 /* Ends the line gathered in the slot: decides whether the period has begun
- * and keeps it if so.  False when the next slot could not be had. */
-bool end_line(LineLoader* loader, bool lineFeed);
+ * and keeps it if so. */
+void end_line(LineLoader* loader, bool lineFeed);
 
 /* The lines [from, to) of a block are whole lines that a fast loop has
  * dropped without a closer look: the last dated one among them sets the
@@ -101,11 +95,8 @@ BlockOutcome take_block_plain(LineLoader* loader, const char* block, size_t size
  * some of them lie in is filled again. */
 void flush_kept_lines(LineLoader* loader);
 
-/* Moves on to the first slot of the next block; false when memory ran out. */
-bool next_block(LineLoader* loader);
-
 /* After the end of the file: a last line without a line feed is a line all
- * the same.  False when memory ran out. */
-bool finish_lines(LineLoader* loader);
+ * the same. */
+void finish_lines(LineLoader* loader);
 
 #endif

@@ -21,7 +21,7 @@
 #include "accounting_period.h"
 #include "calendar_day.h"
 #include "char_classes.h"
-#include "log_table.h"
+#include "log_record.h"
 
 constexpr size_t COLUMN_MONTH = 3;      /* a digit run */
 constexpr size_t COLUMN_DAY = 6;        /* a digit run */

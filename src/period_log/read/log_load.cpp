@@ -61,7 +61,8 @@ ReadOutcome read_lines(int log, LineLoader* loader)
             break;
         }
     }
-    return finish_lines(loader) ? READ_DONE : READ_NO_MEMORY;
+    finish_lines(loader);
+    return READ_DONE;
 }
 
 /* Held in static storage: the batch of waiting lines is too large for the
@@ -77,25 +78,19 @@ bool report_outcome(ReadOutcome outcome, int log, const char* name)
     return outcome == READ_DONE;
 }
 
-/* What a read readies the loader with: a table to fill, or none (then the
- * lines go to the sink alone, from the period's first line on or, with no
- * period, every one). */
+/* What a read readies the loader with: the lines go to the sink, from the
+ * period's first line on or, with no period, every one. */
 struct LoadPlan {
     const AccountingPeriod* period;
-    LogTable* table;
     KeptLineSink sink;
 };
 
-/* Readies the loader by plan; false when memory for the table ran out. */
-bool ready_loader(const LoadPlan& plan)
+void ready_loader(const LoadPlan& plan)
 {
-    if (plan.table != nullptr)
-        return loader_start(&loader, plan.period, plan.table, plan.sink);
     if (plan.period != nullptr)
         loader_start_kept_unstored(&loader, plan.period, plan.sink);
     else
         loader_start_unstored(&loader, plan.sink);
-    return true;
 }
 
 /* Why the last log that could not be opened was not; 0 once one opens. */
@@ -110,35 +105,30 @@ bool read_log(const char* path, const LoadPlan& plan)
         write_text(TEXT_LOG_MISSING);
         return false;
     }
-    ReadOutcome outcome = READ_NO_MEMORY;
-    if (ready_loader(plan))
-        outcome = read_lines(log, &loader);
+    ready_loader(plan);
+    ReadOutcome outcome = read_lines(log, &loader);
     bool done = report_outcome(outcome, log, path);
     platform_close_log(log);
     return done;
 }
 
+constexpr uint64_t FIRST_NAMES = 16;
+
 /* The logs' names with every wildcard expanded (where the platform
  * expands them), in storage of their own. */
 struct ExpandedNames {
     const char** names;
-    size_t count;
-    size_t room;
+    uint64_t count;
+    uint64_t room;
     bool outOfMemory;
 };
 
 bool add_name(void* context, const char* name)
 {
     ExpandedNames* expanded = static_cast<ExpandedNames*>(context);
-    if (expanded->count == expanded->room) {
-        size_t room = expanded->room == 0 ? 16 : expanded->room * 2;
-        void* grown = platform_reallocate(expanded->names, room * sizeof *expanded->names);
-        if (grown == nullptr) {
-            expanded->outOfMemory = true;
-            return false;
-        }
-        expanded->names = static_cast<const char**>(grown);
-        expanded->room = room;
+    if (!platform_room_for(&expanded->names, expanded->count, &expanded->room, FIRST_NAMES)) {
+        expanded->outOfMemory = true;
+        return false;
     }
     expanded->names[expanded->count++] = name;
     return true;
@@ -175,11 +165,8 @@ bool read_logs(LogList* logs, const LoadPlan& plan)
     if (ok && expanded.count == 1) {
         ok = read_log(expanded.names[0], plan);
     } else if (ok) {
-        ok = ready_loader(plan);
-        if (!ok)
-            write_out_of_memory();
-        else
-            ok = read_several_logs(&loader, expanded.names, expanded.count, logs);
+        ready_loader(plan);
+        ok = read_several_logs(&loader, expanded.names, expanded.count, logs);
     }
     platform_free(expanded.names);
     return ok;
@@ -206,34 +193,19 @@ void log_list_release(LogList* logs)
     logs->readCount = 0;
 }
 
-bool load_logs(LogList* logs, const AccountingPeriod* period, LogTable* table, KeptLineSink sink)
-{
-    return read_logs(logs, LoadPlan{period, table, sink});
-}
-
 bool read_kept_lines_of(LogList* logs, const AccountingPeriod* period, KeptLineSink sink)
 {
-    return read_logs(logs, LoadPlan{period, nullptr, sink});
+    return read_logs(logs, LoadPlan{period, sink});
 }
 
 bool read_every_line_of(LogList* logs, KeptLineSink sink)
 {
-    return read_logs(logs, LoadPlan{nullptr, nullptr, sink});
-}
-
-bool load_log(const char* path, const AccountingPeriod* period, LogTable* table, KeptLineSink sink)
-{
-    return read_log(path, LoadPlan{period, table, sink});
-}
-
-bool read_kept_lines(const char* path, const AccountingPeriod* period, KeptLineSink sink)
-{
-    return read_log(path, LoadPlan{period, nullptr, sink});
+    return read_logs(logs, LoadPlan{nullptr, sink});
 }
 
 bool read_every_line(const char* path, KeptLineSink sink)
 {
-    return read_log(path, LoadPlan{nullptr, nullptr, sink});
+    return read_log(path, LoadPlan{nullptr, sink});
 }
 
 void write_log_fault(LogFault fault, const char* name)
@@ -272,27 +244,4 @@ int last_log_open_failure()
 void write_out_of_memory()
 {
     write_text(TEXT_OUT_OF_MEMORY);
-}
-
-bool store_lines(LogTable* table, const LineText* lines, size_t count)
-{
-    size_t done = 0;
-    while (done < count) {
-        if (!log_table_reserve(table, table->recordCount))
-            return false;
-        /* The records left in this block, one place computed for them all. */
-        BlockPlace place = log_block_place(table->recordCount);
-        uint64_t room = log_block_size(place.block) - place.offset;
-        LogRecord* record = &table->blocks[place.block][place.offset];
-        for (; done < count && room > 0; done++, room--, record++) {
-            LineText text = lines[done];
-            memcpy(record->text, text.bytes, text.length);
-            size_t end = text.length;
-            if (text.bytes[text.length] != '\0')
-                record->text[end++] = '\n';
-            record->text[end] = '\0';
-            table->recordCount++;
-        }
-    }
-    return true;
 }

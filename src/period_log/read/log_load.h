@@ -1,6 +1,8 @@
 /*
- * Loading the log: every line from the first one dated in the period to the
- * end of the file goes into the table.
+ * Reading the logs of a run as one log: every line, or those from the
+ * first one dated in the period to the end (the kept lines), handed to a
+ * sink in batches as they are read; none is stored.  Also the error lines
+ * of reading.
  */
 #ifndef ZAVCALC_LOG_LOAD_H
 #define ZAVCALC_LOG_LOAD_H
@@ -10,7 +12,7 @@
 
 #include "accounting_period.h"
 #include "period_log/read/log_line.h"
-#include "log_table.h"
+#include "log_record.h"
 #include "platform.h"
 
 constexpr size_t SINK_BATCH = 256;   /* kept lines handed to the sink at once, at most */
@@ -25,9 +27,9 @@ struct LongLines {
 /* Told of the lines that loading keeps, with their texts, in file order and
  * in batches, while the lines are still in the cache: summing them then
  * costs no second trip through memory, and no call for each line.  The
- * byte after a line's text is zero exactly where the line's record ends
+ * byte after a line's text is zero exactly where the line as kept ends
  * without a line feed (a last line without one, or a line cut at a zero
- * byte): store_lines keeps lines handed on as load_log would. */
+ * byte): the last-ten list shows each line so (last_lines.h). */
 struct KeptLineSink {
     void (*take)(void* context, const LineText* lines, size_t count);   /* may be null */
     void* context;
@@ -92,29 +94,21 @@ inline LogList single_log(const char* const* name)
     return LogList{name, 1, false, false, nullptr, 0};
 }
 
-/* load_log, read_every_line and read_kept_lines for the logs of a run:
- * the lines of one log exactly as one file holding each log's lines in the
- * order read would give them, each log counted once.  Nothing is written
- * but an error line, and only once every log has been read whole. */
-bool load_logs(LogList* logs, const AccountingPeriod* period, LogTable* table,
-               KeptLineSink sink = KeptLineSink{nullptr, nullptr});
+/* The logs of a run read as one: read_kept_lines_of hands the lines that
+ * loading keeps to sink (those from the first one dated in the period on),
+ * read_every_line_of every line; the lines of one log exactly as one file
+ * holding each log's lines in the order read would give them, each log
+ * counted once.  Nothing is written but an error line, and only once every
+ * log has been read whole; then, when a file cannot be opened or read, or
+ * memory runs out, the run ends. */
 bool read_every_line_of(LogList* logs, KeptLineSink sink);
 bool read_kept_lines_of(LogList* logs, const AccountingPeriod* period, KeptLineSink sink);
-
-/* Loads the log at path into table.  When the file cannot be opened or read,
- * or memory runs out, writes the error line and gives false: the run ends. */
-bool load_log(const char* path, const AccountingPeriod* period, LogTable* table,
-              KeptLineSink sink = KeptLineSink{nullptr, nullptr});
 
 /* Hands every line of the log at path to sink, in file order, as loading
  * reads it (carriage returns dropped, at most 78 bytes, up to a Ctrl-Z),
  * and stores none: memory stays the same however long the log.  When the
  * file cannot be opened or read, writes the error line and gives false. */
 bool read_every_line(const char* path, KeptLineSink sink);
-
-/* Hands the lines that load_log keeps to sink, in the same batches, and
- * stores none: for what needs the kept lines but not the table. */
-bool read_kept_lines(const char* path, const AccountingPeriod* period, KeptLineSink sink);
 
 /* The error line of a log that could not be read whole, with its name
  * where the fault is in what it holds (gzip's damage, another form). */
@@ -123,10 +117,6 @@ void write_log_fault(LogFault fault, const char* name);
 /* Why the last log read could not be opened (a LogOpenFailure of
  * platform.h), or 0 when it was opened, whatever failed after. */
 int last_log_open_failure();
-
-/* Adds lines that a sink was handed to the end of table, as load_log
- * stores them; false when memory ran out. */
-bool store_lines(LogTable* table, const LineText* lines, size_t count);
 
 /* The error line for memory that ran out. */
 void write_out_of_memory();

@@ -57,6 +57,7 @@ constexpr size_t SLOTS = 3;
 static_assert((SLOTS - 1) * SLOT_SIZE >= OVERLAP_WINDOW_BYTES,
               "the window, and the byte before it, lie in the ring at a log's end");
 constexpr size_t MARK_BATCH = 256;
+constexpr uint64_t FIRST_KEPT_MARKS = 4096;
 
 alignas(64) char ring[SLOTS * SLOT_SIZE + READ_PADDING];
 alignas(64) char again_buffer[SLOT_SIZE];
@@ -150,23 +151,17 @@ struct Sequence {
     bool keepFailed;        /* memory ran out for them */
     LineScan keepScan;
     LineMark* kept;
-    size_t keptCount;
-    size_t keptRoom;
+    uint64_t keptCount;
+    uint64_t keptRoom;
 };
 
-Sequence sequence;
+Sequence sequence;   /* large: static, and one read runs at a time */
 
 void keep_mark(const LineMark& mark)
 {
-    if (sequence.keptCount == sequence.keptRoom) {
-        size_t room = sequence.keptRoom == 0 ? 4096 : sequence.keptRoom * 2;
-        void* grown = platform_reallocate(sequence.kept, room * sizeof *sequence.kept);
-        if (grown == nullptr) {
-            sequence.keepFailed = true;
-            return;
-        }
-        sequence.kept = static_cast<LineMark*>(grown);
-        sequence.keptRoom = room;
+    if (!platform_room_for(&sequence.kept, sequence.keptCount, &sequence.keptRoom, FIRST_KEPT_MARKS)) {
+        sequence.keepFailed = true;
+        return;
     }
     sequence.kept[sequence.keptCount++] = mark;
 }
@@ -206,7 +201,7 @@ void forget_kept()
     sequence.keptCount = 0;
     sequence.keptRoom = 0;
     sequence.keptReady = false;
-}   /* large: static, and one read runs at a time */
+}
 
 char* slot_bytes(uint64_t block)
 {
@@ -1013,9 +1008,7 @@ bool read_several_logs(LineLoader* loader, const char* const* names, size_t coun
     forget_kept();
     sequence.keeping = false;
     ok = ok && release_held();
-    if (ok && !finish_lines(loader)) {
-        write_out_of_memory();
-        ok = false;
-    }
+    if (ok)
+        finish_lines(loader);
     return ok;
 }

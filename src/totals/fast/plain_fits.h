@@ -3,7 +3,7 @@
  * a register with AVX2.  When every line of a long log is kept, the report
  * judges each for its note on the lines that do not fit; the quick test a
  * line at a time was a large part of what the report spends on a kept line
- * (bench/run's "all kept" lines measure it against the store floor).
+ * (bench/run's "all kept" lines measure it against one pass, wc -l).
  *
  * The same test with the period of each line, by its date's digits, finds
  * the runs of the report's latest period whose lines all fit: those it

@@ -5,8 +5,8 @@
  * a dated line has been passed (sum_row, held to the plain rule's texts by
  * the load model); from the period on,
  * line ends, carriage returns, zero bytes and Ctrl-Z are found 64 bytes at
- * a time and each common line is copied into its slot with one fixed-size
- * copy.  It exists for speed: per_line_bench measures passing over a line
+ * a time and each common line is handed on where it lies.  It exists
+ * for speed: per_line_bench measures passing over a line
  * before the period (BM_LoadDroppedLines) and keeping and summing one
  * (BM_LoadKeptLines), the plain rule's figures coming from a build with
  * ZAVCALC_VECTOR off; bench/run measures whole logs against one pass over
@@ -509,46 +509,33 @@ __attribute__((target(FAST_TARGET))) void pass_dropped_lines_avx2(LineLoader* lo
         loader->sink.passed(loader->sink.context, texts, count);
 }
 
-/* The loader's place in the table and its batch, held in locals while the
- * lines of a block are kept.  A record is filled by byte stores, which the
- * compiler must assume may change anything in memory: held in the loader,
- * these would be read again after every line. */
+/* The loader's place in its batch, held in a local while the lines of a
+ * block are kept: held in the loader, it would be read again after every
+ * store of a line. */
 struct KeepCursor {
-    char* slot;
-    uint64_t slotsLeft;
     size_t pendingCount;
-    uint64_t recordCount;
 };
 
-/* Unstored there is no table: the slot is the scratch record of the next
- * waiting line. */
+/* The slot is the scratch record of the next waiting line. */
 inline KeepCursor cursor_of(const LineLoader* loader)
 {
-    return KeepCursor{loader->slot, loader->slotsLeft, loader->pendingCount,
-                      loader->storesNone ? 0 : loader->table->recordCount};
+    return KeepCursor{loader->pendingCount};
 }
 
 inline void put_cursor(LineLoader* loader, KeepCursor cursor)
 {
     loader->pendingCount = cursor.pendingCount;
-    if (loader->storesNone) {
-        loader->slot = loader->scratch[cursor.pendingCount];
-        return;
-    }
-    loader->slot = cursor.slot;
-    loader->slotsLeft = cursor.slotsLeft;
-    loader->table->recordCount = cursor.recordCount;
+    loader->slot = loader->scratch[cursor.pendingCount];
 }
 
 /* A line of another shape, by the plain rule: out of the loop's way, so
  * that the loop keeps its own state in registers. */
-__attribute__((noinline)) bool take_odd_line(LineLoader* loader, KeepCursor* cursor, const char* from, const char* to)
+__attribute__((noinline)) void take_odd_line(LineLoader* loader, KeepCursor* cursor, const char* from, const char* to)
 {
     put_cursor(loader, *cursor);
     take_line_bytes(loader, from, to);
-    bool kept = end_line(loader, true);
+    end_line(loader, true);
     *cursor = cursor_of(loader);
-    return kept;
 }
 
 constexpr uint64_t NO_BIT = 64;   /* where the lowest set bit of 0 is taken to be */
@@ -605,22 +592,11 @@ inline bool pass_plain_chunk(LineLoader* loader, KeepCursor* cursor, const char*
     return true;
 }
 
-/* A full batch or a full block after the last line stored. */
-__attribute__((noinline)) bool after_full_slot(LineLoader* loader)
-{
-    if (loader->pendingCount == SINK_BATCH)
-        flush_kept_lines(loader);
-    return loader->slotsLeft > 0 || next_block(loader);
-}
-
 /* From the period on: every line from offset at is kept.  A plain line,
  * which holds no zero byte and no carriage return but one just before its
- * line feed, is copied into its slot with one fixed-size copy (the block
- * has room to read past its end, and what lies beyond the zero byte is
- * never read); any other line, and one going on from the block before,
- * goes to the plain rule.  Unstored (STORES false), a plain line is only
- * handed on where it lies, and the loop does nothing else a line. */
-template <bool STORES>
+ * line feed, is only handed on where it lies, and the loop does nothing
+ * else a line; any other line, and one going on from the block before,
+ * goes to the plain rule. */
 __attribute__((target(FAST_TARGET))) inline BlockOutcome keep_lines(LineLoader* loader, const char* block, size_t size, size_t at)
 {
     size_t lineStart = at;
@@ -629,7 +605,7 @@ __attribute__((target(FAST_TARGET))) inline BlockOutcome keep_lines(LineLoader* 
     KeepCursor cursor = cursor_of(loader);
     for (size_t base = at; base < size; base += MASK_BYTES) {
         ByteMasks masks = find_line_bytes_avx2(block + base);
-        if (!STORES && !lineIsOdd && returnBefore == 0 && size - base >= MASK_BYTES &&
+        if (!lineIsOdd && returnBefore == 0 && size - base >= MASK_BYTES &&
             (masks.returns | masks.zeros | masks.endMarks) == 0 &&
             pass_plain_chunk(loader, &cursor, block, base, masks.lineFeeds, &lineStart))
             continue;
@@ -667,32 +643,16 @@ __attribute__((target(FAST_TARGET))) inline BlockOutcome keep_lines(LineLoader* 
             uint64_t before = (uint64_t{1} << bit) - 1;
             const char* from = block + lineStart;
             if (lineIsOdd || (strays & before) != 0) {
-                if (!take_odd_line(loader, &cursor, from, block + base + bit))
-                    return BLOCK_NO_MEMORY;
+                take_odd_line(loader, &cursor, from, block + base + bit);
             } else {
                 size_t length = base + bit - ((pairedFeeds >> bit) & 1) - lineStart;
                 if (length > LOG_TEXT_MAX) {
                     length = LOG_TEXT_MAX;
                     note_long_line(loader, cursor.pendingCount);
                 }
-                if (STORES) {
-                    memcpy(cursor.slot, from, LOG_RECORD_SIZE);
-                    cursor.slot[length] = '\n';
-                    cursor.slot[length + 1] = '\0';
-                }
-                /* The sink reads the line where it came from: reading back
-                 * the bytes just stored would wait on the stores. */
+                /* The sink reads the line where it came from. */
                 loader->pending[cursor.pendingCount++] = LineText{from, length};
-                if (STORES) {
-                    cursor.recordCount++;
-                    cursor.slot += LOG_RECORD_SIZE;
-                    if ((--cursor.slotsLeft == 0) | (cursor.pendingCount == SINK_BATCH)) {
-                        put_cursor(loader, cursor);
-                        if (!after_full_slot(loader))
-                            return BLOCK_NO_MEMORY;
-                        cursor = cursor_of(loader);
-                    }
-                } else if (cursor.pendingCount == SINK_BATCH) {
+                if (cursor.pendingCount == SINK_BATCH) {
                     put_cursor(loader, cursor);
                     flush_kept_lines(loader);
                     cursor = cursor_of(loader);
@@ -750,8 +710,6 @@ __attribute__((target(FAST_TARGET), flatten)) BlockOutcome take_block_avx2(LineL
         if (outcome != BLOCK_GOES_ON)
             return outcome;
     }
-    if (loader->storesNone)
-        return keep_lines<false>(loader, block, size, at);
-    return keep_lines<true>(loader, block, size, at);
+    return keep_lines(loader, block, size, at);
 }
 
