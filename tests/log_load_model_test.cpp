@@ -299,6 +299,32 @@ TEST(LoadModelTest, PassesOverLinesAsThePlainRuleWhereverABlockEnds)
     }
 }
 
+/* Long runs of short lines before the period, which end before the month
+ * field or just reach it, among dated lines of the common shape: the
+ * loop's records, passed lines, count and fees are the plain rule's, the
+ * lines that reach the field in the period where they name it. */
+TEST(LoadModelTest, PassesOverShortLinesAsThePlainRule)
+{
+    if (!fast_loops_here())
+        GTEST_SKIP() << "no fast loops in this build or on this processor";
+    const std::string shortLines[] = {"\n", "\r\n", "x\n", "\r\r\r\n", "26/\n", std::string("\0\0\0\n", 4),
+                                      "26/1\n", "26/12\n"};
+    for (const std::string& shortLine : shortLines) {
+        std::string log;
+        for (size_t i = 0; i < 6000; i++)
+            log += i % 500 == 0 ? log_line("06/15", "00:01:00", "10", "NET") : shortLine;
+        log += log_line("12/21", "00:01:00", "10", "NET");
+        std::string path = write_temporary_file("ZAV.LOG", log);
+        Loaded plain = load(path, 12, 20, true);
+        Loaded fast = load(path, 12, 20, false);
+        Loaded summed = load(path, 12, 20, false, true);
+        ASSERT_EQ(fast.records, plain.records) << "[" << shortLine << "]";
+        ASSERT_EQ(fast.passed, plain.passed) << "[" << shortLine << "]";
+        ASSERT_EQ(passed_figures(summed), passed_figures(plain)) << "[" << shortLine << "]";
+        ASSERT_EQ(fast.lead, plain.lead) << "[" << shortLine << "]";
+    }
+}
+
 /* Every line, unstored: what read_every_line hands on. */
 Loaded every_line(const std::string& path, bool plain)
 {

@@ -71,8 +71,16 @@ bool needs_closer_look(const AccountingPeriod* period, const char* block, size_t
 constexpr size_t NOT_FOUND = ~size_t{0};
 constexpr unsigned LANES = 8;   /* lines a quick test answers at once */
 
+/* The most bytes a line may span, its line feed too, and still lie wholly
+ * before the month field: its text as loading takes it is no longer, so
+ * that read_line_date finds no month in it, and it lies outside. */
+constexpr uint32_t UNDATED_SPAN = COLUMN_MONTH + 1;
+
 /* Tests the lines beginning at starts[0..count); gives the first that needs
- * a closer look, or NOT_FOUND. */
+ * a closer look, or NOT_FOUND.  A line the quick test does not vouch for
+ * but that ends before the next place, within UNDATED_SPAN bytes, needs
+ * none: so a run of empty lines is passed over, not taken a line at a time
+ * by the plain rule. */
 __attribute__((target(FAST_TARGET))) size_t first_doubtful_line(const AccountingPeriod* period, const char* block,
                                                                 size_t size, uint32_t* starts, size_t count,
                                                                 QuickPeriod quick)
@@ -83,7 +91,10 @@ __attribute__((target(FAST_TARGET))) size_t first_doubtful_line(const Accounting
         unsigned lanes = count - group < LANES ? (1u << (count - group)) - 1 : 0xFFu;
         unsigned doubtful = ~surely_outside_lines_avx2(block, starts + group, quick) & lanes;
         for (; doubtful != 0; doubtful &= doubtful - 1) {
-            size_t start = starts[group + static_cast<unsigned>(__builtin_ctz(doubtful))];
+            size_t at = group + static_cast<unsigned>(__builtin_ctz(doubtful));
+            size_t start = starts[at];
+            if (at + 1 < count && starts[at + 1] - starts[at] <= UNDATED_SPAN)
+                continue;
             if (needs_closer_look(period, block, size, start))
                 return start;
         }
