@@ -60,6 +60,26 @@ std::vector<std::string> random_log(std::mt19937& random, size_t lines)
     return log;
 }
 
+/* Half of the lines (long enough to hold a name) given other names, for
+ * the nets' caches of short names: the chosen net's, eight bytes the same,
+ * about sixteen bytes (where a cache's key ends; some of them alike in
+ * all sixteen), or many; ending the
+ * line, before a word, or before a carriage return that the line kept. */
+void give_odd_names(std::mt19937& random, std::vector<std::string>* log)
+{
+    for (std::string& line : *log) {
+        if (line.size() <= COLUMN_NET_NAME || random() % 2 == 0)
+            continue;
+        unsigned kind = random() % 5;
+        std::string name = kind == 0   ? "N1"
+                           : kind == 1 ? "SAMEHEAD" + std::to_string(random() % 3000)
+                           : kind == 2 ? std::string(14 + random() % 5, 'L') + std::string(random() % 2, '0' + random() % 3)
+                                       : "N" + std::to_string(random() % 3000);
+        const char* after[] = {"", " mail", "\r", " mail\r"};
+        line = line.substr(0, COLUMN_NET_NAME) + name + after[random() % 4];
+    }
+}
+
 std::vector<LineText> texts_of(const std::vector<std::string>& lines)
 {
     std::vector<LineText> texts;
@@ -197,6 +217,48 @@ TEST(ViewsModelTest, RunLengthsAreThePlainRulesCount)
     }
 }
 
+/* Every line that same_date_run counts is of the first's date, as
+ * read_line_date reads it, whatever the lines' shapes (a NUL byte among
+ * them now and then, Day fields longer than two digits); and of a day's lines written alike and the next
+ * day's, it counts the first day's. */
+TEST(ViewsModelTest, SameDateRunsAreOfTheFirstLinesDate)
+{
+    std::mt19937 random(58);
+    for (int round = 0; round < 3000; round++) {
+        std::vector<std::string> log = random_log(random, 1 + random() % 40);
+        if (round % 2 == 0) {
+            /* the first's bytes from the date on, and now and then a Day
+             * field that runs past them */
+            bool longDays = random() % 3 == 0;
+            for (std::string& line : log) {
+                line = line.substr(0, std::min<size_t>(line.size(), 3)) + log[0].substr(std::min<size_t>(log[0].size(), 3));
+                if (longDays && line.size() > 8)
+                    line.insert(8, std::to_string(1 + random() % 50));
+            }
+        }
+        for (std::string& line : log) {
+            if (!line.empty() && random() % 20 == 0)
+                line[random() % std::min<size_t>(line.size(), 10)] = '\0';
+        }
+        std::vector<LineText> texts = texts_of(log);
+        size_t n = same_date_run(texts.data(), texts.size());
+        ASSERT_LE(n, texts.size());
+        LineDate first = read_line_date(texts[0].bytes, texts[0].length);
+        for (size_t k = 1; k < n; k++) {
+            LineDate date = read_line_date(texts[k].bytes, texts[k].length);
+            ASSERT_EQ(date.month, first.month) << "round " << round << ", line " << k;
+            ASSERT_EQ(date.day, first.day) << "round " << round << ", line " << k;
+            ASSERT_EQ(date.overlong, first.overlong) << "round " << round << ", line " << k;
+        }
+    }
+    std::vector<std::string> days;
+    for (int k = 0; k < 30; k++)
+        days.push_back(log_line(k < 20 ? "12/05" : "12/06", "00:01:00", std::to_string(k), "N" + std::to_string(k % 3), ""));
+    std::vector<LineText> texts = texts_of(days);
+    EXPECT_EQ(same_date_run(texts.data(), texts.size()), 20u);
+    EXPECT_EQ(same_date_run(texts.data() + 20, 10), 10u);
+}
+
 /* The year rule as the log is read, one dated line ahead, against its
  * definition over the whole log at once: each dated line between two
  * dated neighbours is out of order by line_out_of_order, and then undated;
@@ -279,20 +341,9 @@ TEST(ViewsModelTest, NetsByPeriodRunsAgreeWithTheLineStep)
     std::mt19937 random(1905);
     for (int round = 0; round < 200; round++) {
         std::vector<std::string> log = random_log(random, random() % 3000);
-        if (round % 2 == 1) {
-            for (std::string& line : log) {
-                if (line.size() <= COLUMN_NET_NAME || random() % 2 == 0)
-                    continue;
-                /* the chosen net's, eight bytes the same, about sixteen bytes (where the
-                 * cache's key ends), or many */
-                unsigned kind = random() % 5;
-                std::string name = kind == 0   ? "N1"
-                                   : kind == 1 ? "SAMEHEAD" + std::to_string(random() % 3000)
-                                   : kind == 2 ? std::string(14 + random() % 4, 'L') + std::to_string(random() % 3)
-                                               : "N" + std::to_string(random() % 3000);
-                line = line.substr(0, COLUMN_NET_NAME) + name + (random() % 3 == 0 ? "" : " mail");
-            }
-        }
+        if (round % 2 == 1)
+            give_odd_names(random, &log);
+        avoid_fast_loops(round % 4 == 3);   /* the plain runs' cache too */
         std::vector<LineText> texts = texts_of(log);
         AccountingPeriod period = random_period(random);
         NetNames chosen = round % 3 == 0 ? NetNames{"N1 ", ""} : round % 3 == 1 ? NetNames{"SAK", ""} : NetNames{"", ""};
@@ -334,6 +385,7 @@ TEST(ViewsModelTest, NetsByPeriodRunsAgreeWithTheLineStep)
         }
         for (uint64_t p = 0; p < nets.periodCount; p++)
             EXPECT_EQ(nets.firstCell[p], expected.firstCell[p]);
+        avoid_fast_loops(false);
         nets_by_period_release(&expected);
         nets_by_period_release(&nets);
         history_release(&lineByLine);
@@ -428,6 +480,9 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
     std::mt19937 random(1220);
     for (int round = 0; round < 200; round++) {
         std::vector<std::string> log = random_log(random, random() % 3000);
+        if (round % 2 == 1)
+            give_odd_names(random, &log);
+        avoid_fast_loops(round % 4 == 3);   /* the plain runs' cache too */
         std::vector<LineText> texts = texts_of(log);
         uint16_t startDay = static_cast<uint16_t>(1 + random() % 31);
 
@@ -435,8 +490,10 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         NetsTally nets, expectedNets;
         days_start(&days, startDay);
         days_start(&expectedDays, startDay);
-        ASSERT_TRUE(nets_start(&nets, NetNames{"SAK ", ""}));
-        ASSERT_TRUE(nets_start(&expectedNets, NetNames{"SAK ", ""}));
+        /* a whole name, or the start of some */
+        NetNames chosen = round % 3 == 0 ? NetNames{"SAK ", ""} : round % 3 == 1 ? NetNames{"N1 ", ""} : NetNames{"N1", ""};
+        ASSERT_TRUE(nets_start(&nets, chosen));
+        ASSERT_TRUE(nets_start(&expectedNets, chosen));
         /* most rounds the nets of the last period alone, as the report's
          * are; some of another, which has none */
         YearRule last = year_rule_start(startDay);
@@ -473,6 +530,7 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
             sink.take(sink.context, texts.data() + done, size);
             done += size;
         }
+        avoid_fast_loops(false);
         SCOPED_TRACE("round " + std::to_string(round));
         expect_same_report_lines(report, expectedReport);
         AccountingPeriod period = random_period(random);
@@ -502,7 +560,9 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
             const NetRow& a = nets.slots[i];
             const NetRow& b = expectedNets.slots[i];
             ASSERT_EQ(std::string(a.name, a.length), std::string(b.name, b.length));
+            EXPECT_EQ(a.chosen, b.chosen);
             expect_same_figures(a.figures, b.figures);
+            EXPECT_EQ(a.shareTenths, b.shareTenths);
         }
         nets_release(&nets);
         nets_release(&expectedNets);

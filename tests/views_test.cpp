@@ -500,7 +500,8 @@ const std::string PROMPT = "\x1b[7;5;32m>>>>>>>>>>>>>>[RETURN]キーを押して
 
 /* Memory running out at each allocation of a run in turn: the /n value's
  * conversion, the list of the log's names, history's periods as they
- * grow, the nets' table as it grows and their shares.  Each run ends with
+ * grow, the nets' table as it grows, their cache of names and their
+ * shares.  Each run ends with
  * the error line and status 1, never with a view that leaves something
  * out; with enough memory for all of them the views are shown. */
 TEST(ViewsMemoryTest, RunningOutAtEachAllocationEndsTheRun)
@@ -523,11 +524,11 @@ TEST(ViewsMemoryTest, RunningOutAtEachAllocationEndsTheRun)
         std::vector<std::string> arguments;
         CalendarDay today;
         long allocations;   /* the /n name; the list of the log's names; 64, 128 periods; 256, 512,
-                             * 1024 slots; the waiting group's; shares */
+                             * 1024 slots; the cache of names; the waiting group's; shares */
         const char* share;
     } cases[] = {
-        {{"--history", "--nets", "--every-year", "/nさくら", path}, {12, 14, 2026}, 1 + 1 + 2 + 3 + 1, " 0.3%"},
-        {{"--history", "--nets", "/nさくら", path}, {3, 14, 2026}, 1 + 1 + 2 + 3 + 1 + 1, " 33.4%"},
+        {{"--history", "--nets", "--every-year", "/nさくら", path}, {12, 14, 2026}, 1 + 1 + 2 + 3 + 1 + 1, " 0.3%"},
+        {{"--history", "--nets", "/nさくら", path}, {3, 14, 2026}, 1 + 1 + 2 + 3 + 1 + 1 + 1, " 33.4%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.share);

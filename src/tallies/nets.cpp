@@ -4,8 +4,12 @@
  */
 #include "tallies/nets.h"
 
+#include "fast/processor_check.h"
 #include "platform.h"
 #include "views/wide.h"
+#if ZAVCALC_VECTOR
+#include "tallies/fast/net_runs.h"
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -202,9 +206,11 @@ bool nets_start(NetsTally* tally, NetNames net)
     tally->netChosen = net_chosen(net);
     tally->slots = static_cast<NetRow*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(NetRow)));
     tally->slotCount = FIRST_SLOTS;
+    tally->nameCache = static_cast<NetCacheSlot*>(platform_allocate_zeroed(NAME_CACHE_SLOTS, sizeof(NetCacheSlot)));
+    tally->cacheSlotCount = FIRST_SLOTS;
     tally->rule = year_rule_start(1);
     tally->everyLine = true;
-    tally->outOfMemory = tally->slots == nullptr;
+    tally->outOfMemory = tally->slots == nullptr || tally->nameCache == nullptr;
     return !tally->outOfMemory;
 }
 
@@ -220,14 +226,68 @@ void nets_add_line(NetsTally* tally, LineText text)
     nets_add_read_line(tally, text, LineFigures{parse_fee(text), parse_duration(text)});
 }
 
+namespace {
+
+/* The cache emptied, for the rows of a table of slotCount slots. */
+void fresh_cache(NetsTally* tally)
+{
+    memset(tally->nameCache, 0, NAME_CACHE_SLOTS * sizeof(NetCacheSlot));
+    tally->cacheSlotCount = tally->slotCount;
+}
+
+/* The slot of the cache that holds the key, its own or its neighbour,
+ * where a key goes when its own is taken: two names that the hash puts
+ * together, as happens now and then among a few dozen, would otherwise
+ * take it from each other on every line.  Null when neither holds it. */
+NetCacheSlot* cached_slot(NetsTally* tally, const NameKey& key, size_t at)
+{
+    if (tally->cacheSlotCount != tally->slotCount)
+        fresh_cache(tally);
+    NetCacheSlot* slot = &tally->nameCache[at];
+    if (same_name_key(slot->key, key))
+        return slot;
+    slot = &tally->nameCache[at ^ 1];
+    return same_name_key(slot->key, key) ? slot : nullptr;
+}
+
+/* The row into the cache under the key, in its own slot when that is
+ * free, else in its neighbour. */
+void cache_row(NetsTally* tally, const NameKey& key, size_t at, NetRow* row)
+{
+    if (tally->cacheSlotCount != tally->slotCount)
+        fresh_cache(tally);   /* the row was placed in a grown table */
+    NetCacheSlot* slot = &tally->nameCache[at];
+    if (slot->key.shape != 0 && !same_name_key(slot->key, key))
+        slot = &tally->nameCache[at ^ 1];
+    *slot = NetCacheSlot{key, row};
+}
+
+}  // namespace
+
 void nets_add_in_latest(NetsTally* tally, LineText text, LineFigures line)
 {
     if (tally->outOfMemory)
         return;
     /* add_to_row with the line's own figures, added straight into its row:
-     * this runs for every line of the latest period.  Most lines' names
-     * have a row of this period already, which is the row row_of finds;
-     * a new or a stale one is left to row_of. */
+     * this runs for every line of the latest period.  A short name's row
+     * comes from the cache while it is of this period (name_key.h: the key
+     * stands for the name and its chosen mark); the cache must give the
+     * row that find_slot gives, and is tested against it.  Any other
+     * text's row is searched for: most lines' names have a row of this
+     * period already, which is the row row_of finds; a new or a stale one
+     * is left to row_of. */
+    bool keyed = NAME_KEYS_READ && text.length > COLUMN_NET_NAME;
+    NameKey key{};
+    size_t at = 0;
+    if (keyed) {
+        key = name_key(text);
+        at = name_key_place(key);
+        const NetCacheSlot* slot = cached_slot(tally, key, at);
+        if (slot != nullptr && slot->row->period == tally->period) {
+            add_read_figures(&slot->row->figures, line);
+            return;
+        }
+    }
     LineText name = net_name(text);
     bool chosen = tally->netChosen && belongs_to_net(text, tally->net);
     NetRow* row = find_slot(tally->slots, tally->slotCount, name, chosen);
@@ -236,10 +296,32 @@ void nets_add_in_latest(NetsTally* tally, LineText text, LineFigures line)
         row = row_of(&rows, name, chosen, tally->period);
         set_rows(tally, &rows);
     }
-    if (row == nullptr)
+    if (row == nullptr) {
         tally->outOfMemory = true;
-    else
-        add_read_figures(&row->figures, line);
+        return;
+    }
+    add_read_figures(&row->figures, line);
+    if (keyed && name_key_holds_name(key))
+        cache_row(tally, key, at, row);
+}
+
+void nets_add_run_in_latest(NetsTally* tally, const LineText* lines, size_t count)
+{
+    if (tally->outOfMemory)
+        return;
+    if (NAME_KEYS_READ && tally->cacheSlotCount != tally->slotCount)
+        fresh_cache(tally);   /* the table grew since the cache was filled */
+#if ZAVCALC_VECTOR
+    if (count > 1 && fast_loops_in_use()) {
+        nets_add_run_avx2(tally, lines, count);
+        return;
+    }
+#endif
+    for (size_t i = 0; i < count && !tally->outOfMemory; i++) {
+        LineFigures figures{parse_fee(lines[i]), parse_duration(lines[i])};
+        if (!NAME_KEYS_READ || lines[i].length <= COLUMN_NET_NAME || !add_to_cached_row(tally->nameCache, tally->period, name_key(lines[i]), figures))
+            nets_add_in_latest(tally, lines[i], figures);
+    }
 }
 
 void nets_add_read_line(NetsTally* tally, LineText text, LineFigures line)
@@ -269,6 +351,22 @@ bool nets_takes_run(const NetsTally* tally, RunRule* rule)
 {
     *rule = RunRule{tally->rule.walk.startDay, tally->rule.walk.month, true, 0, 0, nullptr};
     return !tally->everyLine && year_rule_runs_in_latest(&tally->rule);
+}
+
+size_t nets_latest_run(const NetsTally* tally, const LineText* lines, size_t count)
+{
+    /* nets_add_read_line's own shortcut, which steps no rule */
+    if (tally->everyLine && !tally->rule.waiting && tally->waiting.used == 0)
+        return count;
+    RunRule rule;
+    if (!nets_takes_run(tally, &rule))
+        return 0;
+    /* A log's lines come a day at a time: lines of the first's date are
+     * in the run when it is, at a compare each. */
+    size_t same = same_date_run(lines, count);
+    if (same == 0 || !line_in_run(read_line_date(lines[0].bytes, lines[0].length), &rule))
+        return run_length(lines, count, &rule);
+    return same + (same < count ? run_length(lines + same, count - same, &rule) : 0);
 }
 
 void nets_settle(NetsTally* tally, int nextMonth)
@@ -317,6 +415,7 @@ uint64_t nets_finish(NetsTally* tally, Figures* total)
             tally->slots[count++] = tally->slots[i];
         }
     }
+    tally->cacheSlotCount = 0;   /* its rows have moved */
     std::sort(tally->slots, tally->slots + count, net_comes_first);
     if (set_shares(tally->slots, count, total->fee) == SHARES_NO_MEMORY)
         tally->outOfMemory = true;
@@ -326,6 +425,7 @@ uint64_t nets_finish(NetsTally* tally, Figures* total)
 void nets_release(NetsTally* tally)
 {
     platform_free(tally->waiting.slots);
+    platform_free(tally->nameCache);
     platform_free(tally->slots);
     *tally = NetsTally{};
 }
@@ -355,6 +455,10 @@ bool nets_copy(const NetsTally* from, NetsTally* to)
     *to = *from;
     to->slots = copy_rows(from->slots, from->slotCount, &failed);
     to->waiting.slots = copy_rows(from->waiting.slots, from->waiting.slotCount, &failed);
+    /* The cache's rows are from's: the copy's cache begins empty. */
+    to->nameCache = static_cast<NetCacheSlot*>(platform_allocate_zeroed(NAME_CACHE_SLOTS, sizeof(NetCacheSlot)));
+    to->cacheSlotCount = to->slotCount;
+    failed = failed || to->nameCache == nullptr;
     if (failed)
         nets_release(to);
     return !failed;

@@ -25,6 +25,7 @@
 #include "period_log/read/log_line.h"
 #include "period_log/year_walk/period_runs.h"
 #include "period_log/year_walk/year_walk.h"
+#include "tallies/name_key.h"
 #include "totals/figures.h"
 #include "totals/totals.h"
 
@@ -48,12 +49,21 @@ struct NetTable {
     uint64_t used;
 };
 
+/* A slot of the cache of short names (nets.cpp): the row of the latest
+ * text of its key. */
+struct NetCacheSlot {
+    NameKey key;   /* shape 0: free */
+    NetRow* row;
+};
+
 struct NetsTally {
     NetNames net;       /* chosen with /n */
     bool netChosen;     /* /n was given: without it no line is tested */
     NetRow* slots;      /* open addressing; a slot is free while its accesses are 0 */
     uint64_t slotCount; /* a power of two */
     uint64_t used;
+    NetCacheSlot* nameCache;   /* NAME_CACHE_SLOTS */
+    uint64_t cacheSlotCount;   /* the slotCount its rows are of: a grown table empties it */
     NetTable waiting;   /* the group that waits for the rule; allocated when first needed */
     YearRule rule;
     uint64_t period;    /* counts the periods begun: a row of another is stale */
@@ -80,6 +90,29 @@ void nets_add_read_line(NetsTally* tally, LineText text, LineFigures line);
  * no step of the year rule; nets_add_in_latest then takes each. */
 bool nets_takes_run(const NetsTally* tally, RunRule* rule);
 void nets_add_in_latest(NetsTally* tally, LineText text, LineFigures line);
+
+/* nets_add_in_latest for each of count lines, their figures read here
+ * (with AVX2, by the pair loop of fast/, which gives the same). */
+void nets_add_run_in_latest(NetsTally* tally, const LineText* lines, size_t count);
+
+/* How many of the first count lines nets_add_run_in_latest may take as
+ * nets_add_line would: all of them while every line counts and none
+ * waits, else the run that nets_takes_run finds. */
+size_t nets_latest_run(const NetsTally* tally, const LineText* lines, size_t count);
+
+/* The step of nets_add_in_latest for a line whose name has that key
+ * (name_key.h) and whose row of the tally's latest period (period) is in
+ * the key's own slot of the tally's cache (nameCache): its figures added
+ * there.  False, adding nothing, for any other line.  The cache must be of
+ * the table as it is now. */
+inline bool add_to_cached_row(const NetCacheSlot* nameCache, uint64_t period, const NameKey& key, LineFigures figures)
+{
+    const NetCacheSlot* slot = &nameCache[name_key_place(key)];
+    if (!same_name_key(slot->key, key) || slot->row->period != period)
+        return false;
+    add_read_figures(&slot->row->figures, figures);
+    return true;
+}
 
 /* Before nets_finish, where lines follow that it is not given: the dated
  * line after them has period month nextMonth as written. */

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "period_log/read/log_load.h"
+#include "fast/processor_check.h"
 #include "platform.h"
 #include "views/wide.h"
+#if ZAVCALC_VECTOR
+#include "tallies/fast/net_runs.h"
+#endif
 
 namespace {
 
@@ -136,93 +139,36 @@ void add_to_period(NetsByPeriod* tally, uint64_t periods, uint64_t index, const 
 }
 
 /* A short name's net without a search of the table: a slot of a small
- * cache, picked by the text's first sixteen bytes from the name's column
- * (zeros past its end) and their count, up to seventeen (more than
- * sixteen), holds the net of the last such text that came to it.  Those
- * bytes hold the name and whether a space ends it (which the chosen net's
- * test may read) when the text or a space ends within them, and only such
- * texts are cached: so a hit needs no search for the name's end.  It must
- * give what net_of gives, and is tested against it; a text with no space
- * in those bytes and more after them, any text the cache lacks, and every
- * text where the bytes are not read in little-endian order, is left to
- * net_of.  Written to take no branch on the text's length, which the
- * lines' random names would mispredict. */
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr size_t CACHED_BYTES = 16;
-constexpr uint64_t SPACES = 0x2020202020202020ull;
-constexpr uint64_t LOW_BITS = 0x0101010101010101ull;
-constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
-constexpr unsigned WORD_BITS = 64;
-constexpr uint64_t HASH_FACTOR = 0x9E3779B97F4A7C15ull;   /* odd: the multiply mixes every bit upward */
-constexpr unsigned SECOND_TURN = 29;   /* so that the two words' bytes do not line up */
-constexpr unsigned SHAPE_SHIFT = 59;   /* a count up to 17, in five bits */
-
-/* Whether a byte of the word is a space. */
-bool has_space(uint64_t word)
-{
-    uint64_t x = word ^ SPACES;
-    /* Marks a zero byte, if any: a borrow marks only bytes above one. */
-    return ((x - LOW_BITS) & ~x & HIGH_BITS) != 0;
-}
-
-/* The bytes of the text from the name's column on, up to sixteen, as one
- * little-endian number, zeros past the text's end.  Where fewer than
- * sixteen remain, the sixteen that end the text lie within it (it is
- * longer than the name's column), so one fixed read and a shift serve. */
-WideUnsigned name_column_bytes(LineText text, size_t rest)
-{
-    size_t kept = std::min(rest, CACHED_BYTES);
-    WideUnsigned bytes;
-    memcpy(&bytes, text.bytes + COLUMN_NET_NAME + kept - CACHED_BYTES, sizeof bytes);
-    return bytes >> (8 * (CACHED_BYTES - kept));   /* less than 128 bits */
-}
-
-/* The slot of the cache that holds the text's net, filled from net_of
- * when it lacks it; null when the text is not to be cached, its net then
- * in *net (NO_NET when memory ran out). */
+ * cache, picked by the text's name key (name_key.h), holds the net of the
+ * last text of that key that came to it.  It must give what net_of gives,
+ * and is tested against it; a text whose key does not hold its name, any
+ * text the cache lacks, and every text where the keys are not read, is
+ * left to net_of. */
 NameCacheSlot* cached_slot(NetsByPeriod* tally, LineText text, uint64_t* net)
 {
-    if (text.length <= COLUMN_NET_NAME) {
+    if (!NAME_KEYS_READ || text.length <= COLUMN_NET_NAME) {
         *net = net_of(tally, text);
         return nullptr;
     }
-    size_t rest = text.length - COLUMN_NET_NAME;
-    WideUnsigned bytes = name_column_bytes(text, rest);
-    uint64_t first = static_cast<uint64_t>(bytes);
-    uint64_t second = static_cast<uint64_t>(bytes >> WORD_BITS);
-    uint8_t shape = static_cast<uint8_t>(rest > CACHED_BYTES ? CACHED_BYTES + 1 : rest);   /* 0: a free slot */
-    /* One product, which wraps by design, mixes all three upward into
-     * the bits that pick the slot; the count takes the top five. */
-    uint64_t mixed = first ^ ((second << SECOND_TURN) | (second >> (WORD_BITS - SECOND_TURN))) ^
-                     (uint64_t{shape} << SHAPE_SHIFT);
-    size_t at = static_cast<size_t>((mixed * HASH_FACTOR) >> (WORD_BITS - NAME_CACHE_BITS));
+    NameKey key = name_key(text);
+    size_t at = name_key_place(key);
     NameCacheSlot* slot = &tally->nameCache[at];
-    /* One branch for the three, which the lines' random names would
-     * mispredict one by one. */
-    if (((slot->first ^ first) | (slot->second ^ second) | (slot->shape ^ shape)) == 0)
+    if (same_name_key(slot->key, key))
         return slot;
     /* Its neighbour too, where a text goes when its own slot is taken:
      * two texts that the hash puts together, as happens now and then
      * among a few dozen, would otherwise take it from each other on every
      * line. */
     NameCacheSlot* other = &tally->nameCache[at ^ 1];
-    if (((other->first ^ first) | (other->second ^ second) | (other->shape ^ shape)) == 0)
+    if (same_name_key(other->key, key))
         return other;
     *net = net_of(tally, text);
-    bool nameHeld = rest <= CACHED_BYTES || has_space(first) || has_space(second);
-    if (*net == NO_NET || !nameHeld)
+    if (*net == NO_NET || !name_key_holds_name(key))
         return nullptr;
-    NameCacheSlot* taken = slot->shape == 0 ? slot : other;
-    *taken = NameCacheSlot{first, second, 0, static_cast<uint32_t>(*net), shape};
+    NameCacheSlot* taken = slot->key.shape == 0 ? slot : other;
+    *taken = NameCacheSlot{key, 0, static_cast<uint32_t>(*net)};
     return taken;
 }
-#else
-NameCacheSlot* cached_slot(NetsByPeriod* tally, LineText text, uint64_t* net)
-{
-    *net = net_of(tally, text);
-    return nullptr;
-}
-#endif
 
 /* The place (latest_cell_place) of the text's net's cell of the latest
  * period, through the cache where it holds the text: its slot keeps the
@@ -311,19 +257,31 @@ void nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineTex
     uint64_t latestFirst;
     if (tally->outOfMemory || !latest_period(tally, periods, &latestFirst))
         return;
-    static LineFigures figures[SINK_BATCH];   /* one log is read at a time */
-    for (size_t done = 0; done < count; done += SINK_BATCH) {
-        size_t size = std::min(count - done, SINK_BATCH);
-        read_line_figures(lines + done, size, figures);
-        for (size_t i = 0; i < size; i++) {
-            uint64_t place = cached_cell_place(tally, lines[done + i], latestFirst);
-            if (place == 0) {
-                tally->outOfMemory = true;
+#if ZAVCALC_VECTOR
+    if (count > 1 && fast_loops_in_use()) {
+        nets_by_period_add_run_avx2(tally, latestFirst, lines, count);
+        return;
+    }
+#endif
+    for (size_t i = 0; i < count; i++) {
+        LineFigures figures{parse_fee(lines[i]), parse_duration(lines[i])};
+        if (!NAME_KEYS_READ || lines[i].length <= COLUMN_NET_NAME ||
+            !add_to_cached_cell(tally->nameCache, tally->cells, latestFirst, name_key(lines[i]), figures)) {
+            if (!add_to_latest_cell(tally, lines[i], latestFirst, figures))
                 return;
-            }
-            add_read_figures(&tally->cells[place - 1].figures, figures[i]);
         }
     }
+}
+
+bool add_to_latest_cell(NetsByPeriod* tally, LineText text, uint64_t latestFirst, LineFigures figures)
+{
+    uint64_t place = cached_cell_place(tally, text, latestFirst);
+    if (place == 0) {
+        tally->outOfMemory = true;
+        return false;
+    }
+    add_read_figures(&tally->cells[place - 1].figures, figures);
+    return true;
 }
 
 namespace {

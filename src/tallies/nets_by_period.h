@@ -23,6 +23,7 @@
 #include "period_log/year_walk/year_walk.h"
 #include "totals/figures.h"
 #include "totals/totals.h"
+#include "tallies/name_key.h"
 #include "tallies/nets.h"
 
 /* A net's figures in one period; once finished, with its share there. */
@@ -45,15 +46,10 @@ struct PeriodNet {
 
 /* A slot of the cache of short names (nets_by_period.cpp). */
 struct NameCacheSlot {
-    uint64_t first;    /* the text's first eight bytes from the name's column, zeros after its end */
-    uint64_t second;   /* the next eight */
+    NameKey key;       /* shape 0: free */
     uint64_t place;    /* of the net's cell it last gave, plus one; 0: none */
     uint32_t net;
-    uint8_t shape;     /* how many bytes the text has from that column, up to 17; 0: free */
 };
-
-constexpr unsigned NAME_CACHE_BITS = 10;
-constexpr size_t NAME_CACHE_SLOTS = size_t{1} << NAME_CACHE_BITS;
 
 struct NetsByPeriod {
     NetNames net;         /* chosen with /n */
@@ -91,6 +87,25 @@ void nets_by_period_add(NetsByPeriod* tally, RuleStep step, uint64_t periods, Li
  * its periods being periods: nets_by_period_add for each, the period's
  * place found once and a short name's net through a cache. */
 void nets_by_period_add_run(NetsByPeriod* tally, uint64_t periods, const LineText* lines, size_t count);
+
+/* The step of nets_by_period_add_run for one line of the latest period,
+ * whose cells begin at latestFirst: its figures into its net's cell
+ * there, made when it has none.  False when memory ran out. */
+bool add_to_latest_cell(NetsByPeriod* tally, LineText text, uint64_t latestFirst, LineFigures figures);
+
+/* add_to_latest_cell for a line whose name has that key (name_key.h) and
+ * whose cell of the latest period the key's own slot of the tally's cache
+ * (nameCache) holds, among the tally's cells.  False, adding nothing, for
+ * any other line. */
+inline bool add_to_cached_cell(const NameCacheSlot* nameCache, NetCell* cells, uint64_t latestFirst,
+                               const NameKey& key, LineFigures figures)
+{
+    const NameCacheSlot* slot = &nameCache[name_key_place(key)];
+    if (!same_name_key(slot->key, key) || slot->place <= latestFirst)
+        return false;
+    add_read_figures(&cells[slot->place - 1].figures, figures);
+    return true;
+}
 
 /* The waiting group settled when the log ends (history_finish's step). */
 void nets_by_period_settle(NetsByPeriod* tally, GroupOutcome group, uint64_t periods);

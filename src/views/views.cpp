@@ -32,28 +32,19 @@ void add_days(DaysTally* days, const LineText* lines, size_t count)
     }
 }
 
-/* nets_add_line for each line, the figures of a batch read at once; a
- * run of lines that stays in the latest period with no step of the year
- * rule. */
+/* nets_add_line for each line; a run of lines that stays in the latest
+ * period with no step of the year rule is taken at once. */
 void add_nets(NetsTally* nets, const LineText* lines, size_t count)
 {
-    static LineFigures figures[SINK_BATCH];   /* one log is loaded at a time */
-    for (size_t done = 0; done < count; done += SINK_BATCH) {
-        size_t size = count - done < SINK_BATCH ? count - done : SINK_BATCH;
-        const LineText* batch = lines + done;
-        read_line_figures(batch, size, figures);
-        size_t i = 0;
-        while (i < size) {
-            RunRule rule;
-            size_t run = nets_takes_run(nets, &rule) ? run_length(batch + i, size - i, &rule) : 0;
-            if (run == 0) {
-                nets_add_read_line(nets, batch[i], figures[i]);
-                i++;
-                continue;
-            }
-            for (size_t end = i + run; i < end; i++)
-                nets_add_in_latest(nets, batch[i], figures[i]);
+    size_t i = 0;
+    while (i < count) {
+        size_t run = nets_latest_run(nets, lines + i, count - i);
+        if (run == 0) {
+            nets_add_line(nets, lines[i++]);
+            continue;
         }
+        nets_add_run_in_latest(nets, lines + i, run);
+        i += run;
     }
 }
 

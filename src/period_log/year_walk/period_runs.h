@@ -40,6 +40,14 @@ size_t run_length_plain(const LineText* lines, size_t count, const RunRule* rule
  * line it counts belongs to the run. */
 size_t run_length(const LineText* lines, size_t count, const RunRule* rule);
 
+/* How many of the first count lines, from the first on, begin with its
+ * first SAME_DATE_BYTES bytes, where those hold its Month and Day fields
+ * whole (the last of them is not a digit): lines
+ * whose date read_line_date reads as the first's, so that line_in_run
+ * takes each as it takes the first.  0 where the first's do not. */
+constexpr size_t SAME_DATE_BYTES = COLUMN_DAY + 3;
+size_t same_date_run(const LineText* lines, size_t count);
+
 /* How many of the first count lines go on in the rule's latest period with
  * no step but their sums: none while a group waits or before the first
  * dated line, else run_length with the latest period's month, undated lines
