@@ -26,7 +26,6 @@
 #define ZAVCALC_DATE_LANES_H
 
 #include <cstdint>
-#include <cstring>
 #include <immintrin.h>
 
 #include "accounting_period.h"
