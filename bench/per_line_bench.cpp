@@ -208,15 +208,19 @@ void BM_CountMisfits(benchmark::State& state)
     });
 }
 
-/* The report's whole sink over the batches: run, sums and misfits. */
+/* The report's whole sink over the batches: the walk's runs, the sums
+ * and the misfits. */
 void BM_ReportSink(benchmark::State& state)
 {
     ReportLines report = report_lines_start(NetNames{"", ""}, 1);
     report.countsMisfits = true;
+    LineWalk walk;
+    line_walk_start(&walk, 1);
+    report_lines_join(&report, &walk);
     LineText first = kept_batches().lines[0];
-    report_lines_add(&report, first);
+    line_walk_add_line(&walk, first);
     over_kept_batches(state, [&](const LineText* lines, size_t count) {
-        take_report_lines(&report, lines, count);
+        line_walk_take(&walk, lines, count);
         benchmark::DoNotOptimize(report.latest);
     });
 }

@@ -20,7 +20,7 @@ endif()
 
 set(ZAVCALC_GENERATED ${CMAKE_BINARY_DIR}/generated)
 set(ZAVCALC_TEXTS src/run/usage_texts src/period_log/read/load_texts src/report/report_texts src/views/view_texts src/run/check_texts
-    src/report/oneline_texts)
+    src/report/oneline_texts src/run/watch_texts)
 set(ZAVCALC_TEXT_HEADERS)
 foreach(text ${ZAVCALC_TEXTS})
   get_filename_component(name ${text} NAME)

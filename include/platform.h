@@ -1,12 +1,13 @@
 /*
  * Everything the program needs from the system: today's date, the
  * environment, standard output, standard error, standard input, ending the
- * run, the log files (plain or gzip) and the program's memory (the table
- * of log lines, history's periods, the nets' table and shares, a /n value
- * being converted), with the one way an array of it grows.  CMake chooses
- * the POSIX or the Windows implementation; the tests link one of their own
- * for the date, the standard streams and that memory, so that they can fix
- * the date, capture the output and have memory run out.
+ * run, the log files (plain or gzip), watching them change with the
+ * terminal's keys read meanwhile, and the program's memory (history's
+ * periods, the nets' table and shares, a /n value being converted), with
+ * the one way an array of it grows.  CMake chooses the POSIX or the
+ * Windows implementation; the tests link one of their own for the date,
+ * the standard streams and that memory, so that they can fix the date,
+ * capture the output and have memory run out.
  */
 #ifndef ZAVCALC_PLATFORM_H
 #define ZAVCALC_PLATFORM_H
@@ -101,12 +102,14 @@ enum LogOpenFailure {
 
 /* Which file a log is and when it was last written, as the system tells:
  * the device and inode (on Windows the volume serial number and the file
- * index), and the modification time. */
+ * index), the modification time, its size and how many names it has. */
 struct LogFacts {
     uint64_t volume;
     uint64_t fileIndex;
     int64_t modifiedSeconds;        /* since 1970, as the system keeps it */
     uint32_t modifiedNanoseconds;
+    uint64_t size;                  /* in bytes, as stored (a gzip log's compressed size) */
+    uint32_t links;                 /* 0: removed, still open here */
 };
 
 /* Why a log could not be read whole. */
@@ -149,6 +152,11 @@ LogFault platform_log_fault(int log);
  * a plain log is left as it is.  Gives the fault found, or LOG_FAULT_NONE. */
 LogFault platform_finish_log(int log);
 
+/* Whether the open log, once read to its end, is read on by the bytes
+ * written after it: a plain file, not a gzip log.  Known after the first
+ * read. */
+bool platform_log_reads_on(int log);
+
 /* What the system tells of the open log; false when it tells nothing. */
 bool platform_log_facts(int log, LogFacts* facts);
 
@@ -165,6 +173,54 @@ void platform_close_log(int log);
  * files of its folder that match it, in the order of their names.  Gives
  * how many were handed: 0 where nothing matched. */
 size_t platform_log_names(const char* argument, bool (*take)(void* context, const char* name), void* context);
+
+/* Watching the logs as they grow.  The watch is told of the paths whose
+ * changes wake it (the logs' folders are watched with them, so that a
+ * file put in a log's place is seen), learns whether standard output is
+ * a terminal (then each drawing replaces the last in place, the cursor
+ * hidden meanwhile) and whether standard input is one (then keys are read
+ * one at a time, unseen, and q or Ctrl-C ends the watch).  Where the
+ * system tells of no changes, or cannot, it looks once a second. */
+void platform_watch_start(const char* const* paths, size_t count);
+
+/* One more path whose changes wake the watch. */
+void platform_watch_add(const char* path);
+
+/* Whether the drawings replace each other in place: standard output is a
+ * terminal. */
+bool platform_watch_in_place();
+
+/* Before a drawing: in place, the cursor home and the screen cleared. */
+void platform_watch_begin_drawing();
+
+/* Why the watch woke. */
+enum WatchWake {
+    WATCH_LOOK,   /* something may have changed, or time has passed: look */
+    WATCH_QUIT,   /* q, Ctrl-C or a signal to end */
+};
+
+/* Sleeps until a watched path may have changed, time has passed (a
+ * second where changes are looked for, longer where the system tells of
+ * them) or the user asks to end. */
+WatchWake platform_watch_wait();
+
+/* Ends the watch: the terminal as it was (keys, cursor, colours), the
+ * last drawing left on the screen. */
+void platform_watch_end();
+
+/* Holds the log at path open, so that it can still be read once its name
+ * names another file: a hold (0 or more), or below 0 where it cannot be
+ * held or the system does not hold files so. */
+int platform_hold_log(const char* path);
+
+/* What the system tells of the held file; false when it tells nothing. */
+bool platform_held_facts(int hold, LogFacts* facts);
+
+/* A path that opens the held file with platform_open_log, whatever its
+ * names are now. */
+const char* platform_held_log_path(int hold);
+
+void platform_release_log(int hold);
 
 /* A small block of memory, from the heap; null when memory ran out. */
 void* platform_allocate(size_t bytes);
@@ -205,10 +261,5 @@ bool platform_room_for(Item** items, uint64_t count, uint64_t* capacity, uint64_
     *items = static_cast<Item*>(block);
     return made;
 }
-
-/* A large block of memory that is never moved, on large pages where the
- * system offers them; null when memory ran out.  Given back whole. */
-void* platform_allocate_large(size_t bytes);
-void platform_free_large(void* block);
 
 #endif

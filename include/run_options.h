@@ -48,6 +48,7 @@ struct RunOptions {
     int16_t readAsGiven;        /* --as-given: several logs in the order given, not by their times */
     int16_t everyYear;          /* --every-year: the report counts every line it keeps, of any year */
     int16_t onelineOutput;      /* --oneline: the report's figures on one line, for a status bar */
+    int16_t watchLog;           /* --watch: drawn again as the log changes, until q or Ctrl-C */
     int64_t limitYen;           /* /y value, whole: saturates, never wraps */
     char netName[NET_NAME_MAX + 1];          /* /n value, in code page 932; the report shows it */
     char netNameAsTyped[NET_NAME_MAX + 1];   /* the value's own bytes, where they are code page

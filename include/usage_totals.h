@@ -1,6 +1,6 @@
 /*
- * The sums over the log lines the report counts (every kept line, whether
- * or not the table stores it), overall and for the chosen net.  Amounts
+ * The sums over the log lines the report counts (every kept line),
+ * overall and for the chosen net.  Amounts
  * and counts are kept whole: nothing here wraps, a sum saturates.
  */
 #ifndef ZAVCALC_USAGE_TOTALS_H

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "capture_memory.h"
 #include "capture_platform.h"
 #include "fast/processor_check.h"
 #include "period_log/year_walk/year_walk.h"
@@ -187,6 +188,35 @@ TEST(CheckTest, ListsTheLinesDatedAfterToday)
     InProcessRun endedRun = run_with_log(ended, {"--check"});
     EXPECT_EQ(endedRun.output, cp932(TITLE + "  \x1b[32m合わない行はありません\x1b[0m（全 \x1b[35m5\x1b[0m 行）\n"));
     EXPECT_EQ(run_with_log(ended, {}).output.find(cp932("今日より後")), std::string::npos);
+}
+
+/* Memory for the numbers of the lines after today runs out at each of its
+ * allocations in turn (the first room for them, then twice as much): each
+ * such run ends with the error line and status 1, never with a shorter
+ * list; with enough memory the list is whole. */
+TEST(CheckTest, RunningOutOfMemoryForTheLinesAfterTodayEndsTheRun)
+{
+    std::string log;
+    for (int i = 0; i < 300; i++)   /* more than the first room holds */
+        log += log_line("12/20", "00:01:00", "10", "N");
+    std::string path = write_temporary_file("ZAV.LOG", log);
+    const std::string error = cp932("error:メモリが不足しています。\n");
+    const std::string last = cp932(count("今日より後", "300") + "\n");
+    long failed = 0;
+    for (long allocations = 0; allocations < 10; allocations++) {
+        SCOPED_TRACE(allocations);
+        capture_memory_runs_out_after(allocations);
+        InProcessRun run = run_in_process({"--check", path}, {TODAY}, {}, "");
+        capture_memory_runs_out_after(-1);
+        EXPECT_EQ(run.status, 1);
+        if (run.output.size() >= last.size() && run.output.compare(run.output.size() - last.size(), last.size(), last) == 0)
+            break;
+        ASSERT_GE(run.output.size(), error.size());
+        EXPECT_EQ(run.output.substr(run.output.size() - error.size()), error);
+        failed++;
+    }
+    EXPECT_GE(failed, 2);
+    EXPECT_LT(failed, 10);
 }
 
 /* The report's note: after the comment line and the note on earlier

@@ -245,6 +245,12 @@ check_synopsis_several_logs() {
   expect_same_as /a -- "$work/whole.log"
 }
 
+# --watch's synopsis: the report of several logs, watched, drawn through
+# a pipe as a run without --watch draws it.
+check_synopsis_watch() {
+  watch_steps "zavcalc --watch --oneline -- ~/zav/ZAV.LOG.2.gz ~/zav/ZAV.LOG.1 ~/zav/ZAV.LOG"
+}
+
 check_help_or_version() {
   run_example "zavcalc --help"
   expect_status 0
@@ -666,6 +672,62 @@ check_oneline_tmux() {
   expect_status 0
   expect_line "$out" "^${newest_fee}円 予想[0-9]+円\$"
 }
+# --watch: the example runs, in a process group of its own, until a
+# signal to the group ends it (status 0), its first line that of the same
+# run without --watch; a line appended is one line more, the fresh run's
+# again.  Its steps in full are watch_check.sh's.  The waits are hang
+# detectors.
+watched=$work/watched
+start_watched() {   # command
+  rm -rf "$watched" && cp -r "$home" "$watched"
+  : >"$work/out"   # emptied before the example starts, not by its own redirection
+  (cd "$logs" && HOME=$watched PATH="$work/bin:$PATH" exec setsid bash -c "$1" </dev/null >"$work/out" 2>"$work/err") &
+  watched_pid=$!
+}
+wait_until() {   # test...
+  local deadline=$((SECONDS + 600))
+  until "$@" || [ $SECONDS -ge $deadline ]; do sleep 0.05; done
+}
+end_watched() {
+  wait_until eval '! kill -0 $watched_pid 2>/dev/null'
+  kill -KILL -- -"$watched_pid" 2>/dev/null || true
+  set +e
+  wait "$watched_pid"
+  status=$?
+  set -e
+  out=$(cat "$work/out")
+}
+watch_steps() {   # command
+  local text=${1//\/home\/me\//$home/}
+  start_watched "$text"
+  wait_until test -s "$work/out"
+  printf '26/12/14 23:00:00     00:10:00    120 yen SAKURA mail\n' >>"$watched/zav/ZAV.LOG"
+  wait_until eval '[ "$(wc -l <"$work/out")" -ge 2 ]'
+  sleep 0.5   # a line too many would come now
+  kill -INT -- -"$watched_pid"
+  end_watched
+  expect_status 0
+  local before after
+  before=$(cd "$logs" && HOME=$home PATH="$work/bin:$PATH" bash -c "${text/--watch /}")
+  after=$(cd "$logs" && HOME=$watched PATH="$work/bin:$PATH" bash -c "${text/--watch /}")
+  [ "$(head -n 1 <<<"$out")" = "$before" ] || fail "the first line is not '$before'"
+  [ "$(sed -n 2p <<<"$out")" = "$after" ] || fail "the line after one appended is not '$after'"
+  [ "$(wc -l <<<"$out")" = 2 ] || fail "not one line a change"
+}
+check_watch_oneline() { watch_steps "$1"; }
+check_watch_tmux() {
+  local command=${1#*#(}
+  watch_steps "${command%)\'}"
+}
+# --alert: the line that crosses the limit ends the watch with status 3.
+check_watch_alert() {
+  start_watched "$1"
+  sleep 0.5
+  printf '26/12/14 23:00:00     00:10:00   9000 yen SAKURA mail\n' >>"$watched/zav/ZAV.LOG"
+  end_watched
+  expect_status 0
+  [ "$out" = "over the limit" ] || fail "it prints '$out', not over the limit"
+}
 # The shells' completions are typed at in their own tests.
 check_completion_example() {
   expect_in tests/completion_check.sh 'pane_complete "zavcalc --pe" 1'
@@ -693,6 +755,7 @@ check_path_every_login: echo 'export PATH="$HOME/.local/bin:$PATH"' >> ~/.profil
 check_command_finds_it: command -v zavcalc
 check_synopsis_one_log: zavcalc [/dnn][/l][/w][/a][/nstr][/ynn][/o] [--json | --csv] [--utf8] [--alert] [--period P] [--] [LOGFILE]
 check_synopsis_several_logs: zavcalc [switches] [--as-given] -- LOGFILE...
+check_synopsis_watch: zavcalc [switches] --watch [--oneline] [--alert] [--] [LOGFILE...]
 check_help_or_version: zavcalc --help | --version
 check_variable_synopsis: ZAVADUV=dir/ zavcalc [switches]
 check_variable_log: ZAVADUV=/home/me/zav/ zavcalc /a
@@ -721,6 +784,9 @@ check_synopsis_oneline: zavcalc [/dnn][/nstr][/ynn] --oneline [--utf8] [--alert]
 check_oneline_fields: zavcalc --oneline --utf8 /y5000 /nSAKURA ~/zav/ZAV.LOG
 check_oneline_cut: zavcalc --oneline --utf8 ~/zav/ZAV.LOG | cut -d' ' -f3,4
 check_oneline_tmux: set -g status-right '#(zavcalc --oneline --utf8 ~/zav/ZAV.LOG | cut -d" " -f3,5)'
+check_watch_oneline: zavcalc --watch --oneline --utf8 ~/zav/ZAV.LOG
+check_watch_tmux: set -g status-right '#(zavcalc --watch --oneline --utf8 ~/zav/ZAV.LOG)'
+check_watch_alert: zavcalc --watch --alert /y5000 --oneline ~/zav/ZAV.LOG >/dev/null || echo over the limit
 check_completion_example: zavcalc --pe
 check_completion_example: zavcalc --period
 check_completion_folder: fpath=(~/.local/share/zsh/vendor-completions $fpath)

@@ -212,7 +212,7 @@ TEST(HostileInputTest, ReadErrorAfterOpening)
 }
 
 /* Address space the memory tests leave the program: less than a million
- * stored lines need. */
+ * lines would need if they were stored. */
 constexpr size_t MEMORY_LIMIT = size_t{48} << 20;
 
 /* The looking-back views on hostile logs: half a million year ends, every

@@ -1,8 +1,7 @@
-/* The views' batch steps against their line steps: history_add_lines and
- * the report's sink for the days and nets (fields read a batch at a time,
- * with the fast readers where the processor has them) give what
- * history_add_line, days_add_line, nets_add_line and report_lines_add give
- * line by line; and read_history gives the same with the fast loops and
+/* The views' batch steps against their line steps: the walk's batches for
+ * history and for the report's sums, the days and nets (fields read a
+ * batch at a time, with the fast readers where the processor has them)
+ * give what line_walk_add_line gives line by line; and read_history gives the same with the fast loops and
  * without.  The line steps themselves are held against written
  * expectations in views_rules_test. */
 #include <gtest/gtest.h>
@@ -16,6 +15,9 @@
 #include "fast/processor_check.h"
 #include "test_support.h"
 #include "views/views.h"
+#include "period_log/year_walk/period_runs.h"
+#include "walk/line_walk.h"
+#include "walked_history.h"
 
 namespace {
 
@@ -108,9 +110,14 @@ void expect_same_figures(const Figures& a, const Figures& b)
     expect_same_fields(a, b, &Figures::accesses, &Figures::fee, &Figures::seconds);
 }
 
+void expect_same_walk(const PeriodWalk& a, const PeriodWalk& b)
+{
+    expect_same_fields(a, b, &PeriodWalk::month, &PeriodWalk::yearsOn);
+}
+
 void expect_same_rule(const YearRule& a, const YearRule& b)
 {
-    expect_same_fields(a.walk, b.walk, &PeriodWalk::month, &PeriodWalk::yearsOn);
+    expect_same_walk(a.walk, b.walk);
     expect_same_fields(a, b, &YearRule::writtenMonth, &YearRule::waiting);
     if (a.waiting && b.waiting) {
         EXPECT_EQ(a.beforeWaiting, b.beforeWaiting);
@@ -125,9 +132,8 @@ void expect_same_history(const History& a, const History& b)
         expect_same_fields(a.periods[i], b.periods[i], &HistoryPeriod::yearsOn, &HistoryPeriod::month);
         expect_same_figures(a.periods[i].figures, b.periods[i].figures);
     }
-    expect_same_rule(a.rule, b.rule);
+    expect_same_walk(a.walk, b.walk);
     expect_same_figures(a.waiting, b.waiting);
-    EXPECT_EQ(a.reportBegun, b.reportBegun);
 }
 
 void expect_same_sums(const UsageTotals& a, const UsageTotals& b)
@@ -144,7 +150,7 @@ void expect_same_line_sums(const LineSums& a, const LineSums& b)
 
 void expect_same_report_lines(const ReportLines& a, const ReportLines& b)
 {
-    expect_same_rule(a.rule, b.rule);
+    expect_same_walk(a.walk, b.walk);
     expect_same_line_sums(a.latest, b.latest);
     expect_same_line_sums(a.waiting, b.waiting);
     expect_same_line_sums(a.others, b.others);
@@ -293,11 +299,12 @@ TEST(ViewsModelTest, TheStreamingYearRuleIsItsDefinition)
         }
         AccountingPeriod period = random_period(random);
         period.startDay = startDay;
-        History history;
-        history_start(&history, &period);
+        WalkedHistory walked;
+        walked_history_start(&walked, &period);
+        History& history = walked.history;
         for (const std::string& line : log)
-            history_add_line(&history, LineText{line.data(), line.size()});
-        history_finish(&history);
+            walked_history_add_line(&walked, LineText{line.data(), line.size()});
+        walked_history_finish(&walked);
         std::vector<std::vector<int64_t>> got;
         for (uint64_t i = 0; i < history.count; i++) {
             const HistoryPeriod& p = history.periods[i];
@@ -315,20 +322,21 @@ TEST(ViewsModelTest, HistoryBatchesAgreeWithTheLineStep)
         std::vector<std::string> log = random_log(random, random() % 3000);
         std::vector<LineText> texts = texts_of(log);
         AccountingPeriod period = random_period(random);
-        History lineByLine, batched;
-        history_start(&lineByLine, &period);
-        history_start(&batched, &period);
+        WalkedHistory lineByLine, batched;
+        walked_history_start(&lineByLine, &period);
+        walked_history_start(&batched, &period);
         for (const LineText& text : texts)
-            history_add_line(&lineByLine, text);
+            walked_history_add_line(&lineByLine, text);
         for (size_t done = 0; done < texts.size();) {
             size_t size = std::min(batch_size(random), texts.size() - done);
-            history_add_lines(&batched, texts.data() + done, size);
+            walked_history_add_lines(&batched, texts.data() + done, size);
             done += size;
         }
         SCOPED_TRACE("round " + std::to_string(round));
-        expect_same_history(batched, lineByLine);
-        history_release(&lineByLine);
-        history_release(&batched);
+        expect_same_rule(batched.walk.rule, lineByLine.walk.rule);
+        expect_same_history(batched.history, lineByLine.history);
+        history_release(&lineByLine.history);
+        history_release(&batched.history);
     }
 }
 
@@ -347,27 +355,30 @@ TEST(ViewsModelTest, NetsByPeriodRunsAgreeWithTheLineStep)
         std::vector<LineText> texts = texts_of(log);
         AccountingPeriod period = random_period(random);
         NetNames chosen = round % 3 == 0 ? NetNames{"N1 ", ""} : round % 3 == 1 ? NetNames{"SAK", ""} : NetNames{"", ""};
-        History lineByLine, batched, alone;
+        WalkedHistory lineByLineWalk, batchedWalk, aloneWalk;
+        History& lineByLine = lineByLineWalk.history;
+        History& batched = batchedWalk.history;
+        History& alone = aloneWalk.history;
         NetsByPeriod expected, nets;
-        history_start(&lineByLine, &period);
-        history_start(&batched, &period);
-        history_start(&alone, &period);   /* its sums its own, with no nets */
+        walked_history_start(&lineByLineWalk, &period);
+        walked_history_start(&batchedWalk, &period);
+        walked_history_start(&aloneWalk, &period);   /* its sums its own, with no nets */
         ASSERT_TRUE(nets_by_period_start(&expected, chosen));
         ASSERT_TRUE(nets_by_period_start(&nets, chosen));
         lineByLine.nets = &expected;
         batched.nets = &nets;
         for (const LineText& text : texts) {
-            history_add_line(&lineByLine, text);
-            history_add_line(&alone, text);
+            walked_history_add_line(&lineByLineWalk, text);
+            walked_history_add_line(&aloneWalk, text);
         }
         for (size_t done = 0; done < texts.size();) {
             size_t size = std::min(batch_size(random), texts.size() - done);
-            history_add_lines(&batched, texts.data() + done, size);
+            walked_history_add_lines(&batchedWalk, texts.data() + done, size);
             done += size;
         }
-        history_finish(&lineByLine);
-        history_finish(&batched);
-        history_finish(&alone);
+        walked_history_finish(&lineByLineWalk);
+        walked_history_finish(&batchedWalk);
+        walked_history_finish(&aloneWalk);
         nets_by_period_finish(&expected);
         nets_by_period_finish(&nets);
         SCOPED_TRACE("round " + std::to_string(round));
@@ -433,16 +444,18 @@ TEST(ViewsModelTest, HistoryRunsStopAtTheReportsFirstLine)
             period.startDay = 28;   /* a period whose start day every month has */
         std::vector<std::string> log = years_before_report(random, &period);
         std::vector<LineText> texts = texts_of(log);
-        History lineByLine, batched;
-        history_start(&lineByLine, &period);
-        history_start(&batched, &period);
+        WalkedHistory lineByLine, batched;
+        walked_history_start(&lineByLine, &period);
+        walked_history_start(&batched, &period);
+        line_walk_keep_from(&lineByLine.walk, &period);
+        line_walk_keep_from(&batched.walk, &period);
         size_t expectedFirst = texts.size(), first = texts.size();
         int expectedLead = -1, lead = -1;
         for (size_t i = 0; i < texts.size(); i++) {
-            int before = lineByLine.rule.writtenMonth;
-            bool begun = lineByLine.reportBegun;
-            history_add_line(&lineByLine, texts[i]);
-            if (!begun && lineByLine.reportBegun) {
+            int before = lineByLine.walk.rule.writtenMonth;
+            bool begun = lineByLine.walk.keptBegun;
+            walked_history_add_line(&lineByLine, texts[i]);
+            if (!begun && lineByLine.walk.keptBegun) {
                 expectedFirst = i;
                 expectedLead = before;
             }
@@ -450,26 +463,191 @@ TEST(ViewsModelTest, HistoryRunsStopAtTheReportsFirstLine)
         for (size_t done = 0; done < texts.size();) {
             size_t size = std::min(batch_size(random), texts.size() - done);
             size_t taken = 0;
-            if (!batched.reportBegun) {
-                taken = history_add_lines_until_report(&batched, texts.data() + done, size, true);
+            if (!batched.walk.keptBegun) {
+                taken = line_walk_take_from(&batched.walk, texts.data() + done, 0, size, true);
                 ASSERT_LE(taken, size);
-                if (batched.reportBegun) {
+                if (batched.walk.keptBegun) {
                     first = done + taken - 1;
-                    lead = batched.reportLead;
+                    lead = batched.walk.keptLead;
                     lateInBatch += taken > 100;
                 }
             }
-            history_add_lines(&batched, texts.data() + done + taken, size - taken);
+            line_walk_take_from(&batched.walk, texts.data() + done, taken, size, false);
             done += size;
         }
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_EQ(first, expectedFirst);
         EXPECT_EQ(lead, expectedLead);
-        expect_same_history(batched, lineByLine);
-        history_release(&lineByLine);
-        history_release(&batched);
+        expect_same_rule(batched.walk.rule, lineByLine.walk.rule);
+        expect_same_history(batched.history, lineByLine.history);
+        history_release(&lineByLine.history);
+        history_release(&batched.history);
     }
     EXPECT_GT(lateInBatch, 50);
+}
+
+/* What a walk tells its tallies, line by line: each event as text, a
+ * run's lines as lines of its bucket; the misfits and the lines
+ * after today of the latest period summed apart, since a run tells only
+ * their counts. */
+struct WalkRecord {
+    std::vector<std::string> events;
+    uint64_t misfits = 0;
+    uint64_t latestAfterToday = 0;
+};
+
+void record_line(void* context, Bucket bucket, const WalkLine* line)
+{
+    WalkRecord* record = static_cast<WalkRecord*>(context);
+    bool latest = bucket == BUCKET_LATEST;
+    record->events.push_back("line " + std::to_string(reinterpret_cast<uintptr_t>(line->text.bytes)) + " " +
+                             std::to_string(bucket) + (latest ? "" : " " + std::to_string(line->afterToday)));
+    record->misfits += line->fits ? 0 : 1;
+    record->latestAfterToday += latest && line->afterToday ? 1 : 0;
+}
+
+void record_run(void* context, const WalkRun* run)
+{
+    WalkRecord* record = static_cast<WalkRecord*>(context);
+    for (size_t i = 0; i < run->count; i++)
+        record->events.push_back("line " + std::to_string(reinterpret_cast<uintptr_t>(run->lines[i].bytes)) + " " +
+                                 std::to_string(run->bucket) + (run->bucket == BUCKET_LATEST ? "" : " 0"));
+    record->misfits += run->misfits;
+    record->latestAfterToday += run->afterToday;
+}
+
+void record_open(void* context, const PeriodWalk* walk)
+{
+    static_cast<WalkRecord*>(context)->events.push_back("open " + std::to_string(walk->month) + " " +
+                                                        std::to_string(walk->yearsOn));
+}
+
+void record_settle(void* context, GroupOutcome outcome)
+{
+    static_cast<WalkRecord*>(context)->events.push_back("settle " + std::to_string(outcome));
+}
+
+/* The walk's batches against its line step, on logs kept for years (odd
+ * dates, lines out of order, year ends, undated lines, lines cut by
+ * loading, a lead from lines that loading dropped, today's limit): the
+ * same lines into the same buckets, the same periods opened and groups
+ * settled, in the same order, and as many misfits (a cut line among
+ * them, as loading's notes tell). */
+TEST(ViewsModelTest, TheWalksBatchesTellWhatItsLineStepTells)
+{
+    std::mt19937 random(3501);
+    for (int round = 0; round < 300; round++) {
+        std::vector<std::string> log = random_log(random, random() % 3000);
+        std::vector<LineText> texts = texts_of(log);
+        uint16_t startDay = static_cast<uint16_t>(1 + random() % 31);
+        AccountingPeriod period = random_period(random);
+        period.startDay = startDay;
+        int lead = static_cast<int>(random() % 13);
+        LineWalk plain, batched;
+        WalkRecord plainRecord, batchedRecord;
+        for (LineWalk* walk : {&plain, &batched}) {
+            line_walk_start(walk, startDay);
+            walk->countsMisfits = round % 3 != 0;
+            if (round % 2 == 0)
+                walk->today = today_limit(&period);
+        }
+        line_walk_add_tally(&plain, Tally{&plainRecord, record_line, record_run, record_open, record_settle, nullptr});
+        line_walk_add_tally(&batched,
+                            Tally{&batchedRecord, record_line, record_run, record_open, record_settle, nullptr});
+        line_walk_lead(&plain, lead);
+        line_walk_lead(&batched, lead);
+        std::vector<bool> cut(texts.size());
+        for (size_t k = 0; k < texts.size(); k++) {
+            cut[k] = random() % 40 == 0;
+            line_walk_add_line(&plain, texts[k], cut[k]);
+        }
+        for (size_t done = 0; done < texts.size();) {
+            size_t size = std::min(batch_size(random), texts.size() - done);
+            batched.longLines.count = 0;
+            for (size_t k = 0; k < size; k++)
+                if (cut[done + k])
+                    batched.longLines.at[batched.longLines.count++] = static_cast<uint16_t>(k);
+            line_walk_take(&batched, texts.data() + done, size);
+            done += size;
+        }
+        int nextMonth = random() % 2 == 0 ? 0 : 1 + static_cast<int>(random() % 12);
+        line_walk_finish(&plain, nextMonth);
+        line_walk_finish(&batched, nextMonth);
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(batchedRecord.events.size(), plainRecord.events.size());
+        for (size_t e = 0; e < plainRecord.events.size(); e++)
+            ASSERT_EQ(batchedRecord.events[e], plainRecord.events[e]) << "event " << e;
+        EXPECT_EQ(batchedRecord.misfits, plainRecord.misfits);
+        EXPECT_EQ(batchedRecord.latestAfterToday, plainRecord.latestAfterToday);
+        expect_same_rule(batched.rule, plain.rule);
+    }
+}
+
+/* A period opened, told to the kept tallies, by its month alone: they
+ * count their years from their own first period. */
+void record_kept_open(void* context, const PeriodWalk* walk)
+{
+    static_cast<WalkRecord*>(context)->events.push_back("open " + std::to_string(walk->month));
+}
+
+/* The kept tallies of a walk over every line against a walk over the kept
+ * lines alone, after the lead of the lines before them, as loading hands
+ * them on: the same lines into the same buckets, the same periods opened
+ * and groups settled, as many misfits and lines after today; on logs kept
+ * for years before the report's first line, and on random logs. */
+TEST(ViewsModelTest, TheKeptLinesAmongEveryLineAreTheKeptLinesAlone)
+{
+    std::mt19937 random(3502);
+    for (int round = 0; round < 300; round++) {
+        AccountingPeriod period = random_period(random);
+        if (period.startDay > 28)
+            period.startDay = 28;   /* a period whose start day every month has */
+        std::vector<std::string> log =
+            round % 2 == 0 ? years_before_report(random, &period) : random_log(random, random() % 3000);
+        std::vector<LineText> texts = texts_of(log);
+        /* the first kept line, and the lead of the rule before it */
+        size_t first = texts.size();
+        YearRule before = year_rule_start(period.startDay);
+        for (size_t i = 0; i < texts.size() && first == texts.size(); i++) {
+            LineDate date = read_line_date(texts[i].bytes, texts[i].length);
+            if (is_in_period(&period, date.month, date.day))
+                first = i;
+            else
+                year_rule_add(&before, date);
+        }
+        LineWalk every, kept;
+        WalkRecord everyRecord, keptRecord;
+        for (LineWalk* walk : {&every, &kept}) {
+            line_walk_start(walk, period.startDay);
+            walk->countsMisfits = round % 3 != 0;
+            if (round % 4 < 2)
+                walk->today = today_limit(&period);
+        }
+        line_walk_keep_from(&every, &period);
+        line_walk_add_kept_tally(&every,
+                                 Tally{&everyRecord, record_line, record_run, record_kept_open, record_settle, nullptr});
+        line_walk_add_kept_tally(&kept,
+                                 Tally{&keptRecord, record_line, record_run, record_kept_open, record_settle, nullptr});
+        line_walk_lead(&kept, before.writtenMonth);
+        for (size_t done = 0; done < texts.size();) {
+            size_t size = std::min(batch_size(random), texts.size() - done);
+            line_walk_take(&every, texts.data() + done, size);
+            done += size;
+        }
+        for (size_t done = first; done < texts.size();) {
+            size_t size = std::min(batch_size(random), texts.size() - done);
+            line_walk_take(&kept, texts.data() + done, size);
+            done += size;
+        }
+        line_walk_finish(&every);
+        line_walk_finish(&kept);
+        SCOPED_TRACE("round " + std::to_string(round) + ", first kept line " + std::to_string(first));
+        ASSERT_EQ(everyRecord.events.size(), keptRecord.events.size());
+        for (size_t e = 0; e < keptRecord.events.size(); e++)
+            ASSERT_EQ(everyRecord.events[e], keptRecord.events[e]) << "event " << e;
+        EXPECT_EQ(everyRecord.misfits, keptRecord.misfits);
+        EXPECT_EQ(everyRecord.latestAfterToday, keptRecord.latestAfterToday);
+    }
 }
 
 /* The report's own sums, the days and the nets, as the report's sink
@@ -502,12 +680,28 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         year_rule_finish(&last);
         int targetMonth = random() % 3 != 0 ? last.walk.month : 1 + static_cast<int>(random() % 12);
         bool everyLine = random() % 4 == 0;
-        nets_count_period(&nets, startDay, targetMonth, everyLine);
-        nets_count_period(&expectedNets, startDay, targetMonth, everyLine);
+        nets_count_period(&nets, targetMonth, everyLine);
+        nets_count_period(&expectedNets, targetMonth, everyLine);
+        if (random() % 2 == 0)
+            days.targetMonth = expectedDays.targetMonth = targetMonth;
         ReportLines report = report_lines_start(NetNames{"SAK", ""}, startDay);
         report.everyYear = true;   /* the sums of every line, as add_to_totals makes them */
         report.countsMisfits = random() % 4 != 0;
+        /* some rounds with today, whose lines after it end the runs */
+        AccountingPeriod period = random_period(random);
+        period.startDay = startDay;
+        if (random() % 3 == 0)
+            report.today = &period;
         ReportLines expectedReport = report;
+        LineWalk walk, expectedWalk;
+        line_walk_start(&walk, startDay);
+        line_walk_start(&expectedWalk, startDay);
+        report_lines_join(&report, &walk);
+        report_lines_join(&expectedReport, &expectedWalk);
+        line_walk_add_kept_tally(&walk, days_tally(&days));
+        line_walk_add_kept_tally(&expectedWalk, days_tally(&expectedDays));
+        line_walk_add_kept_tally(&walk, nets_tally(&nets));
+        line_walk_add_kept_tally(&expectedWalk, nets_tally(&expectedNets));
         std::vector<bool> cut(texts.size());
         for (size_t k = 0; k < texts.size(); k++)
             cut[k] = random() % 50 == 0;
@@ -515,31 +709,30 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         for (size_t k = 0; k < texts.size(); k++) {
             const LineText& text = texts[k];
             add_to_totals(text, NetNames{"SAK", ""}, &expectedTotals);
-            report_lines_add(&expectedReport, text, cut[k]);
-            days_add_line(&expectedDays, text);
-            nets_add_line(&expectedNets, text);
+            line_walk_add_line(&expectedWalk, text, cut[k]);
         }
-        ViewedLines viewed{&report, &days, &nets};
-        KeptLineSink sink = viewed_lines_sink(&viewed);
+        KeptLineSink sink = line_walk_sink(&walk);
         for (size_t done = 0; done < texts.size();) {
             size_t size = std::min(batch_size(random), texts.size() - done);
-            report.longLines.count = 0;
+            walk.longLines.count = 0;
             for (size_t k = 0; k < size; k++)
                 if (cut[done + k])
-                    report.longLines.at[report.longLines.count++] = static_cast<uint16_t>(k);
+                    walk.longLines.at[walk.longLines.count++] = static_cast<uint16_t>(k);
             sink.take(sink.context, texts.data() + done, size);
             done += size;
         }
         avoid_fast_loops(false);
         SCOPED_TRACE("round " + std::to_string(round));
+        expect_same_rule(walk.rule, expectedWalk.rule);
         expect_same_report_lines(report, expectedReport);
-        AccountingPeriod period = random_period(random);
-        period.startDay = startDay;
+        EXPECT_EQ(report.latest.afterToday, expectedReport.latest.afterToday);
+        line_walk_finish(&walk);
+        line_walk_finish(&expectedWalk);
         UsageTotals totals{};
         report_lines_settle(&report, &period, &totals);
         expect_same_sums(totals, expectedTotals);
 
-        expect_same_rule(days.rule, expectedDays.rule);
+        EXPECT_EQ(days.latestMonth, expectedDays.latestMonth);
         expect_same_figures(days.waitingFirst, expectedDays.waitingFirst);
         expect_same_figures(days.waitingRest, expectedDays.waitingRest);
         EXPECT_EQ(days.periodNumber, expectedDays.periodNumber);
@@ -557,8 +750,8 @@ TEST(ViewsModelTest, TheReportsSinkFeedsTheViewsAsTheLineStepsDo)
         ASSERT_EQ(rows, nets_finish(&expectedNets, &expectedTotal));
         expect_same_figures(total, expectedTotal);
         for (uint64_t i = 0; i < rows; i++) {
-            const NetRow& a = nets.slots[i];
-            const NetRow& b = expectedNets.slots[i];
+            const NetRow& a = nets.rows.slots[i];
+            const NetRow& b = expectedNets.rows.slots[i];
             ASSERT_EQ(std::string(a.name, a.length), std::string(b.name, b.length));
             EXPECT_EQ(a.chosen, b.chosen);
             expect_same_figures(a.figures, b.figures);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "walk/line_walk.h"
+#include "walked_history.h"
 #include "test_support.h"
 #include "views/bars.h"
 #include "period_log/calendar/calendar.h"
@@ -15,6 +17,7 @@
 #include "tallies/nets.h"
 #include "tallies/report_lines.h"
 #include "period_log/calendar/period_span.h"
+#include "walk/line_walk.h"
 
 namespace {
 
@@ -137,12 +140,13 @@ TEST(YearRuleTest, EveryLineInItsPeriodAndYear)
         /* Each line is the last of a log that ends with it: its period is
          * the last one. */
         std::vector<HistoryPeriod> seen;
-        History history;
+        WalkedHistory walked;
+        History& history = walked.history;
         for (size_t end = 1; end <= texts.size(); end++) {
-            history_start(&history, &period);
+            walked_history_start(&walked, &period);
             for (size_t i = 0; i < end; i++)
-                history_add_line(&history, text_of(texts[i]));
-            history_finish(&history);
+                walked_history_add_line(&walked, text_of(texts[i]));
+            walked_history_finish(&walked);
             seen.push_back(history.periods[history.count - 1]);
             if (end < texts.size())
                 history_release(&history);
@@ -153,7 +157,7 @@ TEST(YearRuleTest, EveryLineInItsPeriodAndYear)
                                                       : lines[i].fromThirtyFirst;
             SCOPED_TRACE("line " + std::to_string(i));
             EXPECT_EQ(seen[i].month, expected.month);
-            EXPECT_EQ(year_of_walk(&history.rule.walk, &period, seen[i].yearsOn), expected.year);
+            EXPECT_EQ(year_of_walk(&history.walk, &period, seen[i].yearsOn), expected.year);
         }
         EXPECT_TRUE(history_has_current(&history));
         history_release(&history);
@@ -215,13 +219,14 @@ TEST(YearRuleTest, OneOddLineInATwoYearLog)
         for (const std::string& date : c.odd)
             odd.push_back(log_line(date, "00:01:00", "10", "NET"));
         log.insert(log.begin() + (c.after + 1), odd.begin(), odd.end());
-        History history;
-        history_start(&history, &period);
+        WalkedHistory walked;
+        walked_history_start(&walked, &period);
+        History& history = walked.history;
         for (const std::string& line : log)
-            history_add_line(&history, text_of(line));
-        history_finish(&history);
+            walked_history_add_line(&walked, text_of(line));
+        walked_history_finish(&walked);
         ASSERT_EQ(history.count, c.periods);
-        auto year_of = [&](const HistoryPeriod& p) { return year_of_walk(&history.rule.walk, &period, p.yearsOn); };
+        auto year_of = [&](const HistoryPeriod& p) { return year_of_walk(&history.walk, &period, p.yearsOn); };
         EXPECT_EQ(year_of(history.periods[0]), c.first.year);
         EXPECT_EQ(history.periods[0].month, c.first.month);
         EXPECT_EQ(history.periods[0].figures.accesses, c.first.accesses);
@@ -239,8 +244,9 @@ TEST(YearRuleTest, OneOddLineInATwoYearLog)
 TEST(YearRuleTest, UndatedLinesAndTheGapsBetweenPeriods)
 {
     AccountingPeriod period = period_of(2026, 12, 20, 1);
-    History history;
-    history_start(&history, &period);
+    WalkedHistory walked;
+    walked_history_start(&walked, &period);
+    History& history = walked.history;
     const std::string lines[] = {
         "no date at all\n",                                  /* before the first dated line: no period */
         log_line("01/05", "00:01:00", "10", "A"),            /* 2026/01 */
@@ -251,8 +257,8 @@ TEST(YearRuleTest, UndatedLinesAndTheGapsBetweenPeriods)
         log_line("12/05", "00:01:00", "320", "A"),           /* 2026/12: four */
     };
     for (const std::string& line : lines)
-        history_add_line(&history, text_of(line));
-    history_finish(&history);
+        walked_history_add_line(&walked, text_of(line));
+    walked_history_finish(&walked);
     ASSERT_EQ(history.count, 4u);
     EXPECT_EQ(history.periods[0].figures.accesses, 3u);
     EXPECT_EQ(history.periods[0].figures.fee, 70);
@@ -269,13 +275,17 @@ TEST(YearRuleTest, ReportLinesOfEarlierPeriods)
 {
     AccountingPeriod period = period_of(2026, 12, 20, 1);
     ReportLines split = report_lines_start(NetNames{"", ""}, 1);
+    LineWalk walk;
+    line_walk_start(&walk, 1);
+    report_lines_join(&split, &walk);
     std::vector<std::string> texts;
     for (CalendarDay day{12, 21, 2024}; compare_dates(day, CalendarDay{12, 20, 2026}) <= 0;
          day = next_day(next_day(day))) {
         texts.push_back(log_line(mmdd(day.month, day.day), "00:10:00", "120", "NET"));
-        report_lines_add(&split, text_of(texts.back()));
+        line_walk_add_line(&walk, text_of(texts.back()));
     }
     ASSERT_EQ(texts.size(), 365u);
+    line_walk_finish(&walk);
     UsageTotals totals{};
     ReportLines everyYear = split;
     report_lines_settle(&split, &period, &totals);
@@ -292,14 +302,18 @@ TEST(YearRuleTest, ReportLinesOfEarlierPeriods)
 
     /* Undated lines alone, before the first dated one, are others too. */
     ReportLines undated = report_lines_start(NetNames{"", ""}, 1);
+    line_walk_start(&walk, 1);
+    report_lines_join(&undated, &walk);
     std::string blank = "\n", december = log_line("12/03", "00:01:00", "5", "N");
-    report_lines_add(&undated, text_of(blank));
-    report_lines_add(&undated, text_of(december));
+    line_walk_add_line(&walk, text_of(blank));
+    line_walk_add_line(&walk, text_of(december));
+    line_walk_finish(&walk);
     report_lines_settle(&undated, &period, &totals);
     EXPECT_EQ(totals.earlierAccesses, 1u);
     /* A last line of a later month puts the whole December a year back. */
     std::string january = log_line("01/03", "00:01:00", "7", "N");
-    report_lines_add(&undated, text_of(january));
+    line_walk_add_line(&walk, text_of(january));
+    line_walk_finish(&walk);
     report_lines_settle(&undated, &period, &totals);
     EXPECT_EQ(totals.earlierAccesses, 3u);
 }
@@ -324,8 +338,12 @@ TEST(DaysTest, RowsAndOtherDates)
         DaysTally tally;
         days_start(&tally, 1);
         tally.everyYear = everyYear;
+        LineWalk walk;
+        line_walk_start(&walk, 1);
+        line_walk_add_kept_tally(&walk, days_tally(&tally));
         for (const std::string& line : lines)
-            days_add_line(&tally, text_of(line));
+            line_walk_add_line(&walk, text_of(line));
+        line_walk_finish(&walk);
         DaysView view;
         days_finish(&tally, &period, &view);
         EXPECT_EQ(view.dayCount, 20);
@@ -343,8 +361,12 @@ TEST(DaysTest, RowsAndOtherDates)
      * a leap day: 28 February to 10 March 2024 has 12 days. */
     AccountingPeriod leap = period_of(2024, 3, 10, 28);
     days_start(&tally, 28);
+    LineWalk walk;
+    line_walk_start(&walk, 28);
+    line_walk_add_kept_tally(&walk, days_tally(&tally));
     std::string leapDay = log_line("02/29", "00:01:00", "3", "N");
-    days_add_line(&tally, text_of(leapDay));
+    line_walk_add_line(&walk, text_of(leapDay));
+    line_walk_finish(&walk);
     days_finish(&tally, &leap, &view);
     EXPECT_EQ(view.dayCount, 12);
     EXPECT_EQ(view.days[1].fee, 3);
@@ -361,8 +383,12 @@ TEST(NetsTest, OrderSharesAndNames)
     };
     NetsTally tally;
     ASSERT_TRUE(nets_start(&tally, NetNames{"", ""}));
+    LineWalk walk;
+    line_walk_start(&walk, 1);
+    line_walk_add_kept_tally(&walk, nets_tally(&tally));
     for (const std::string& line : lines)
-        nets_add_line(&tally, text_of(line));
+        line_walk_add_line(&walk, text_of(line));
+    line_walk_finish(&walk);
     Figures total;
     uint64_t count = nets_finish(&tally, &total);
     ASSERT_EQ(count, 5u);
@@ -371,10 +397,10 @@ TEST(NetsTest, OrderSharesAndNames)
     const char* names[] = {"", "C", "A", "B", "ZERO"};
     const int shares[] = {250, 250, 250, 250, 0};
     for (uint64_t i = 0; i < count; i++) {
-        EXPECT_EQ(std::string(tally.slots[i].name, tally.slots[i].length), names[i]) << i;
-        EXPECT_EQ(tally.slots[i].shareTenths, shares[i]) << i;
+        EXPECT_EQ(std::string(tally.rows.slots[i].name, tally.rows.slots[i].length), names[i]) << i;
+        EXPECT_EQ(tally.rows.slots[i].shareTenths, shares[i]) << i;
     }
-    EXPECT_EQ(tally.slots[0].figures.accesses, 2u);
+    EXPECT_EQ(tally.rows.slots[0].figures.accesses, 2u);
     EXPECT_EQ(total.fee, 400);
     EXPECT_EQ(total.accesses, 7u);
     nets_release(&tally);

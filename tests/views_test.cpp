@@ -20,6 +20,7 @@
 #include "test_support.h"
 #include "totals/totals.h"
 #include "views/views.h"
+#include "walked_history.h"
 
 namespace {
 
@@ -338,10 +339,11 @@ TEST(ViewsTextTest, RowsAtTheLimitsWithinTheLine)
     report.netFee = INT64_MAX;
     report.netSeconds = INT64_MAX;
 
-    History history;
-    history_start(&history, &period);
+    WalkedHistory walked;
+    walked_history_start(&walked, &period);
+    History& history = walked.history;
     std::string line = log_line("12/03", "00:01:00", "1", "N");
-    history_add_line(&history, LineText{line.data(), line.size() - 1});
+    walked_history_add_line(&walked, LineText{line.data(), line.size() - 1});
     ASSERT_EQ(history.count, 1u);
     history.periods[0].figures = LIMITS;
 
@@ -518,17 +520,19 @@ TEST(ViewsMemoryTest, RunningOutAtEachAllocationEndsTheRun)
     typedInUtf8.localeCharset = "UTF-8";
     /* With --every-year the nets of every period, as many names as lines;
      * without it, on 14 March, the last period's three, the table of the
-     * year rule's waiting group first.  The rows of earlier periods stay in
-     * the table, stale. */
+     * year rule's waiting group first: the lines of periods of other months
+     * are never counted, and March's of earlier years stay in the table,
+     * stale, within its first slots. */
     struct Case {
         std::vector<std::string> arguments;
         CalendarDay today;
         long allocations;   /* the /n name; the list of the log's names; 64, 128 periods; 256, 512,
-                             * 1024 slots; the cache of names; the waiting group's; shares */
+                             * 1024 slots (256 alone for March's names); the cache of names; the
+                             * waiting group's; shares */
         const char* share;
     } cases[] = {
         {{"--history", "--nets", "--every-year", "/nさくら", path}, {12, 14, 2026}, 1 + 1 + 2 + 3 + 1 + 1, " 0.3%"},
-        {{"--history", "--nets", "/nさくら", path}, {3, 14, 2026}, 1 + 1 + 2 + 3 + 1 + 1 + 1, " 33.4%"},
+        {{"--history", "--nets", "/nさくら", path}, {3, 14, 2026}, 1 + 1 + 2 + 1 + 1 + 1 + 1, " 33.4%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.share);
@@ -828,9 +832,9 @@ std::string rows_of(DaysTally* days, NetsTally* nets, const AccountingPeriod* pe
     if (netCount != nullptr)
         *netCount = count;
     for (uint64_t i = 0; i < count; i++) {
-        rows += std::string(nets->slots[i].name, nets->slots[i].length) + " " +
-                std::to_string(nets->slots[i].shareTenths) + " ";
-        add(nets->slots[i].figures);
+        rows += std::string(nets->rows.slots[i].name, nets->rows.slots[i].length) + " " +
+                std::to_string(nets->rows.slots[i].shareTenths) + " ";
+        add(nets->rows.slots[i].figures);
     }
     return rows;
 }
@@ -886,19 +890,28 @@ std::string rows_read_for_views(const std::string& path, const AccountingPeriod*
     days.everyYear = everyYear;
     NetsTally nets;
     nets_start(&nets, NetNames{"A", ""});
-    nets_count_period(&nets, period->startDay, period->startMonth, everyYear);
-    ViewedLines viewed{&report, &days, &nets};
-    History history;
-    history_start(&history, period);
+    nets_count_period(&nets, period->startMonth, everyYear);
+    /* With history, one walk over every line tells history of each and
+     * the others of the report's lines among them. */
+    WalkedHistory walked;
+    walked_history_start(&walked, period);
+    LineWalk* walk = &walked.walk;
+    if (!withHistory)
+        line_walk_start(walk, period->startDay);
+    report_lines_join(&report, walk);
+    line_walk_add_kept_tally(walk, days_tally(&days));
+    line_walk_add_kept_tally(walk, nets_tally(&nets));
+    walk->passesKept = true;
     const char* name = path.c_str();
     LogList one = single_log(&name);
-    EXPECT_TRUE(read_for_views(&one, period, withHistory ? &history : nullptr, viewed_lines_sink(&viewed, true)));
+    EXPECT_TRUE(read_for_views(&one, period, walk, withHistory));
+    EXPECT_TRUE(finish_read_history(walk, withHistory ? &walked.history : nullptr));
     std::string rows = rows_of(&days, &nets, period);
     UsageTotals totals{};
     report_lines_settle(&report, period, &totals);
     rows += std::to_string(totals.earlierAccesses) + " " + std::to_string(totals.earlierFee) + " " +
             std::to_string(totals.earlierSeconds) + "\n" + passed_row(totals);
-    history_release(&history);
+    history_release(&walked.history);
     nets_release(&nets);
     return rows;
 }
@@ -932,18 +945,25 @@ TEST(ViewsInvariantTest, RandomLogs)
         ReportLines lines = report_lines_start(NetNames{"A", ""}, period.startDay);
         lines.everyYear = everyYear;
         lines.today = &period;
-        lines.last = &kept;
         DaysTally days;
         days_start(&days, period.startDay);
         days.everyYear = everyYear;
+        days.targetMonth = period.startMonth;   /* as the views' run has it */
         NetsTally nets;
         ASSERT_TRUE(nets_start(&nets, NetNames{"A", ""}));
-        nets_count_period(&nets, period.startDay, period.startMonth, everyYear);
-        ViewedLines viewed{&lines, &days, &nets};
+        nets_count_period(&nets, period.startMonth, everyYear);
+        LineWalk walk;
+        line_walk_start(&walk, period.startDay);
+        report_lines_join(&lines, &walk);
+        line_walk_add_kept_tally(&walk, days_tally(&days));
+        line_walk_add_kept_tally(&walk, nets_tally(&nets));
+        line_walk_add_kept_tally(&walk, last_lines_tally(&kept));
+        walk.passesKept = true;
         const char* name = path.c_str();
         LogList logs = single_log(&name);
-        ASSERT_TRUE(read_kept_lines_of(&logs, &period, viewed_lines_sink(&viewed, true)));
+        ASSERT_TRUE(read_kept_lines_of(&logs, &period, line_walk_sink(&walk)));
         log_list_release(&logs);
+        line_walk_finish(&walk);
         report_lines_settle(&lines, &period, &totals);
         History history;
         history_start(&history, &period);
@@ -978,11 +998,15 @@ TEST(ViewsInvariantTest, RandomLogs)
          * a time over the whole log. */
         ReportLines stepped = report_lines_start(NetNames{"A", ""}, period.startDay);
         stepped.today = &period;
+        LineWalk steps;
+        line_walk_start(&steps, period.startDay);
+        report_lines_join(&stepped, &steps);
         for (size_t at = 0; at < log.size();) {
             size_t end = log.find('\n', at);
-            report_lines_add(&stepped, LineText{log.data() + at, end - at});
+            line_walk_add_line(&steps, LineText{log.data() + at, end - at});
             at = end + 1;
         }
+        line_walk_finish(&steps);
         UsageTotals steppedTotals{};
         report_lines_settle(&stepped, &period, &steppedTotals);
         EXPECT_EQ(totals.afterTodayLines, steppedTotals.afterTodayLines);
@@ -1007,7 +1031,7 @@ TEST(ViewsInvariantTest, RandomLogs)
         EXPECT_TRUE(same(netsTotal, report.accesses, report.fee, report.seconds));
         int shares = 0;
         for (uint64_t i = 0; i < count; i++)
-            shares += nets.slots[i].shareTenths;
+            shares += nets.rows.slots[i].shareTenths;
         EXPECT_EQ(shares, report.fee > 0 ? SHARE_UNITS : 0);
 
         /* The text views read the log once, unstored: the same rows. */

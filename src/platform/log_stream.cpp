@@ -310,6 +310,12 @@ LogFault platform_finish_log(int log)
     return stream->fault;
 }
 
+bool platform_log_reads_on(int log)
+{
+    LogStream* stream = stream_of(log);
+    return stream != nullptr && stream->form == FORM_PLAIN && stream->fault == LOG_FAULT_NONE;
+}
+
 bool platform_log_facts(int log, LogFacts* facts)
 {
     LogStream* stream = stream_of(log);

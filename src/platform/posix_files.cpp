@@ -86,6 +86,8 @@ void facts_of(const struct stat& info, LogFacts* facts)
     facts->fileIndex = static_cast<uint64_t>(info.st_ino);
     facts->modifiedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
     facts->modifiedNanoseconds = static_cast<uint32_t>(info.st_mtim.tv_nsec);
+    facts->size = info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+    facts->links = static_cast<uint32_t>(info.st_nlink);
 }
 
 }  // namespace

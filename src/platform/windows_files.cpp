@@ -104,7 +104,13 @@ int system_standard_input()
 long long system_read_file(int file, char* bytes, size_t count)
 {
     unsigned chunk = count > INT_MAX ? INT_MAX : static_cast<unsigned>(count);
-    return _read(file, bytes, chunk);
+    int got = _read(file, bytes, chunk);
+    /* The C library remembers the end of a file once a read has met it,
+     * and meets it again at once on every later read; a seek forgets it,
+     * so that a log read on after it has grown gives its new bytes. */
+    if (got == 0)
+        _lseeki64(file, 0, SEEK_CUR);
+    return got;
 }
 
 void system_close_file(int file)
@@ -124,6 +130,8 @@ bool system_file_facts(int file, LogFacts* facts)
     facts->modifiedSeconds = static_cast<int64_t>(steps / FILETIME_STEPS_PER_SECOND) -
                              static_cast<int64_t>(FILETIME_SECONDS_BEFORE_1970);
     facts->modifiedNanoseconds = static_cast<uint32_t>(steps % FILETIME_STEPS_PER_SECOND) * NANOSECONDS_PER_FILETIME_STEP;
+    facts->size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    facts->links = info.nNumberOfLinks;
     return true;
 }
 

@@ -256,10 +256,14 @@ void print_report(const AccountingPeriod* period, const RunOptions* options, con
 {
     if (!options->netOnly) {
         write_text(TEXT_CLEAR_SCREEN);
+        /* While watching, nobody is there to press RETURN: the list
+         * stays above the box. */
         if (options->showLastTen) {
             print_last_ten(lines, totals->accesses);
-            wait_for_return();
-            write_text(TEXT_CLEAR_SCREEN);
+            if (!options->watchLog) {
+                wait_for_return();
+                write_text(TEXT_CLEAR_SCREEN);
+            }
         }
         print_title(period, chosen);
         print_totals(totals);
@@ -276,6 +280,6 @@ void print_report(const AccountingPeriod* period, const RunOptions* options, con
         print_earlier_note(options, totals);
         print_check_notes(totals);
     }
-    if (options->waitAtEnd)
+    if (options->waitAtEnd && !options->watchLog)
         wait_for_return();
 }

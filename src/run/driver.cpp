@@ -5,19 +5,25 @@
  * is loaded, today's date once more with the projected fee, and the report
  * (or, with --json or --csv, its figures for scripts); or instead --check, the
  * report of a chosen period, or the views.  The logs the command line
- * names are read as one log.
+ * names are read as one log; with --watch, again at each change
+ * (watch.cpp).
  */
 #include "run/driver.h"
+
+#include <cstring>
 
 #include "period_log/read/log_load.h"
 #include "period_log/calendar/period.h"
 #include "platform.h"
 #include "report/report.h"
+#include "run/run_plan.h"
 #include "run/switches.h"
-#include "tallies/report_lines.h"
 #include "totals/totals.h"
 #include "usage_texts.h"
 #include "run/log_check.h"
+#include "run/report_follow.h"
+#include "run/watch.h"
+#include "watch_texts.h"
 #include "views/views.h"
 
 namespace {
@@ -54,31 +60,91 @@ int end_command_line(const CommandLine* line)
     }
 }
 
-/* The report, or its figures for scripts, its figures into *totals; false
- * when the log could not be read (its error line is written).  No line is
- * stored: the report's sums and its last ten lines are taken as the lines
- * pass. */
-bool run_report(LogList* logs, AccountingPeriod* period, const RunOptions* options, UsageTotals* totals)
+/* The report of one watched log, from its lines kept since the last
+ * drawing and the bytes added since; by a run over the whole log where
+ * they cannot be kept so. */
+bool run_report_watched(LogList* logs, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
+                        UsageTotals* totals)
 {
-    LastLines last{};
-    ReportLines lines = report_lines_start(chosen_net(options), period->startDay);
-    lines.countsMisfits = true;
-    lines.today = period;
-    lines.everyYear = options->everyYear != 0;
-    lines.last = &last;
-    if (!read_kept_lines_of(logs, period, report_lines_sink(&lines)))
-        return false;
+    ReportLines lines;
+    LastLines last;
+    if (logs->count != 1 || !follow_report_lines(logs->names[0], period, options, &lines, &last))
+        return run_planned(logs, period, options, plan, totals);
     report_lines_settle(&lines, period, totals);
-    if (report_shows_projection(options))
-        settle_projection(period, totals);
-    if (options->jsonOutput)
-        print_json(period, options, &last, totals, nullptr, logs);
-    else if (options->csvOutput)
-        print_report_csv(period, options, totals);
-    else if (options->onelineOutput)
-        print_oneline(period, options, totals);
-    else
-        print_report(period, options, &last, totals);
+    print_report_figures(period, options, &last, totals, logs);
+    return true;
+}
+
+/* The run over the logs at these paths, once the command line is read
+ * and its notes written; its exit status. */
+int run_logs(AccountingPeriod* period, CommandLine* command, const char* const* names, size_t count)
+{
+    CommandLine& line = *command;
+    const RunOptions* options = &line.options;
+    period->dayCount = compute_period(period);
+
+    /* The logs are read as one; a log that cannot be opened is explained
+     * by its name where it is the only one. */
+    const char* path = names[count - 1];
+    RunPlan plan = plan_run(options);
+    LogList logs{names, count, options->readAsGiven != 0, plan.countsPerLog, nullptr, 0};
+    UsageTotals totals{};
+    bool done = false;
+    CheckOutcome checked = CHECK_CLEAN;
+    if (options->checkLog) {
+        checked = run_check(&logs, period);
+        done = checked != CHECK_FAILED;
+    } else if (options->choosePeriod) {
+        /* Only now is the current period known, which the chosen one may
+         * not lie after: such a value is a bad switch. */
+        ChosenPeriod chosen;
+        if (!place_chosen_period(&options->periodChoice, period, &chosen)) {
+            line.outcome = COMMAND_LINE_BAD_PERIOD;
+            line.rejected = options->periodTyped;
+            return end_command_line(&line);
+        }
+        done = run_chosen_period(&logs, period, options, &chosen, &totals);
+    } else {
+        done = options->watchLog && !plan.views ? run_report_watched(&logs, period, options, &plan, &totals)
+                                                : run_planned(&logs, period, options, &plan, &totals);
+    }
+    log_list_release(&logs);
+    if (!done) {
+        if (last_log_open_failure() < 0)
+            explain_log_not_opened(&line, path, last_log_open_failure());
+        return end_failed(EXIT_FAILED);
+    }
+    /* --check ends as a run that failed when it found a line that does
+     * not fit, so that a script can tell. */
+    if (checked == CHECK_FOUND)
+        return end_failed(EXIT_FAILED);
+    bool alert = options->alertOnLimit && limit_exceeded(options, &totals);
+    return end_done(alert ? EXIT_LIMIT_EXCEEDED : EXIT_DONE);
+}
+
+/* What each drawing of --watch starts from: the period as the command
+ * line left it, before today's date is known. */
+struct WatchedRun {
+    AccountingPeriod period;
+    CommandLine* line;
+};
+
+/* One drawing: a run over the logs, with today's date read anew. */
+int draw_watched(void* context, const char* const* paths, size_t count)
+{
+    WatchedRun* run = static_cast<WatchedRun*>(context);
+    AccountingPeriod period = run->period;
+    read_today(&period);
+    return run_logs(&period, run->line, paths, count);
+}
+
+/* Whether the logs can be watched: standard input is read once. */
+bool logs_watchable(const CommandLine* line)
+{
+    for (int i = 0; i < line->logCount; i++) {
+        if (strcmp(line->logNames[i], STANDARD_INPUT_NAME) == 0)
+            return false;
+    }
     return true;
 }
 
@@ -98,47 +164,20 @@ int run_command_line(AccountingPeriod* period, CommandLine* command)
     /* A status bar reads the one line as plain text unless it is a terminal. */
     if (options->onelineOutput)
         platform_colours_only_on_terminal();
-    period->dayCount = compute_period(period);
-
-    /* The logs are read as one; a log that cannot be opened is explained
-     * by its name where it is the only one. */
-    const char* path = line.logNames[line.logCount - 1];
-    LogList logs{line.logNames, static_cast<size_t>(line.logCount), options->readAsGiven != 0,
-                 options->jsonOutput != 0 || options->showHistory != 0 || options->showNetsByPeriod != 0, nullptr, 0};
-    if (logs.asGiven)
+    if (options->readAsGiven)
         explain_order_against_marks(&line);
-    UsageTotals totals{};
-    bool done = false;
-    CheckOutcome checked = CHECK_CLEAN;
-    if (options->checkLog) {
-        checked = run_check(&logs, period);
-        done = checked != CHECK_FAILED;
-    } else if (options->choosePeriod) {
-        /* Only now is the current period known, which the chosen one may
-         * not lie after: such a value is a bad switch. */
-        ChosenPeriod chosen;
-        if (!place_chosen_period(&options->periodChoice, period, &chosen)) {
-            line.outcome = COMMAND_LINE_BAD_PERIOD;
-            line.rejected = options->periodTyped;
-            return end_command_line(&line);
-        }
-        done = run_chosen_period(&logs, period, options, &chosen, &totals);
-    } else {
-        done = views_asked(options) ? run_views(&logs, period, options, &totals)
-                                    : run_report(&logs, period, options, &totals);
+    size_t count = static_cast<size_t>(line.logCount);
+    if (options->watchLog && logs_watchable(&line)) {
+        WatchedRun run{*period, &line};
+        int status = watch_logs(line.logNames, count, draw_watched, &run);
+        report_follow_release();
+        return status;
     }
-    log_list_release(&logs);
-    if (!done) {
-        if (last_log_open_failure() < 0)
-            explain_log_not_opened(&line, path, last_log_open_failure());
-        return end_failed(EXIT_FAILED);
+    if (options->watchLog) {
+        platform_write_error(TEXT_WATCH_STANDARD_INPUT, sizeof TEXT_WATCH_STANDARD_INPUT - 1);
+        line.options.watchLog = 0;
     }
-    /* --check ends as a run that failed when it found a line that does
-     * not fit, so that a script can tell. */
-    if (checked == CHECK_FOUND)
-        return end_failed(EXIT_FAILED);
-    bool alert = options->alertOnLimit && limit_exceeded(options, &totals);
-    return end_done(alert ? EXIT_LIMIT_EXCEEDED : EXIT_DONE);
+    return run_logs(period, &line, line.logNames, count);
 }
 
 }  // namespace

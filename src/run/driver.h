@@ -9,7 +9,8 @@
  * each kind of failure. */
 enum ExitStatus {
     EXIT_DONE = 0,             /* the report, the views, --period, --check with no line
-                                * to list, the usage text, help or the version */
+                                * to list, the usage text, help or the version; a
+                                * --watch that q, Ctrl-C or a signal ended */
     EXIT_FAILED = 1,           /* a log could not be opened or read, memory ran out,
                                 * writing standard output failed, UTF-8 output was asked
                                 * where the console cannot take it, or --check found a
@@ -18,7 +19,7 @@ enum ExitStatus {
                                 * do not go together, or a /y not in digits alone with
                                 * --alert */
     EXIT_LIMIT_EXCEEDED = 3,   /* with --alert: what was asked, and the /y limit is
-                                * exceeded */
+                                * exceeded (with --watch, the first time it is) */
 };
 
 /* Runs the program and gives its exit status. */

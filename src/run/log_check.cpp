@@ -15,10 +15,10 @@
 #include "output.h"
 #include "platform.h"
 #include "period_log/read/log_load.h"
-#include "period_log/year_walk/period_runs.h"
 #include "period_log/year_walk/year_walk.h"
 #include "totals/line_check.h"
 #include "views/screen_columns.h"
+#include "walk/line_walk.h"
 
 namespace {
 
@@ -51,10 +51,10 @@ struct LogCheck {
     AfterToday afterToday;
     bool waitingAfterToday;   /* the waiting group's first line, should it keep its date */
     bool titled;
-    uint64_t lines;   /* read so far */
+    uint64_t lines;   /* told of so far */
     uint64_t counts[LINE_FAULT_KINDS];
-    LongLines longLines;
-    YearRule rule;
+    LineWalk walk;            /* every line, to the check's tally */
+    PeriodWalk latest;        /* the walk as its latest period opened */
     bool waitingFits;         /* the waiting group's first line fits the layout */
     uint64_t waitingNumber;
     size_t heldCount;
@@ -92,12 +92,6 @@ void hold_after_today(LogCheck* check, uint64_t number)
     after->numbers[after->count++] = number;
 }
 
-/* A new period of the walk: the lines held were of an earlier one. */
-void new_walk_period(LogCheck* check)
-{
-    check->afterToday.count = 0;
-}
-
 /* A line that keeps its date in the walk's latest period. */
 void dated_in_latest(LogCheck* check, uint64_t number, LineDate date, bool fits)
 {
@@ -114,85 +108,86 @@ void list_held(LogCheck* check)
 
 /* The waiting group settled by the rule: its first line, when taken as out
  * of order, listed before the rows held after it. */
-void settle_group(LogCheck* check, const RuleStep* step)
+void check_settle(void* context, GroupOutcome outcome)
 {
-    if (step->group == GROUP_NONE)
-        return;
-    if (takes_out_of_order(step) && check->waitingFits)
+    LogCheck* check = static_cast<LogCheck*>(context);
+    bool outOfOrder = outcome == GROUP_UNDATED || outcome == GROUP_NO_PERIOD;
+    if (outOfOrder && check->waitingFits)
         list_line(check, check->waitingNumber, LINE_OUT_OF_ORDER, LineDate{0, 0, false});
-    if (step->group == GROUP_DATED) {
-        if (step->groupStep == WALK_NEW_PERIOD)
-            new_walk_period(check);
-        if (check->waitingAfterToday)
-            hold_after_today(check, check->waitingNumber);
-    }
+    if (outcome == GROUP_DATED && check->waitingAfterToday)
+        hold_after_today(check, check->waitingNumber);
     list_held(check);
 }
 
-/* One line by the year rule and the layout. */
-void check_line(LogCheck* check, LineText text, bool longer, uint64_t number)
+/* A new period of the walk: the lines held were of an earlier one. */
+void check_open_period(void* context, const PeriodWalk* walk)
 {
-    LineFault fault = fits_plainly(text, longer) ? LINE_FITS : line_fault(text, longer);
-    LineDate date = read_line_date(text.bytes, text.length);
-    RuleStep step = year_rule_add(&check->rule, date);
-    settle_group(check, &step);
-    if (step.line == LINE_WAITS) {
+    LogCheck* check = static_cast<LogCheck*>(context);
+    check->afterToday.count = 0;
+    check->latest = *walk;
+}
+
+LineFault fault_of(LineText text, bool longer)
+{
+    return fits_plainly(text, longer) ? LINE_FITS : line_fault(text, longer);
+}
+
+/* One line by the layout, where the walk put it. */
+void check_line(void* context, Bucket bucket, const WalkLine* line)
+{
+    LogCheck* check = static_cast<LogCheck*>(context);
+    uint64_t number = ++check->lines;
+    LineFault fault = fault_of(line->text, line->longer);
+    bool joins = bucket == BUCKET_WAITING && line->periodMonth == 0;   /* not the group's first */
+    if (bucket == BUCKET_WAITING && !joins) {
         check->waitingFits = fault == LINE_FITS;
         check->waitingNumber = number;
-        check->waitingAfterToday = fault == LINE_FITS && is_after_today(date, check->period);
+        check->waitingAfterToday = fault == LINE_FITS && is_after_today(line->date, check->period);
     }
-    if (step.line == LINE_NEW_PERIOD)
-        new_walk_period(check);
-    if (step.line == LINE_NEW_PERIOD || step.line == LINE_SAME_PERIOD)
-        dated_in_latest(check, number, date, fault == LINE_FITS);
+    if (bucket == BUCKET_LATEST)
+        dated_in_latest(check, number, line->date, fault == LINE_FITS);
     if (fault == LINE_FITS)
         return;
-    if (step.line != LINE_JOINS || !check->waitingFits) {
-        list_line(check, number, fault, date);
+    if (!joins || !check->waitingFits) {
+        list_line(check, number, fault, line->date);
         return;
     }
     if (check->heldCount == HELD_ROWS)
         list_held(check);
-    check->held[check->heldCount++] = HeldRow{number, fault, date};
+    check->held[check->heldCount++] = HeldRow{number, fault, line->date};
 }
 
-/* The lines of a batch: where the rule takes a run of them into its latest
- * period at once (no group waits), only the layout is judged.  A line
- * after today ends such a run; where one begins the next, in the walk's
- * period, the run takes the lines after today too, and the date of each is
- * read to hold those as check_line does: taking them one at a time would
- * take most lines of that month in earlier years so. */
+/* A run of the walk's latest period: only the layout is judged, and, in
+ * the current period's month, each line's date, to hold those after today
+ * as check_line does: the walk's runs go on through them. */
+void check_run(void* context, const WalkRun* run)
+{
+    LogCheck* check = static_cast<LogCheck*>(context);
+    TodayLimit limit = today_limit(check->period);
+    bool datesMatter = run->bucket == BUCKET_LATEST && limit.startMonth != 0 && check->latest.month == limit.startMonth;
+    LongLineCursor cursor{run->longLines, 0};
+    for (size_t i = 0; i < run->count; i++) {
+        uint64_t number = ++check->lines;
+        LineText text = run->lines[i];
+        bool longer = is_long_line(&cursor, run->first + i);
+        bool fits = fits_plainly(text, longer);
+        LineFault fault = fits ? LINE_FITS : line_fault(text, longer);
+        if (datesMatter || fault != LINE_FITS) {
+            LineDate date = fits ? plain_line_date(text) : read_line_date(text.bytes, text.length);
+            if (datesMatter)
+                dated_in_latest(check, number, date, fault == LINE_FITS);
+            if (fault != LINE_FITS)
+                list_line(check, number, fault, date);
+        }
+    }
+}
+
+/* The lines of a batch, once the log is open and read from. */
 void take_checked_lines(void* context, const LineText* lines, size_t count)
 {
     LogCheck* check = static_cast<LogCheck*>(context);
     print_title(check);
-    LongLineCursor cursor{&check->longLines, 0};
-    TodayLimit limit = today_limit(check->period);
-    size_t i = 0;
-    while (i < count) {
-        size_t run = latest_period_run(&check->rule, lines + i, count - i, limit);
-        /* a line of a run is of the walk's period or undated */
-        bool datesMatter = run == 0 && limit.startMonth != 0 && check->rule.walk.month == limit.startMonth;
-        if (datesMatter)
-            run = latest_period_run(&check->rule, lines + i, count - i);
-        if (run == 0) {
-            check_line(check, lines[i], is_long_line(&cursor, i), check->lines + i + 1);
-            i++;
-            continue;
-        }
-        for (size_t end = i + run; i < end; i++) {
-            bool longer = is_long_line(&cursor, i);
-            bool fits = fits_plainly(lines[i], longer);
-            LineFault fault = fits ? LINE_FITS : line_fault(lines[i], longer);
-            if (datesMatter || fault != LINE_FITS) {
-                LineDate date = fits ? plain_line_date(lines[i]) : read_line_date(lines[i].bytes, lines[i].length);
-                dated_in_latest(check, check->lines + i + 1, date, fault == LINE_FITS);
-                if (fault != LINE_FITS)
-                    list_line(check, check->lines + i + 1, fault, date);
-            }
-        }
-    }
-    check->lines += count;
+    line_walk_take(&check->walk, lines, count);
 }
 
 /* The text of a format, cut as write_format cuts it. */
@@ -237,18 +232,18 @@ CheckOutcome run_check(LogList* logs, const AccountingPeriod* period)
     static LogCheck check;   /* the notes and held rows are too large for a small thread's stack */
     check = LogCheck{};
     check.period = period;
-    check.rule = year_rule_start(period->startDay);
-    if (!read_every_line_of(logs, KeptLineSink{take_checked_lines, &check, &check.longLines}))
+    line_walk_start(&check.walk, period->startDay);
+    line_walk_add_tally(&check.walk, Tally{&check, check_line, check_run, check_open_period, check_settle, nullptr});
+    if (!read_every_line_of(logs, KeptLineSink{take_checked_lines, &check, &check.walk.longLines}))
         return CHECK_FAILED;
     print_title(&check);
-    RuleStep last = year_rule_finish(&check.rule);
-    settle_group(&check, &last);
+    line_walk_finish(&check.walk);
     if (check.afterToday.outOfMemory) {
         platform_free(check.afterToday.numbers);
         write_out_of_memory();
         return CHECK_FAILED;
     }
-    if (walk_ends_in_current(&check.rule.walk, period)) {
+    if (walk_ends_in_current(&check.latest, period)) {
         for (size_t i = 0; i < check.afterToday.count; i++)
             list_line(&check, check.afterToday.numbers[i], LINE_AFTER_TODAY, LineDate{0, 0, false});
     }

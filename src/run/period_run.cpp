@@ -9,17 +9,11 @@
  */
 #include "period_log/read/log_load.h"
 #include "report/report.h"
+#include "run/run_plan.h"
 #include "views/views.h"
+#include "walk/line_walk.h"
 
 namespace {
-
-/* The chosen lines' days and nets, fed as the report's lines feed them. */
-void view_chosen_lines(DaysTally* days, NetsTally* nets, const LineText* lines, size_t count)
-{
-    ViewedLines viewed{nullptr, days, nets};
-    KeptLineSink sink = viewed_lines_sink(&viewed);
-    sink.take(sink.context, lines, count);
-}
 
 struct PeriodParts {
     const LastLines* lines;
@@ -49,48 +43,9 @@ void print_chosen(const AccountingPeriod* period, const RunOptions* options, con
                        &daysView);
     Figures netsTotal;
     uint64_t netCount = options->showNets ? nets_finish(parts->nets, &netsTotal) : 0;
-    if (options->jsonOutput) {
-        print_json_open(period, options, parts->lines, parts->totals, chosen);
-        print_logs_json(logs);
-        if (options->showHistory || options->showNetsByPeriod)
-            print_history_json(parts->history, parts->totals, chosen,
-                               options->showNetsByPeriod ? parts->netsByPeriod : nullptr);
-        if (options->showDays)
-            print_days_json(&daysView);
-        if (options->showNets)
-            print_nets_json(parts->nets->slots, netCount);
-        print_json_close(options);
-        return;
-    }
-    if (options->csvOutput) {
-        if (options->showHistory)
-            print_history_csv(parts->history, chosen);
-        if (options->showDays)
-            print_days_csv(&daysView);
-        if (options->showNets)
-            print_nets_csv(parts->nets->slots, netCount);
-        if (options->showNetsByPeriod)
-            print_nets_by_period_csv(parts->history, parts->netsByPeriod, chosen);
-        return;
-    }
-    if (options->showHistory) {
-        print_history(parts->history, parts->totals, chosen);
-        print_logs_read(logs);
-    }
-    PeriodDates dates = period_dates(period, chosen);
-    if (options->showDays)
-        print_days(&daysView, &dates);
-    if (options->showNets)
-        print_nets(parts->nets->slots, netCount, &netsTotal, options, parts->totals, &dates);
-    if (options->showNetsByPeriod)
-        print_nets_by_period(parts->history, parts->netsByPeriod, chosen);
-}
-
-/* The kept lines' lead (log_load.h): the year rule's view of the lines
- * dropped before them. */
-void lead_history(void* context, int periodMonth)
-{
-    year_rule_lead(&static_cast<History*>(context)->rule, periodMonth);
+    ViewsParts views{parts->lines,      parts->totals, parts->history, &daysView,
+                     parts->nets->rows.slots, netCount,      &netsTotal,     parts->netsByPeriod};
+    print_views(period, options, &views, chosen, logs);
 }
 
 /* History takes every line when it is shown.  Otherwise only the lines
@@ -103,13 +58,18 @@ void lead_history(void* context, int periodMonth)
 bool read_chosen(LogList* logs, const AccountingPeriod* period, const ChosenPeriod* chosen, History* history,
                  bool everyLine)
 {
-    if (everyLine)
-        return read_for_views(logs, period, history, KeptLineSink{nullptr, nullptr});
-    AccountingPeriod keyed = *period;
-    keyed.startMonth = static_cast<int16_t>(chosen->month);
-    if (!read_kept_lines_of(logs, &keyed, KeptLineSink{history_add_lines, history, nullptr, lead_history}))
-        return false;
-    return finish_read_history(history);
+    LineWalk walk;
+    line_walk_start(&walk, period->startDay);
+    line_walk_add_tally(&walk, history_tally(history));
+    bool read;
+    if (everyLine) {
+        read = read_for_views(logs, period, &walk, true);
+    } else {
+        AccountingPeriod keyed = *period;
+        keyed.startMonth = static_cast<int16_t>(chosen->month);
+        read = read_kept_lines_of(logs, &keyed, line_walk_sink(&walk));
+    }
+    return read && finish_read_history(&walk, history);
 }
 
 }  // namespace
@@ -123,7 +83,6 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
     chosen_lines_start(&lines, chosen, period, chosen_net(options));
     lines.wantsDays = options->showDays != 0;
     lines.wantsNets = options->showNets != 0;
-    lines.view = view_chosen_lines;
     history.chosen = &lines;
     bool everyPeriod = options->showHistory || options->showNetsByPeriod;
     history.walkOnly = !everyPeriod;
@@ -136,15 +95,11 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
     ok = ok && read_chosen(logs, period, chosen, &history, everyPeriod);
     if (ok && options->showNetsByPeriod)
         nets_by_period_finish(&netsByPeriod);
-    ChosenRun* run = ok ? chosen_lines_run(&lines, &history.rule.walk, period) : nullptr;
+    ChosenRun* run = ok ? chosen_lines_run(&lines, &history.walk, period) : nullptr;
     /* A log without the chosen period's lines: its tallies are empty. */
     ChosenRun none{};
-    if (ok && run == nullptr && !lines.outOfMemory) {
-        days_start(&none.tallies.days, period->startDay);
-        none.tallies.days.everyYear = true;
-        if (options->showNets && !nets_start(&none.tallies.nets, chosen_net(options)))
-            lines.outOfMemory = true;
-    }
+    if (ok && run == nullptr && !lines.outOfMemory && !run_tallies_start(&lines, &none.tallies))
+        lines.outOfMemory = true;
     if (ok && (lines.outOfMemory || netsByPeriod.outOfMemory)) {
         write_out_of_memory();
         ok = false;
@@ -156,13 +111,13 @@ bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions
          * and no note is owed. */
         UsageTotals totals = tallies->totals;
         totals.accesses = tallies->last.count;
-        days_settle(&tallies->days, run != nullptr ? run->nextMonth : 0);
+        run_tallies_finish(&lines, tallies, run != nullptr ? run->nextMonth : 0);
         settle_projection(period, &totals, chosen);
         PeriodParts parts{&tallies->last, &totals, &history, &tallies->days, &tallies->nets, &netsByPeriod};
         print_chosen(period, options, chosen, &parts, logs);
         *reportTotals = totals;
     }
-    nets_release(&none.tallies.nets);
+    run_tallies_release(&none.tallies);
     chosen_lines_release(&lines);
     history_release(&history);
     nets_by_period_release(&netsByPeriod);

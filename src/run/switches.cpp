@@ -183,6 +183,7 @@ const LongSwitch LONG_SWITCHES[] = {
     {"--check", &RunOptions::checkLog, nullptr, COMMAND_LINE_RUN, TEXT_HELP_CHECK},
     {"--as-given", &RunOptions::readAsGiven, nullptr, COMMAND_LINE_RUN, TEXT_HELP_AS_GIVEN},
     {"--oneline", &RunOptions::onelineOutput, nullptr, COMMAND_LINE_RUN, TEXT_HELP_ONELINE},
+    {"--watch", &RunOptions::watchLog, nullptr, COMMAND_LINE_RUN, TEXT_HELP_WATCH},
     {"--version", nullptr, nullptr, COMMAND_LINE_VERSION, TEXT_HELP_VERSION},
     {"--help", nullptr, nullptr, COMMAND_LINE_HELP, TEXT_HELP_HELP},
 };
@@ -217,7 +218,9 @@ const LongSwitch* find_long_switch(const char* argument, const char** value)
  * report's row or one view's rows, never the JSON object or --check's
  * list; a view added later is a row for each view it may not go with.
  * The one line of --oneline is the report's alone: no object, table or
- * view goes with it. */
+ * view goes with it.  --watch draws the report or a view again and again
+ * for a reader's eyes or a status bar: an object or a table for scripts
+ * is written once, and --check's list is of the log as it stands. */
 struct SwitchesApart {
     int16_t RunOptions::*first;
     int16_t RunOptions::*second;
@@ -248,6 +251,9 @@ const SwitchesApart SWITCHES_APART[] = {
     {&RunOptions::onelineOutput, &RunOptions::showNets, nullptr, TEXT_EXPLAIN_APART_AFTER},
     {&RunOptions::onelineOutput, &RunOptions::showNetsByPeriod, nullptr, TEXT_EXPLAIN_APART_AFTER},
     {&RunOptions::onelineOutput, &RunOptions::checkLog, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::watchLog, &RunOptions::checkLog, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::watchLog, &RunOptions::jsonOutput, nullptr, TEXT_EXPLAIN_APART_AFTER},
+    {&RunOptions::watchLog, &RunOptions::csvOutput, nullptr, TEXT_EXPLAIN_APART_AFTER},
 };
 
 /* The whole name of the long switch that sets flag. */

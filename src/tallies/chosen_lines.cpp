@@ -22,20 +22,15 @@ namespace {
 
 constexpr uint64_t FIRST_CAPACITY = 4;
 
-/* Empty tallies; false when memory for the nets ran out. */
-bool tallies_start(const ChosenLines* lines, RunTallies* tallies)
+/* The run's walk told of its own days and nets: the tallies move and are
+ * copied, the walk with them. */
+void attach_views(const ChosenLines* lines, RunTallies* tallies)
 {
-    *tallies = RunTallies{};
-    if (lines->wantsDays) {
-        days_start(&tallies->days, lines->startDay);
-        tallies->days.everyYear = true;   /* every line it is given is the period's */
-    }
-    return !lines->wantsNets || nets_start(&tallies->nets, lines->net);
-}
-
-void tallies_release(RunTallies* tallies)
-{
-    nets_release(&tallies->nets);
+    tallies->walk.kept.count = 0;
+    if (lines->wantsDays)
+        line_walk_add_kept_tally(&tallies->walk, days_tally(&tallies->days));
+    if (lines->wantsNets)
+        line_walk_add_kept_tally(&tallies->walk, nets_tally(&tallies->nets));
 }
 
 /* A copy to go on apart; false when memory for the nets ran out. */
@@ -51,9 +46,10 @@ void tallies_add(ChosenLines* lines, RunTallies* tallies, const LineText* texts,
     RunningTotals running{lines->net, &tallies->totals};
     add_kept_lines(&running, texts, count);
     last_lines_add(&tallies->last, texts, count);
-    if (lines->wantsDays || lines->wantsNets)
-        lines->view(lines->wantsDays ? &tallies->days : nullptr, lines->wantsNets ? &tallies->nets : nullptr,
-                    texts, count);
+    if (lines->wantsDays || lines->wantsNets) {
+        attach_views(lines, tallies);
+        line_walk_take(&tallies->walk, texts, count);
+    }
     if (tallies->nets.outOfMemory)
         lines->outOfMemory = true;
 }
@@ -63,7 +59,7 @@ void tallies_add(ChosenLines* lines, RunTallies* tallies, const LineText* texts,
 void drop_passed_runs(ChosenLines* lines, int64_t yearsOnNow)
 {
     while (lines->first < lines->count && yearsOnNow - lines->runs[lines->first].yearsOn > lines->yearsBackMost) {
-        tallies_release(&lines->runs[lines->first].tallies);
+        run_tallies_release(&lines->runs[lines->first].tallies);
         lines->first++;
     }
 }
@@ -81,7 +77,7 @@ bool add_run(ChosenLines* lines, int64_t yearsOn, RunTallies* tallies)
         lines->first = 0;
     }
     if (!platform_room_for(&lines->runs, lines->count, &lines->capacity, FIRST_CAPACITY)) {
-        tallies_release(tallies);
+        run_tallies_release(tallies);
         return false;
     }
     ChosenRun* run = &lines->runs[lines->count++];
@@ -127,8 +123,8 @@ void note_next_month(ChosenLines* lines, const PeriodWalk* walk)
 void drop_waiting(ChosenLines* lines)
 {
     if (lines->waitingOnLast)
-        tallies_release(&lines->onLast);
-    tallies_release(&lines->alone);
+        run_tallies_release(&lines->onLast);
+    run_tallies_release(&lines->alone);
     lines->waitingLines = 0;
     lines->waitingOnLast = false;
 }
@@ -136,7 +132,7 @@ void drop_waiting(ChosenLines* lines)
 /* The waiting group's first line: its tallies, both ways. */
 bool open_waiting(ChosenLines* lines)
 {
-    if (!tallies_start(lines, &lines->alone))
+    if (!run_tallies_start(lines, &lines->alone))
         return false;
     lines->waitingOnLast = has_live_run(lines);
     if (lines->waitingOnLast && !tallies_copy(lines, &lines->runs[lines->count - 1].tallies, &lines->onLast)) {
@@ -147,6 +143,28 @@ bool open_waiting(ChosenLines* lines)
 }
 
 }  // namespace
+
+bool run_tallies_start(const ChosenLines* lines, RunTallies* tallies)
+{
+    *tallies = RunTallies{};
+    line_walk_start(&tallies->walk, lines->startDay);
+    if (lines->wantsDays) {
+        days_start(&tallies->days, lines->startDay);
+        tallies->days.everyYear = true;   /* every line it is given is the period's */
+    }
+    return !lines->wantsNets || nets_start(&tallies->nets, lines->net);
+}
+
+void run_tallies_finish(const ChosenLines* lines, RunTallies* tallies, int nextMonth)
+{
+    attach_views(lines, tallies);
+    line_walk_finish(&tallies->walk, nextMonth);
+}
+
+void run_tallies_release(RunTallies* tallies)
+{
+    nets_release(&tallies->nets);
+}
 
 void chosen_lines_start(ChosenLines* lines, const ChosenPeriod* chosen, const AccountingPeriod* period,
                         NetNames net)
@@ -167,9 +185,9 @@ void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, const LineTex
     ChosenRun* run = latest_run(lines, walk);
     if (run == nullptr) {
         RunTallies fresh;
-        run = tallies_start(lines, &fresh) ? new_run(lines, walk, &fresh) : nullptr;
+        run = run_tallies_start(lines, &fresh) ? new_run(lines, walk, &fresh) : nullptr;
         if (run == nullptr) {
-            tallies_release(&fresh);
+            run_tallies_release(&fresh);
             lines->outOfMemory = true;
             return;
         }
@@ -177,12 +195,12 @@ void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, const LineTex
     tallies_add(lines, &run->tallies, texts, count);
 }
 
-void chosen_lines_wait(ChosenLines* lines, const YearRule* rule, LineText text)
+void chosen_lines_wait(ChosenLines* lines, const PeriodWalk* walk, LineDate waitingDate, LineText text)
 {
     /* The group goes to the walk's latest period or begins one of its
      * first line's month: tallied only when either is the chosen month. */
-    int own = line_period_month(rule->waitingDate, rule->walk.startDay);
-    if (lines->outOfMemory || (rule->walk.month != lines->chosen->month && own != lines->chosen->month))
+    int own = line_period_month(waitingDate, walk->startDay);
+    if (lines->outOfMemory || (walk->month != lines->chosen->month && own != lines->chosen->month))
         return;
     if (lines->waitingLines == 0 && !open_waiting(lines)) {
         drop_waiting(lines);
@@ -209,7 +227,7 @@ void chosen_lines_settle(ChosenLines* lines, const PeriodWalk* walk, bool inPeri
     ChosenRun* latest = latest_run(lines, walk);
     if (latest != nullptr && lines->waitingOnLast) {
         /* the latest run goes on with the group's lines at its end */
-        tallies_release(&latest->tallies);
+        run_tallies_release(&latest->tallies);
         latest->tallies = lines->onLast;
         lines->waitingOnLast = false;
     } else if (new_run(lines, walk, &lines->alone) == nullptr) {
@@ -230,7 +248,7 @@ ChosenRun* chosen_lines_run(ChosenLines* lines, const PeriodWalk* walk, const Ac
 void chosen_lines_release(ChosenLines* lines)
 {
     for (uint64_t i = lines->first; i < lines->count; i++)
-        tallies_release(&lines->runs[i].tallies);
+        run_tallies_release(&lines->runs[i].tallies);
     drop_waiting(lines);
     platform_free(lines->runs);
     *lines = ChosenLines{};

@@ -26,6 +26,7 @@
 #include "tallies/days.h"
 #include "tallies/last_lines.h"
 #include "tallies/nets.h"
+#include "walk/line_walk.h"
 
 /* What a run tallies of its lines as they pass. */
 struct RunTallies {
@@ -33,6 +34,7 @@ struct RunTallies {
     LastLines last;       /* how many lines, and the last ten */
     DaysTally days;       /* when the days are asked for */
     NetsTally nets;       /* when the nets are asked for */
+    LineWalk walk;        /* the run's lines to the days and the nets, told of them anew each time */
 };
 
 struct ChosenRun {
@@ -41,17 +43,12 @@ struct ChosenRun {
     int nextMonth;        /* the month of the period after it (its first line's as written); 0: none yet */
 };
 
-/* Feeds lines to the days and the nets (either may be null) as the
- * report's lines feed them. */
-using ViewLines = void (*)(DaysTally* days, NetsTally* nets, const LineText* lines, size_t count);
-
 struct ChosenLines {
     const ChosenPeriod* chosen;
     NetNames net;            /* the net whose figures the sums hold too */
     uint16_t startDay;
     bool wantsDays;
     bool wantsNets;
-    ViewLines view;          /* set where either is wanted */
     int64_t yearsBackMost;   /* year ends that can lie between the chosen period and the last line */
     ChosenRun* runs;         /* oldest first; those from first to count live */
     uint64_t first;
@@ -67,8 +64,8 @@ struct ChosenLines {
     bool outOfMemory;
 };
 
-/* Starts the tallies; the days and the nets are tallied where view is
- * set and they are wanted. */
+/* Starts the tallies; the days and the nets are tallied where they are
+ * wanted. */
 void chosen_lines_start(ChosenLines* lines, const ChosenPeriod* chosen, const AccountingPeriod* period,
                         NetNames net);
 
@@ -87,8 +84,19 @@ void chosen_lines_take(ChosenLines* lines, const PeriodWalk* walk, const LineTex
  * when the log holds none of its lines. */
 ChosenRun* chosen_lines_run(ChosenLines* lines, const PeriodWalk* walk, const AccountingPeriod* period);
 
-/* One line of the group that waits for rule (year_walk.h). */
-void chosen_lines_wait(ChosenLines* lines, const YearRule* rule, LineText text);
+/* One line of the group that waits for the year rule (year_walk.h), whose
+ * first line is of waitingDate, while walk's latest period is as given. */
+void chosen_lines_wait(ChosenLines* lines, const PeriodWalk* walk, LineDate waitingDate, LineText text);
+
+/* Empty tallies of a run (for a log without the chosen period's lines);
+ * false when memory for the nets ran out. */
+bool run_tallies_start(const ChosenLines* lines, RunTallies* tallies);
+
+/* Once the last line is in: the run's days and nets settled, as if a dated
+ * line of period month nextMonth followed (0: none). */
+void run_tallies_finish(const ChosenLines* lines, RunTallies* tallies, int nextMonth);
+
+void run_tallies_release(RunTallies* tallies);
 
 /* The waiting group, settled: into the period that walk's latest step
  * names when inPeriod is set, else into none. */

@@ -4,6 +4,7 @@
 #include "tallies/days.h"
 
 #include "period_log/calendar/period_span.h"
+#include "period_log/year_walk/period_runs.h"
 
 namespace {
 
@@ -32,32 +33,95 @@ bool cell_date(int64_t year, int month, int side, int day, CalendarDay* date)
     return true;
 }
 
-}  // namespace
-
-void days_start(DaysTally* tally, uint16_t startDay)
+/* Adds lines of that date, dated in the latest period, to its day. */
+void add_to_day(DaysTally* tally, LineDate date, const Figures* figures)
 {
-    *tally = DaysTally{};
-    tally->rule = year_rule_start(startDay);
+    int side = date.month == tally->latestMonth ? START_MONTH_SIDE : NEXT_MONTH_SIDE;
+    Figures* cell = &tally->held[side][date.day];
+    if (tally->heldPeriod[side][date.day] != tally->periodNumber) {
+        *cell = Figures{};
+        tally->heldPeriod[side][date.day] = tally->periodNumber;
+    }
+    add_figures(cell, figures);
+    add_figures(&tally->heldTotal, figures);
 }
 
-void days_add_line(DaysTally* tally, LineText text)
+/* Whether the lines of the latest period (or of none) can be shown. */
+bool shown(const DaysTally* tally)
 {
-    days_add_read_line(tally, read_line_date(text.bytes, text.length),
-                       LineFigures{parse_fee(text), parse_duration(text)});
+    return tally->everyYear || tally->targetMonth == 0 || tally->latestMonth == tally->targetMonth;
 }
 
-namespace {
-
-void settle_waiting(DaysTally* tally, const RuleStep* step)
+void days_add_line(void* context, Bucket bucket, const WalkLine* line)
 {
-    if (step->group == GROUP_NONE)
+    DaysTally* tally = static_cast<DaysTally*>(context);
+    if (bucket != BUCKET_WAITING && !shown(tally))
         return;
-    if (step->group == GROUP_DATED && step->groupStep == WALK_NEW_PERIOD)
-        let_go_of_held(tally);
+    Figures figures{};
+    add_read_figures(&figures, line->figures);
+    switch (bucket) {
+    case BUCKET_WAITING:
+        /* The group's first line is its one dated line. */
+        if (line->periodMonth != 0) {
+            tally->waitingDate = line->date;
+            tally->waitingFirst = figures;
+        } else {
+            add_figures(&tally->waitingRest, &figures);
+        }
+        return;
+    case BUCKET_NONE:
+        add_figures(&tally->earlier, &figures);
+        return;
+    case BUCKET_LATEST:
+        if (line->periodMonth == 0)
+            add_figures(&tally->others, &figures);
+        else
+            add_to_day(tally, line->date, &figures);
+        return;
+    }
+}
+
+/* A run of the latest period, a run of one day's lines at a time: the
+ * day is the cell's key, found by run_length as by line_in_run. */
+void days_add_run(void* context, const WalkRun* run)
+{
+    DaysTally* tally = static_cast<DaysTally*>(context);
+    if (!shown(tally))
+        return;
+    size_t i = 0;
+    while (i < run->count) {
+        LineText first = run->lines[i];
+        LineDate date = read_line_date(first.bytes, first.length);
+        if (line_period_month(date, tally->startDay) == 0) {
+            Figures undated = run_figures(run->lines + i, 1);
+            add_figures(&tally->others, &undated);
+            i++;
+            continue;
+        }
+        RunRule day{tally->startDay, tally->latestMonth, false, date.month, date.day, nullptr};
+        size_t length = run_length(run->lines + i, run->count - i, &day);
+        if (length == 0)
+            length = 1;   /* of a shape the fast loop leaves to the plain one: the same day */
+        Figures sums = run_figures(run->lines + i, length);
+        add_to_day(tally, date, &sums);
+        i += length;
+    }
+}
+
+void days_open_period(void* context, const PeriodWalk* walk)
+{
+    DaysTally* tally = static_cast<DaysTally*>(context);
+    let_go_of_held(tally);
+    tally->latestMonth = walk->month;
+}
+
+void days_settle(void* context, GroupOutcome outcome)
+{
+    DaysTally* tally = static_cast<DaysTally*>(context);
     /* Before the first period: lines of none. */
-    Figures* undated = step->group == GROUP_NO_PERIOD ? &tally->earlier : &tally->others;
-    if (step->group == GROUP_DATED)
-        days_add_run(tally, tally->waitingDate, &tally->waitingFirst);
+    Figures* undated = outcome == GROUP_NO_PERIOD ? &tally->earlier : &tally->others;
+    if (outcome == GROUP_DATED)
+        add_to_day(tally, tally->waitingDate, &tally->waitingFirst);
     else
         add_figures(undated, &tally->waitingFirst);
     add_figures(undated, &tally->waitingRest);
@@ -66,65 +130,19 @@ void settle_waiting(DaysTally* tally, const RuleStep* step)
 
 }  // namespace
 
-void days_add_read_line(DaysTally* tally, LineDate date, LineFigures line)
+void days_start(DaysTally* tally, uint16_t startDay)
 {
-    RuleStep step = year_rule_add(&tally->rule, date);
-    settle_waiting(tally, &step);
-    Figures lineFigures{};
-    add_read_figures(&lineFigures, line);
-    switch (step.line) {
-    case LINE_WAITS:
-        tally->waitingDate = date;
-        tally->waitingFirst = lineFigures;
-        return;
-    case LINE_JOINS:
-        add_figures(&tally->waitingRest, &lineFigures);
-        return;
-    case LINE_NEW_PERIOD:
-        let_go_of_held(tally);
-        break;
-    case LINE_NO_PERIOD:
-    case LINE_SAME_PERIOD:
-        break;
-    }
-    if (step.line == LINE_NO_PERIOD) {
-        add_figures(&tally->earlier, &lineFigures);
-        return;
-    }
-    if (line_period_month(date, tally->rule.walk.startDay) == 0) {
-        add_figures(&tally->others, &lineFigures);
-        return;
-    }
-    days_add_run(tally, date, &lineFigures);
+    *tally = DaysTally{};
+    tally->startDay = startDay;
 }
 
-bool days_takes_run(const DaysTally* tally, LineDate date, RunRule* rule)
+Tally days_tally(DaysTally* tally)
 {
-    *rule = RunRule{tally->rule.walk.startDay, tally->rule.walk.month, false, date.month, date.day, nullptr};
-    return year_rule_runs_in_latest(&tally->rule) && line_in_run(date, rule);
+    return Tally{tally, days_add_line, days_add_run, days_open_period, days_settle, nullptr};
 }
 
-void days_add_run(DaysTally* tally, LineDate date, const Figures* run)
+void days_finish(const DaysTally* tally, const AccountingPeriod* period, DaysView* view)
 {
-    int side = date.month == tally->rule.walk.month ? START_MONTH_SIDE : NEXT_MONTH_SIDE;
-    Figures* cell = &tally->held[side][date.day];
-    if (tally->heldPeriod[side][date.day] != tally->periodNumber) {
-        *cell = Figures{};
-        tally->heldPeriod[side][date.day] = tally->periodNumber;
-    }
-    add_figures(cell, run);
-    add_figures(&tally->heldTotal, run);
-}
-
-void days_settle(DaysTally* tally, int nextMonth)
-{
-    RuleStep step = year_rule_finish_before(&tally->rule, nextMonth);
-    settle_waiting(tally, &step);
-}
-
-void days_finish(DaysTally* tally, const AccountingPeriod* period, DaysView* view)
-{
-    days_settle(tally, 0);
     int64_t year = current_period_year(period);
     days_finish_period(tally, year, period->startMonth,
                        period_first_day(year, period->startMonth, period->startDay), today_date(period), true, view);
@@ -143,7 +161,7 @@ void days_finish_period(const DaysTally* tally, int64_t year, int month, Calenda
     view->todayIndex = endsToday ? view->dayCount - 1 : -1;
     /* The lines of other periods are the other dates' only with
      * --every-year; the latest period's when it is not this one. */
-    bool ofThisPeriod = tally->rule.walk.month != 0 && tally->rule.walk.month == month;
+    bool ofThisPeriod = tally->latestMonth != 0 && tally->latestMonth == month;
     view->otherDates = tally->everyYear ? tally->earlier : Figures{};
     if (!ofThisPeriod) {
         if (tally->everyYear) {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "period_log/year_walk/period_runs.h"
 #include "platform.h"
 
 namespace {
@@ -17,7 +16,7 @@ bool add_period(History* history)
 {
     if (!platform_room_for(&history->periods, history->count, &history->capacity, FIRST_CAPACITY))
         return false;
-    history->periods[history->count++] = HistoryPeriod{history->rule.walk.yearsOn, history->rule.walk.month, Figures{}};
+    history->periods[history->count++] = HistoryPeriod{history->walk.yearsOn, history->walk.month, Figures{}};
     return true;
 }
 
@@ -27,140 +26,104 @@ void history_start(History* history, const AccountingPeriod* period)
 {
     *history = History{};
     history->period = period;
-    history->rule = year_rule_start(period->startDay);
-}
-
-void history_add_line(History* history, LineText text)
-{
-    LineFigures figures = history->walkOnly ? LineFigures{0, 0} : LineFigures{parse_fee(text), parse_duration(text)};
-    RuleStep step = history_add_read_line(history, read_line_date(text.bytes, text.length), figures);
-    if (history->nets != nullptr)
-        nets_by_period_add(history->nets, step, history->count, text, figures);
-    if (history->chosen == nullptr)
-        return;
-    if (step.group != GROUP_NONE)
-        chosen_lines_settle(history->chosen, &history->rule.walk, step.group != GROUP_NO_PERIOD);
-    if (step.line == LINE_WAITS || step.line == LINE_JOINS)
-        chosen_lines_wait(history->chosen, &history->rule, text);
-    else if (step.line != LINE_NO_PERIOD)
-        chosen_lines_take(history->chosen, &history->rule.walk, &text, 1);
+    history->walk = period_walk_start(period->startDay);
 }
 
 namespace {
 
-/* How many of the lines go on in the latest period with no step but their
- * sums: the walk stays, and the report has begun or none of them begins
- * it. */
-size_t run_in_latest_period(const History* history, const LineText* lines, size_t count)
+/* The latest period's figures; null when memory ran out. */
+Figures* latest_figures(History* history)
 {
-    if (history->count == 0 || history->outOfMemory || !year_rule_runs_in_latest(&history->rule))
-        return 0;
-    RunRule rule{history->rule.walk.startDay, history->rule.walk.month, true, 0, 0,
-                 history->reportBegun ? nullptr : history->period};
-    return run_length(lines, count, &rule);
+    return history->outOfMemory || history->count == 0 ? nullptr : &history->periods[history->count - 1].figures;
 }
 
-}  // namespace
+/* The periods' own figures are summed unless the nets' cells sum them
+ * (history_finish) or only the walk and the chosen lines are wanted. */
+bool sums_itself(const History* history)
+{
+    return history->nets == nullptr && !history->walkOnly;
+}
 
-void history_add_lines(void* context, const LineText* lines, size_t count)
+void history_add_line(void* context, Bucket bucket, const WalkLine* line)
 {
     History* history = static_cast<History*>(context);
-    history_add_lines_until_report(history, lines, count, false);
-}
-
-size_t history_add_lines_until_report(History* history, const LineText* lines, size_t count, bool stop)
-{
-    size_t i = 0;
-    while (i < count && !(stop && history->reportBegun)) {
-        size_t run = run_in_latest_period(history, lines + i, count - i);
-        if (run == 0) {
-            history_add_line(history, lines[i++]);
-            continue;
-        }
-        /* The nets read the run's figures line by line, and history's
-         * sums are theirs (history_finish): not read again. */
-        if (history->nets != nullptr) {
-            nets_by_period_add_run(history->nets, history->count, lines + i, run);
-        } else if (!history->walkOnly) {
-            Figures sums = run_figures(lines + i, run);
-            add_figures(&history->periods[history->count - 1].figures, &sums);
-        }
-        chosen_lines_take(history->chosen, &history->rule.walk, lines + i, run);
-        i += run;
+    if (bucket == BUCKET_NONE || history->outOfMemory)
+        return;
+    LineText text = line->text;
+    LineFigures figures = history->walkOnly ? LineFigures{0, 0} : line->figures;
+    if (bucket == BUCKET_WAITING) {
+        /* The group's first line is its one dated line. */
+        if (line->periodMonth != 0)
+            history->waitingDate = line->date;
+        add_read_figures(&history->waiting, figures);
+        if (history->nets != nullptr)
+            nets_by_period_add(history->nets, RuleStep{GROUP_NONE, WALK_SAME_PERIOD, LINE_WAITS}, history->count, text,
+                               figures);
+        if (history->chosen != nullptr)
+            chosen_lines_wait(history->chosen, &history->walk, history->waitingDate, text);
+        return;
     }
-    return i;
+    Figures* to = latest_figures(history);
+    if (to == nullptr)
+        return;
+    add_read_figures(to, figures);
+    if (history->nets != nullptr)
+        nets_by_period_add(history->nets, RuleStep{GROUP_NONE, WALK_SAME_PERIOD, LINE_SAME_PERIOD}, history->count,
+                           text, figures);
+    chosen_lines_take(history->chosen, &history->walk, &text, 1);
 }
 
-namespace {
-
-/* The latest period's figures, with a new period first when step begins
- * one; null when memory ran out. */
-Figures* period_figures(History* history, WalkStep step)
+void history_add_run(void* context, const WalkRun* run)
 {
-    if (history->outOfMemory)
-        return nullptr;
-    if (step == WALK_NEW_PERIOD && !add_period(history)) {
+    History* history = static_cast<History*>(context);
+    if (history->outOfMemory || run->bucket == BUCKET_NONE)
+        return;
+    /* The nets read the run's figures line by line, and history's sums
+     * are theirs (history_finish): not read again. */
+    if (history->nets != nullptr) {
+        nets_by_period_add_run(history->nets, history->count, run->lines, run->count);
+    } else if (sums_itself(history) && latest_figures(history) != nullptr) {
+        add_figures(latest_figures(history), &run->sums);
+    }
+    chosen_lines_take(history->chosen, &history->walk, run->lines, run->count);
+}
+
+void history_open_period(void* context, const PeriodWalk* walk)
+{
+    History* history = static_cast<History*>(context);
+    history->walk = *walk;
+    if (!history->outOfMemory && !add_period(history))
         history->outOfMemory = true;
-        return nullptr;
-    }
-    return &history->periods[history->count - 1].figures;
 }
 
-void settle_waiting(History* history, const RuleStep* step)
+void history_settle(void* context, GroupOutcome outcome)
 {
-    if (step->group == GROUP_NONE)
-        return;
-    if (step->group == GROUP_NO_PERIOD) {
-        history->waiting = Figures{};
-        return;
-    }
-    Figures* to = period_figures(history, step->group == GROUP_DATED ? step->groupStep : WALK_SAME_PERIOD);
-    if (to != nullptr)
-        add_figures(to, &history->waiting);
+    History* history = static_cast<History*>(context);
+    if (outcome != GROUP_NO_PERIOD && latest_figures(history) != nullptr)
+        add_figures(latest_figures(history), &history->waiting);
     history->waiting = Figures{};
+    if (history->nets != nullptr)
+        nets_by_period_settle(history->nets, outcome, history->count);
+    if (history->chosen != nullptr)
+        chosen_lines_settle(history->chosen, &history->walk, outcome != GROUP_NO_PERIOD);
 }
 
 }  // namespace
 
-RuleStep history_add_read_line(History* history, LineDate date, LineFigures line)
+Tally history_tally(History* history)
 {
-    if (!history->reportBegun) {
-        history->reportBegun = is_in_period(history->period, date.month, date.day);
-        if (history->reportBegun)
-            history->reportLead = history->rule.writtenMonth;   /* before this line is taken */
-    }
-
-    RuleStep step = year_rule_add(&history->rule, date);
-    settle_waiting(history, &step);
-    if (step.line == LINE_NO_PERIOD || history->outOfMemory) {
-        step.line = LINE_NO_PERIOD;
-        return step;
-    }
-    if (step.line == LINE_WAITS || step.line == LINE_JOINS) {
-        add_read_figures(&history->waiting, line);
-        return step;
-    }
-    Figures* to = period_figures(history, step.line == LINE_NEW_PERIOD ? WALK_NEW_PERIOD : WALK_SAME_PERIOD);
-    if (to == nullptr)
-        step.line = LINE_NO_PERIOD;
-    else
-        add_read_figures(to, line);
-    return step;
+    return Tally{history, history_add_line, history_add_run, history_open_period, history_settle, nullptr,
+                 sums_itself(history)};
 }
 
 void history_finish(History* history)
 {
-    RuleStep step = year_rule_finish(&history->rule);
-    settle_waiting(history, &step);
-    if (history->nets != nullptr) {
-        nets_by_period_settle(history->nets, step.group, history->count);
-        /* Each of the nets' cells takes every line history takes: the
-         * periods' sums are the sums of their cells, runs and all. */
-        for (uint64_t p = 0; p < history->count && !history->nets->outOfMemory; p++)
-            history->periods[p].figures = period_sums(history->nets, p);
-    }
-    if (history->chosen != nullptr && step.group != GROUP_NONE)
-        chosen_lines_settle(history->chosen, &history->rule.walk, step.group != GROUP_NO_PERIOD);
+    if (history->nets == nullptr)
+        return;
+    /* Each of the nets' cells takes every line history takes: the
+     * periods' sums are the sums of their cells, runs and all. */
+    for (uint64_t p = 0; p < history->count && !history->nets->outOfMemory; p++)
+        history->periods[p].figures = period_sums(history->nets, p);
 }
 
 void history_release(History* history)
@@ -172,7 +135,7 @@ void history_release(History* history)
 
 bool history_has_current(const History* history)
 {
-    return history->count > 0 && walk_ends_in_current(&history->rule.walk, history->period);
+    return history->count > 0 && walk_ends_in_current(&history->walk, history->period);
 }
 
 int64_t periods_from(const HistoryPeriod* from, const HistoryPeriod* to)
@@ -193,7 +156,7 @@ HistoryPeriod history_chosen_period(const History* history, const ChosenPeriod* 
 {
     /* Years and year ends go together: the chosen year is as many year
      * ends before the last line's period as years. */
-    const PeriodWalk* walk = &history->rule.walk;
+    const PeriodWalk* walk = &history->walk;
     int64_t lastYear = year_of_walk(walk, history->period, walk->yearsOn);
     return HistoryPeriod{walk->yearsOn - (lastYear - chosen->year), chosen->month, Figures{}};
 }
@@ -203,6 +166,6 @@ HistoryPeriod history_current_period(const History* history)
     if (history_has_current(history))
         return history->periods[history->count - 1];
     int month = history->period->startMonth;
-    int64_t yearsOn = history->rule.walk.yearsOn + (history->rule.walk.month > month ? 1 : 0);
+    int64_t yearsOn = history->walk.yearsOn + (history->walk.month > month ? 1 : 0);
     return HistoryPeriod{yearsOn, month, Figures{}};
 }

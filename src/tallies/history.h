@@ -12,6 +12,7 @@
 #include "accounting_period.h"
 #include "period_log/read/log_line.h"
 #include "period_log/year_walk/year_walk.h"
+#include "walk/tally.h"
 #include "totals/figures.h"
 #include "period_log/calendar/calendar.h"
 #include "tallies/chosen_lines.h"
@@ -25,13 +26,12 @@ struct HistoryPeriod {
 
 struct History {
     const AccountingPeriod* period;
-    YearRule rule;
+    PeriodWalk walk;          /* the walk as its latest period opened: at the end, as of the last line */
     Figures waiting;          /* the group that waits for the rule */
+    LineDate waitingDate;     /* the date of its first line */
     HistoryPeriod* periods;   /* oldest first */
     uint64_t count;
     uint64_t capacity;
-    bool reportBegun;         /* a line has passed the report's period test */
-    int reportLead;           /* then: the period month as written of the last dated line before it */
     ChosenLines* chosen;      /* with --period: takes every line added to a period; else null */
     NetsByPeriod* nets;       /* with --nets-by-period: each line's net in its period, and the sums; else null */
     bool walkOnly;            /* the periods' figures are not wanted, only the walk and the chosen lines */
@@ -40,27 +40,14 @@ struct History {
 
 void history_start(History* history, const AccountingPeriod* period);
 
-/* One line of the log, every line in file order: the step that a faster
- * way of reading the log must agree with. */
-void history_add_line(History* history, LineText text);
+/* History's tally (tally.h), told of every line of the log, or of every
+ * line from the first one that can be of the chosen period's month; made
+ * once nets and walkOnly are set. */
+Tally history_tally(History* history);
 
-/* The same, for a line whose date and figures are already read: what the
- * year rule did with it and the group before it (LINE_NO_PERIOD also when
- * memory ran out). */
-RuleStep history_add_read_line(History* history, LineDate date, LineFigures line);
-
-/* After the last line: settles the group that waits for the rule. */
+/* After the walk is finished (line_walk_finish): the periods' sums from
+ * the nets' cells, when those took the lines. */
 void history_finish(History* history);
-
-/* history_add_line for each of count lines: the sink through which reading
- * the log feeds history.  A run of lines that stays in the latest period
- * is summed at once (run_length, period_runs.h, and run_figures). */
-void history_add_lines(void* history, const LineText* lines, size_t count);
-
-/* The same, but when stop is set, only up to and including the line that
- * passes the report's test first (a run never holds it); gives how many
- * lines it took. */
-size_t history_add_lines_until_report(History* history, const LineText* lines, size_t count, bool stop);
 
 void history_release(History* history);
 

@@ -20,3 +20,25 @@ void last_lines_add(void* lastLines, const LineText* lines, size_t count)
         text[end] = '\0';
     }
 }
+
+namespace {
+
+void last_lines_add_line(void* context, Bucket, const WalkLine* line)
+{
+    last_lines_add(context, &line->text, 1);
+}
+
+void last_lines_add_run(void* context, const WalkRun* run)
+{
+    last_lines_add(context, run->lines, run->count);
+}
+
+void last_lines_open(void*, const PeriodWalk*) {}
+void last_lines_settle(void*, GroupOutcome) {}
+
+}  // namespace
+
+Tally last_lines_tally(LastLines* lines)
+{
+    return Tally{lines, last_lines_add_line, last_lines_add_run, last_lines_open, last_lines_settle, nullptr};
+}

@@ -11,6 +11,7 @@
 
 #include "log_record.h"
 #include "period_log/read/log_line.h"
+#include "walk/tally.h"
 
 /* The last-ten list holds the last lines kept, this many at most. */
 constexpr uint64_t LAST_TEN = 10;
@@ -31,5 +32,9 @@ struct LastLines {
 
 /* A sink for the report's lines, in file order, into a zeroed LastLines. */
 void last_lines_add(void* lastLines, const LineText* lines, size_t count);
+
+/* The same as a tally of the walk's kept lines (tally.h), whatever their
+ * periods. */
+Tally last_lines_tally(LastLines* lines);
 
 #endif

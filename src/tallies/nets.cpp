@@ -101,19 +101,6 @@ NetRow* row_of(NetTable* table, LineText name, bool chosen, uint64_t period)
     return row;
 }
 
-/* The rows of the tally as a table, and back. */
-NetTable rows_of(const NetsTally* tally)
-{
-    return NetTable{tally->slots, tally->slotCount, tally->used};
-}
-
-void set_rows(NetsTally* tally, const NetTable* table)
-{
-    tally->slots = table->slots;
-    tally->slotCount = table->slotCount;
-    tally->used = table->used;
-}
-
 /* Adds figures to the row of the name in the tally's latest period. */
 void add_to_row(NetsTally* tally, NetTable* table, LineText name, bool chosen, const Figures* figures)
 {
@@ -126,22 +113,25 @@ void add_to_row(NetsTally* tally, NetTable* table, LineText name, bool chosen, c
 
 constexpr uint64_t WAITING_SLOTS = 16;   /* a group is a line or a few, as a rule */
 
+/* Whether the lines of the latest period can be counted: those of a
+ * period of another month than the one that counts never are. */
+bool counts_latest(const NetsTally* tally)
+{
+    return tally->everyLine || tally->latestMonth == tally->targetMonth;
+}
+
 /* The waiting group's rows into the latest period's, or into none. */
-void settle_waiting(NetsTally* tally, GroupOutcome group, WalkStep step)
+void settle_waiting(NetsTally* tally, GroupOutcome group)
 {
     NetTable* waiting = &tally->waiting;
     if (group == GROUP_NONE || waiting->used == 0)
         return;
-    bool counted = group != GROUP_NO_PERIOD || tally->everyLine;
-    if (!tally->everyLine && group == GROUP_DATED && step == WALK_NEW_PERIOD)
-        tally->period++;
-    NetTable rows = rows_of(tally);
+    bool counted = tally->everyLine || (group != GROUP_NO_PERIOD && counts_latest(tally));
     for (uint64_t i = 0; counted && i < waiting->slotCount; i++) {
         const NetRow* row = &waiting->slots[i];
         if (row->figures.accesses != 0)
-            add_to_row(tally, &rows, LineText{row->name, row->length}, row->chosen, &row->figures);
+            add_to_row(tally, &tally->rows, LineText{row->name, row->length}, row->chosen, &row->figures);
     }
-    set_rows(tally, &rows);
     if (waiting->slotCount > WAITING_SLOTS) {
         platform_free(waiting->slots);
         *waiting = NetTable{};
@@ -204,26 +194,19 @@ bool nets_start(NetsTally* tally, NetNames net)
     *tally = NetsTally{};
     tally->net = net;
     tally->netChosen = net_chosen(net);
-    tally->slots = static_cast<NetRow*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(NetRow)));
-    tally->slotCount = FIRST_SLOTS;
+    tally->rows.slots = static_cast<NetRow*>(platform_allocate_zeroed(FIRST_SLOTS, sizeof(NetRow)));
+    tally->rows.slotCount = FIRST_SLOTS;
     tally->nameCache = static_cast<NetCacheSlot*>(platform_allocate_zeroed(NAME_CACHE_SLOTS, sizeof(NetCacheSlot)));
     tally->cacheSlotCount = FIRST_SLOTS;
-    tally->rule = year_rule_start(1);
     tally->everyLine = true;
-    tally->outOfMemory = tally->slots == nullptr || tally->nameCache == nullptr;
+    tally->outOfMemory = tally->rows.slots == nullptr || tally->nameCache == nullptr;
     return !tally->outOfMemory;
 }
 
-void nets_count_period(NetsTally* tally, uint16_t startDay, int targetMonth, bool everyYear)
+void nets_count_period(NetsTally* tally, int targetMonth, bool everyYear)
 {
-    tally->rule = year_rule_start(startDay);
     tally->targetMonth = targetMonth;
     tally->everyLine = everyYear;
-}
-
-void nets_add_line(NetsTally* tally, LineText text)
-{
-    nets_add_read_line(tally, text, LineFigures{parse_fee(text), parse_duration(text)});
 }
 
 namespace {
@@ -232,7 +215,7 @@ namespace {
 void fresh_cache(NetsTally* tally)
 {
     memset(tally->nameCache, 0, NAME_CACHE_SLOTS * sizeof(NetCacheSlot));
-    tally->cacheSlotCount = tally->slotCount;
+    tally->cacheSlotCount = tally->rows.slotCount;
 }
 
 /* The slot of the cache that holds the key, its own or its neighbour,
@@ -241,7 +224,7 @@ void fresh_cache(NetsTally* tally)
  * take it from each other on every line.  Null when neither holds it. */
 NetCacheSlot* cached_slot(NetsTally* tally, const NameKey& key, size_t at)
 {
-    if (tally->cacheSlotCount != tally->slotCount)
+    if (tally->cacheSlotCount != tally->rows.slotCount)
         fresh_cache(tally);
     NetCacheSlot* slot = &tally->nameCache[at];
     if (same_name_key(slot->key, key))
@@ -254,7 +237,7 @@ NetCacheSlot* cached_slot(NetsTally* tally, const NameKey& key, size_t at)
  * free, else in its neighbour. */
 void cache_row(NetsTally* tally, const NameKey& key, size_t at, NetRow* row)
 {
-    if (tally->cacheSlotCount != tally->slotCount)
+    if (tally->cacheSlotCount != tally->rows.slotCount)
         fresh_cache(tally);   /* the row was placed in a grown table */
     NetCacheSlot* slot = &tally->nameCache[at];
     if (slot->key.shape != 0 && !same_name_key(slot->key, key))
@@ -290,11 +273,9 @@ void nets_add_in_latest(NetsTally* tally, LineText text, LineFigures line)
     }
     LineText name = net_name(text);
     bool chosen = tally->netChosen && belongs_to_net(text, tally->net);
-    NetRow* row = find_slot(tally->slots, tally->slotCount, name, chosen);
+    NetRow* row = find_slot(tally->rows.slots, tally->rows.slotCount, name, chosen);
     if (row->figures.accesses == 0 || row->period != tally->period) {
-        NetTable rows = rows_of(tally);
-        row = row_of(&rows, name, chosen, tally->period);
-        set_rows(tally, &rows);
+        row = row_of(&tally->rows, name, chosen, tally->period);
     }
     if (row == nullptr) {
         tally->outOfMemory = true;
@@ -309,7 +290,7 @@ void nets_add_run_in_latest(NetsTally* tally, const LineText* lines, size_t coun
 {
     if (tally->outOfMemory)
         return;
-    if (NAME_KEYS_READ && tally->cacheSlotCount != tally->slotCount)
+    if (NAME_KEYS_READ && tally->cacheSlotCount != tally->rows.slotCount)
         fresh_cache(tally);   /* the table grew since the cache was filled */
 #if ZAVCALC_VECTOR
     if (count > 1 && fast_loops_in_use()) {
@@ -318,61 +299,60 @@ void nets_add_run_in_latest(NetsTally* tally, const LineText* lines, size_t coun
     }
 #endif
     for (size_t i = 0; i < count && !tally->outOfMemory; i++) {
+        if (NAME_KEYS_READ && tally->cacheSlotCount != tally->rows.slotCount)
+            fresh_cache(tally);   /* the line before grew the table: the cache's rows were of the old one */
         LineFigures figures{parse_fee(lines[i]), parse_duration(lines[i])};
         if (!NAME_KEYS_READ || lines[i].length <= COLUMN_NET_NAME || !add_to_cached_row(tally->nameCache, tally->period, name_key(lines[i]), figures))
             nets_add_in_latest(tally, lines[i], figures);
     }
 }
 
-void nets_add_read_line(NetsTally* tally, LineText text, LineFigures line)
+namespace {
+
+void nets_add_line(void* context, Bucket bucket, const WalkLine* line)
 {
-    if (tally->outOfMemory)
+    NetsTally* tally = static_cast<NetsTally*>(context);
+    if (tally->outOfMemory || (bucket == BUCKET_LATEST && !counts_latest(tally)))
         return;
-    if (tally->everyLine && !tally->rule.waiting && tally->waiting.used == 0) {
-        nets_add_in_latest(tally, text, line);
+    /* Every line counts, in whichever period: the group need not wait. */
+    if (tally->everyLine || bucket == BUCKET_LATEST) {
+        nets_add_in_latest(tally, line->text, line->figures);
         return;
     }
-    RuleStep step = year_rule_add(&tally->rule, read_line_date(text.bytes, text.length));
-    settle_waiting(tally, step.group, step.groupStep);
-    if (step.line == LINE_WAITS || step.line == LINE_JOINS) {
+    if (bucket == BUCKET_WAITING) {
         Figures figures{};
-        add_read_figures(&figures, line);
-        add_waiting(tally, net_name(text), tally->netChosen && belongs_to_net(text, tally->net), &figures);
-        return;
+        add_read_figures(&figures, line->figures);
+        add_waiting(tally, net_name(line->text), tally->netChosen && belongs_to_net(line->text, tally->net),
+                    &figures);
     }
-    if (step.line == LINE_NO_PERIOD && !tally->everyLine)
-        return;   /* before the first period: in none */
-    if (step.line == LINE_NEW_PERIOD && !tally->everyLine)
+    /* Before the first period: in none. */
+}
+
+void nets_add_run(void* context, const WalkRun* run)
+{
+    NetsTally* tally = static_cast<NetsTally*>(context);
+    if (counts_latest(tally))
+        nets_add_run_in_latest(tally, run->lines, run->count);
+}
+
+void nets_open_period(void* context, const PeriodWalk* walk)
+{
+    NetsTally* tally = static_cast<NetsTally*>(context);
+    if (!tally->everyLine)
         tally->period++;
-    nets_add_in_latest(tally, text, line);
+    tally->latestMonth = walk->month;
 }
 
-bool nets_takes_run(const NetsTally* tally, RunRule* rule)
+void nets_settle(void* context, GroupOutcome outcome)
 {
-    *rule = RunRule{tally->rule.walk.startDay, tally->rule.walk.month, true, 0, 0, nullptr};
-    return !tally->everyLine && year_rule_runs_in_latest(&tally->rule);
+    settle_waiting(static_cast<NetsTally*>(context), outcome);
 }
 
-size_t nets_latest_run(const NetsTally* tally, const LineText* lines, size_t count)
-{
-    /* nets_add_read_line's own shortcut, which steps no rule */
-    if (tally->everyLine && !tally->rule.waiting && tally->waiting.used == 0)
-        return count;
-    RunRule rule;
-    if (!nets_takes_run(tally, &rule))
-        return 0;
-    /* A log's lines come a day at a time: lines of the first's date are
-     * in the run when it is, at a compare each. */
-    size_t same = same_date_run(lines, count);
-    if (same == 0 || !line_in_run(read_line_date(lines[0].bytes, lines[0].length), &rule))
-        return run_length(lines, count, &rule);
-    return same + (same < count ? run_length(lines + same, count - same, &rule) : 0);
-}
+}  // namespace
 
-void nets_settle(NetsTally* tally, int nextMonth)
+Tally nets_tally(NetsTally* tally)
 {
-    RuleStep step = year_rule_finish_before(&tally->rule, nextMonth);
-    settle_waiting(tally, step.group, step.groupStep);
+    return Tally{tally, nets_add_line, nets_add_run, nets_open_period, nets_settle, nullptr};
 }
 
 SharesOutcome set_shares(NetRow* rows, uint64_t count, int64_t total)
@@ -404,20 +384,19 @@ SharesOutcome set_shares(NetRow* rows, uint64_t count, int64_t total)
 
 uint64_t nets_finish(NetsTally* tally, Figures* total)
 {
-    nets_settle(tally, 0);
     /* The rows of the latest period count when it is the one that counts. */
-    bool counts = tally->everyLine || (tally->rule.walk.month != 0 && tally->rule.walk.month == tally->targetMonth);
+    bool counts = tally->everyLine || (tally->latestMonth != 0 && tally->latestMonth == tally->targetMonth);
     *total = Figures{};
     uint64_t count = 0;
-    for (uint64_t i = 0; counts && i < tally->slotCount; i++) {
-        if (tally->slots[i].figures.accesses != 0 && tally->slots[i].period == tally->period) {
-            add_figures(total, &tally->slots[i].figures);
-            tally->slots[count++] = tally->slots[i];
+    for (uint64_t i = 0; counts && i < tally->rows.slotCount; i++) {
+        if (tally->rows.slots[i].figures.accesses != 0 && tally->rows.slots[i].period == tally->period) {
+            add_figures(total, &tally->rows.slots[i].figures);
+            tally->rows.slots[count++] = tally->rows.slots[i];
         }
     }
     tally->cacheSlotCount = 0;   /* its rows have moved */
-    std::sort(tally->slots, tally->slots + count, net_comes_first);
-    if (set_shares(tally->slots, count, total->fee) == SHARES_NO_MEMORY)
+    std::sort(tally->rows.slots, tally->rows.slots + count, net_comes_first);
+    if (set_shares(tally->rows.slots, count, total->fee) == SHARES_NO_MEMORY)
         tally->outOfMemory = true;
     return count;
 }
@@ -426,7 +405,7 @@ void nets_release(NetsTally* tally)
 {
     platform_free(tally->waiting.slots);
     platform_free(tally->nameCache);
-    platform_free(tally->slots);
+    platform_free(tally->rows.slots);
     *tally = NetsTally{};
 }
 
@@ -453,11 +432,11 @@ bool nets_copy(const NetsTally* from, NetsTally* to)
 {
     bool failed = false;
     *to = *from;
-    to->slots = copy_rows(from->slots, from->slotCount, &failed);
+    to->rows.slots = copy_rows(from->rows.slots, from->rows.slotCount, &failed);
     to->waiting.slots = copy_rows(from->waiting.slots, from->waiting.slotCount, &failed);
     /* The cache's rows are from's: the copy's cache begins empty. */
     to->nameCache = static_cast<NetCacheSlot*>(platform_allocate_zeroed(NAME_CACHE_SLOTS, sizeof(NetCacheSlot)));
-    to->cacheSlotCount = to->slotCount;
+    to->cacheSlotCount = to->rows.slotCount;
     failed = failed || to->nameCache == nullptr;
     if (failed)
         nets_release(to);

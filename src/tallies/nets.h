@@ -23,11 +23,11 @@
 #include <cstdint>
 
 #include "period_log/read/log_line.h"
-#include "period_log/year_walk/period_runs.h"
 #include "period_log/year_walk/year_walk.h"
 #include "tallies/name_key.h"
 #include "totals/figures.h"
 #include "totals/totals.h"
+#include "walk/tally.h"
 
 constexpr size_t NET_FIELD_MAX = LOG_TEXT_MAX - COLUMN_NET_NAME;   /* the longest name a line holds */
 constexpr int SHARE_UNITS = 1000;   /* shares are written in tenths of a percent */
@@ -59,13 +59,11 @@ struct NetCacheSlot {
 struct NetsTally {
     NetNames net;       /* chosen with /n */
     bool netChosen;     /* /n was given: without it no line is tested */
-    NetRow* slots;      /* open addressing; a slot is free while its accesses are 0 */
-    uint64_t slotCount; /* a power of two */
-    uint64_t used;
+    NetTable rows;      /* once finished, the rows in the table's order from rows.slots on */
     NetCacheSlot* nameCache;   /* NAME_CACHE_SLOTS */
-    uint64_t cacheSlotCount;   /* the slotCount its rows are of: a grown table empties it */
+    uint64_t cacheSlotCount;   /* the rows' slotCount its rows are of: a grown table empties it */
     NetTable waiting;   /* the group that waits for the rule; allocated when first needed */
-    YearRule rule;
+    int latestMonth;    /* the start month of the walk's latest period; 0 before the first */
     uint64_t period;    /* counts the periods begun: a row of another is stale */
     int targetMonth;    /* the start month of the period that counts */
     bool everyLine;     /* every line given counts, of any period */
@@ -76,29 +74,18 @@ struct NetsTally {
 bool nets_start(NetsTally* tally, NetNames net);
 
 /* Makes it count the lines of the period of targetMonth alone, as the
- * year rule of startDay places them, unless everyYear. */
-void nets_count_period(NetsTally* tally, uint16_t startDay, int targetMonth, bool everyYear);
+ * walk places them, unless everyYear. */
+void nets_count_period(NetsTally* tally, int targetMonth, bool everyYear);
 
-/* One line that the report counts: the step that a faster way must agree
- * with. */
-void nets_add_line(NetsTally* tally, LineText text);
+/* The nets' tally (tally.h), told of the lines that the report counts. */
+Tally nets_tally(NetsTally* tally);
 
-/* The same, for a line whose figures are already read. */
-void nets_add_read_line(NetsTally* tally, LineText text, LineFigures line);
-
-/* Whether the lines of a run (rule set here) go to the latest period with
- * no step of the year rule; nets_add_in_latest then takes each. */
-bool nets_takes_run(const NetsTally* tally, RunRule* rule);
+/* Adds a line to its row in the latest period. */
 void nets_add_in_latest(NetsTally* tally, LineText text, LineFigures line);
 
 /* nets_add_in_latest for each of count lines, their figures read here
  * (with AVX2, by the pair loop of fast/, which gives the same). */
 void nets_add_run_in_latest(NetsTally* tally, const LineText* lines, size_t count);
-
-/* How many of the first count lines nets_add_run_in_latest may take as
- * nets_add_line would: all of them while every line counts and none
- * waits, else the run that nets_takes_run finds. */
-size_t nets_latest_run(const NetsTally* tally, const LineText* lines, size_t count);
 
 /* The step of nets_add_in_latest for a line whose name has that key
  * (name_key.h) and whose row of the tally's latest period (period) is in
@@ -114,14 +101,11 @@ inline bool add_to_cached_row(const NetCacheSlot* nameCache, uint64_t period, co
     return true;
 }
 
-/* Before nets_finish, where lines follow that it is not given: the dated
- * line after them has period month nextMonth as written. */
-void nets_settle(NetsTally* tally, int nextMonth);
-
 /* The rows in the table's order, with their shares of the total fee, and
  * the total of every row (the report's figures, summed the same way).
- * Gives the number of rows; the rows are in tally->slots from then on, and
- * the tally takes no more lines.  Without memory for the shares,
+ * Gives the number of rows, once the walk is finished (line_walk_finish);
+ * the rows are in tally->rows.slots from then on, and the tally takes no more
+ * lines.  Without memory for the shares,
  * tally->outOfMemory is set: the view cannot be shown. */
 uint64_t nets_finish(NetsTally* tally, Figures* total);
 

@@ -1,18 +1,12 @@
 /*
- * The report's lines split by the year walk, a line at a time or a run of
- * one period at once.
+ * The report's lines split by the year walk, as the walk tells them: a
+ * line at a time or a run of one period at once.
  */
 #include "tallies/report_lines.h"
 
-#include "period_log/year_walk/period_runs.h"
-#include "totals/fitting_runs.h"
-#include "totals/line_check.h"
 #include "saturate.h"
 
 namespace {
-
-/* The passed lines' figures are of no net. */
-const NetNames NO_NET{"", ""};
 
 void add_sums(LineSums* to, const LineSums* from)
 {
@@ -28,50 +22,94 @@ void add_sums(LineSums* to, const LineSums* from)
     to->afterToday += from->afterToday;
 }
 
-bool after_today(const ReportLines* report, LineDate date)
-{
-    return report->today != nullptr && is_after_today(date, report->today);
-}
-
 /* A line into to, and a misfit when it does not fit the layout. */
-void add_line(ReportLines* report, LineSums* to, LineText text, bool longer)
+void add_line(ReportLines* report, LineSums* to, const WalkLine* line)
 {
-    add_to_totals(text, report->net, &to->sums);
+    add_read_to_totals(line->text, line->figures, report->net, &to->sums);
     to->lines++;
-    if (report->countsMisfits && !line_fits(text, longer))
+    if (report->countsMisfits && !line->fits)
         to->misfits++;
 }
 
-/* The latest period's lines go to the others when a new one begins. */
-void begin_period(ReportLines* report)
+void report_add_line(void* context, Bucket bucket, const WalkLine* line)
 {
+    ReportLines* report = static_cast<ReportLines*>(context);
+    switch (bucket) {
+    case BUCKET_NONE:
+        add_line(report, &report->others, line);
+        /* No dated line at all before it, not even before the report's
+         * first: a line that no period holds. */
+        if (line->noDatedBefore) {
+            report->noPeriodLines++;
+            report->noPeriodFee = saturating_add(report->noPeriodFee, line->figures.fee);
+        }
+        return;
+    case BUCKET_WAITING:
+        /* The group's first line is its one dated line. */
+        if (line->periodMonth != 0) {
+            report->waitingFits = line->fits;
+            report->waitingAfterToday = line->afterToday;
+        }
+        add_line(report, &report->waiting, line);
+        return;
+    case BUCKET_LATEST:
+        add_line(report, &report->latest, line);
+        report->latest.afterToday += line->afterToday;
+        return;
+    }
+}
+
+void report_add_run(void* context, const WalkRun* run)
+{
+    ReportLines* report = static_cast<ReportLines*>(context);
+    LineSums* latest = &report->latest;
+    if (net_chosen(report->net)) {
+        RunningTotals running{report->net, &latest->sums};
+        add_kept_lines(&running, run->lines, run->count);
+    } else {
+        latest->sums.totalFee = saturating_add(latest->sums.totalFee, run->sums.fee);
+        latest->sums.totalSeconds = saturating_add(latest->sums.totalSeconds, run->sums.seconds);
+    }
+    latest->lines += run->count;
+    latest->misfits += run->misfits;
+    latest->afterToday += run->afterToday;
+}
+
+/* The latest period's lines go to the others when a new one begins. */
+void report_open_period(void* context, const PeriodWalk* walk)
+{
+    ReportLines* report = static_cast<ReportLines*>(context);
     add_sums(&report->others, &report->latest);
     report->latest = LineSums{};
+    report->walk = *walk;
 }
 
 /* The waiting group, settled: in the latest period, or the first lines of
  * a new one, or in none.  Its first line, taken as out of order, is one
  * that --check lists, unless it is one already for its layout. */
-void settle_waiting(ReportLines* report, const RuleStep* step)
+void report_settle(void* context, GroupOutcome outcome)
 {
-    if (step->group == GROUP_NONE)
-        return;
-    if (step->group == GROUP_DATED && step->groupStep == WALK_NEW_PERIOD)
-        begin_period(report);
-    LineSums* to = step->group == GROUP_NO_PERIOD ? &report->others : &report->latest;
+    ReportLines* report = static_cast<ReportLines*>(context);
+    LineSums* to = outcome == GROUP_NO_PERIOD ? &report->others : &report->latest;
     add_sums(to, &report->waiting);
-    if (report->countsMisfits && takes_out_of_order(step) && report->waitingFits)
+    bool outOfOrder = outcome == GROUP_UNDATED || outcome == GROUP_NO_PERIOD;
+    if (report->countsMisfits && outOfOrder && report->waitingFits)
         to->misfits++;
-    if (step->group == GROUP_DATED && report->waitingAfterToday)
+    if (outcome == GROUP_DATED && report->waitingAfterToday)
         to->afterToday++;
     report->waiting = LineSums{};
 }
 
 /* Passed lines, counted and their fees summed. */
-void add_passed(ReportLines* report, uint64_t lines, int64_t fee)
+void report_pass(void* context, const PassedLines* passed)
 {
-    report->passed.lines += lines;
-    report->passed.sums.totalFee = saturating_add(report->passed.sums.totalFee, fee);
+    ReportLines* report = static_cast<ReportLines*>(context);
+    report->passed.lines += passed->lines;
+    report->passed.sums.totalFee = saturating_add(report->passed.sums.totalFee, passed->fee);
+    if (passed->noPeriod) {
+        report->passedNoPeriodLines += passed->lines;
+        report->passedNoPeriodFee = saturating_add(report->passedNoPeriodFee, passed->fee);
+    }
 }
 
 }  // namespace
@@ -80,119 +118,28 @@ ReportLines report_lines_start(NetNames net, uint16_t startDay)
 {
     ReportLines report{};
     report.net = net;
-    report.rule = year_rule_start(startDay);
+    report.walk = period_walk_start(startDay);
     return report;
 }
 
-void report_lines_add(ReportLines* report, LineText text, bool longer)
+void report_lines_join(ReportLines* report, LineWalk* walk)
 {
-    LineDate date = read_line_date(text.bytes, text.length);
-    RuleStep step = year_rule_add(&report->rule, date);
-    settle_waiting(report, &step);
-    switch (step.line) {
-    case LINE_NO_PERIOD:
-        add_line(report, &report->others, text, longer);
-        /* No dated line at all before it, not even before the report's
-         * first: a line that no period holds. */
-        if (report->rule.writtenMonth == 0) {
-            report->noPeriodLines++;
-            report->noPeriodFee = saturating_add(report->noPeriodFee, parse_fee(text));
-        }
-        return;
-    case LINE_NEW_PERIOD:
-        begin_period(report);
-        break;
-    case LINE_WAITS:
-        report->waitingFits = report->countsMisfits && line_fits(text, longer);
-        report->waitingAfterToday = after_today(report, date);
-        [[fallthrough]];
-    case LINE_JOINS:
-        add_line(report, &report->waiting, text, longer);
-        return;
-    case LINE_SAME_PERIOD:
-        break;
-    }
-    add_line(report, &report->latest, text, longer);
-    report->latest.afterToday += after_today(report, date);
-}
-
-void report_lines_lead(void* reportLines, int periodMonth)
-{
-    year_rule_lead(&static_cast<ReportLines*>(reportLines)->rule, periodMonth);
-}
-
-void pass_report_lines(void* reportLines, const LineText* lines, size_t count)
-{
-    ReportLines* report = static_cast<ReportLines*>(reportLines);
-    size_t i = 0;
-    /* Until a dated line is passed, each line lies in no period; from it
-     * on, every passed line lies in an earlier one, and a batch is summed
-     * at once. */
-    for (; i < count && !report->passedDated; i++) {
-        LineDate date = read_line_date(lines[i].bytes, lines[i].length);
-        if (line_period_month(date, report->rule.walk.startDay) != 0) {
-            report->passedDated = true;
-            break;
-        }
-        int64_t fee = parse_fee(lines[i]);
-        report->passedNoPeriodLines++;
-        report->passedNoPeriodFee = saturating_add(report->passedNoPeriodFee, fee);
-        add_passed(report, 1, fee);
-    }
-    if (i == count)
-        return;
-    /* The pair loop sums the fees fastest; its other sums go unused. */
-    UsageTotals sums{};
-    RunningTotals running{NO_NET, &sums};
-    add_kept_lines(&running, lines + i, count - i);
-    add_passed(report, count - i, sums.totalFee);
-}
-
-void pass_report_sums(void* reportLines, uint64_t lines, int64_t fee)
-{
-    ReportLines* report = static_cast<ReportLines*>(reportLines);
-    report->passedDated = true;   /* loading sums only lines after a dated one */
-    add_passed(report, lines, fee);
-}
-
-void take_report_lines(void* reportLines, const LineText* lines, size_t count)
-{
-    ReportLines* report = static_cast<ReportLines*>(reportLines);
-    if (report->last != nullptr)
-        last_lines_add(report->last, lines, count);
-    LongLineCursor cursor{&report->longLines, 0};
-    size_t i = 0;
-    while (i < count) {
-        /* Where the lines fit, as they do in a log as written, the run is
-         * found by the pass that vouches for them, and none of it is
-         * judged again; a line of another shape goes in the run that the
-         * year rule alone finds, whose lines are judged one by one. */
-        /* A line after today ends a run, and is counted on its own. */
-        TodayLimit notAfter = today_limit(report->today);
-        size_t fitting =
-            report->countsMisfits ? latest_fitting_run(&report->rule, lines, i, count, &cursor, notAfter) : 0;
-        size_t run = fitting > 0 ? fitting : latest_period_run(&report->rule, lines + i, count - i, notAfter);
-        if (run == 0) {
-            report_lines_add(report, lines[i], is_long_line(&cursor, i));
-            i++;
-            continue;
-        }
-        RunningTotals running{report->net, &report->latest.sums};
-        add_kept_lines(&running, lines + i, run);
-        report->latest.lines += run;
-        if (report->countsMisfits && fitting == 0)
-            report->latest.misfits += count_misfits(lines, i, i + run, &cursor);
-        i += run;
-    }
+    walk->countsMisfits = walk->countsMisfits || report->countsMisfits;
+    if (report->today != nullptr)
+        walk->today = today_limit(report->today);
+    /* Only the current period's misfits are shown, unless every year's. */
+    if (report->countsMisfits && !report->everyYear && report->today != nullptr)
+        walk->misfitsMonth = report->today->startMonth;
+    /* Without a net the run's sums are all the report adds of it. */
+    line_walk_add_kept_tally(walk, Tally{report, report_add_line, report_add_run, report_open_period, report_settle,
+                                         report_pass, !net_chosen(report->net)});
 }
 
 void report_lines_settle(ReportLines* report, const AccountingPeriod* period, UsageTotals* totals)
 {
-    RuleStep step = year_rule_finish(&report->rule);
-    settle_waiting(report, &step);
     LineSums earlier = report->others;
     LineSums current = report->latest;
-    if (!walk_ends_in_current(&report->rule.walk, period)) {
+    if (!walk_ends_in_current(&report->walk, period)) {
         add_sums(&earlier, &current);
         current = LineSums{};
     }

@@ -55,8 +55,13 @@ bool net_matches(LineText text, const char* netName)
 
 void add_to_totals(LineText text, NetNames net, UsageTotals* totals)
 {
-    int64_t fee = parse_fee(text);
-    int64_t time = parse_duration(text);
+    add_read_to_totals(text, LineFigures{parse_fee(text), parse_duration(text)}, net, totals);
+}
+
+void add_read_to_totals(LineText text, LineFigures figures, NetNames net, UsageTotals* totals)
+{
+    int64_t fee = figures.fee;
+    int64_t time = figures.seconds;
     totals->totalFee = saturating_add(totals->totalFee, fee);
     totals->totalSeconds = saturating_add(totals->totalSeconds, time);
     if (belongs_to_net(text, net)) {

@@ -116,6 +116,9 @@ inline bool net_chosen(NetNames net)
  * figures when it belongs to the net. */
 void add_to_totals(LineText text, NetNames net, UsageTotals* totals);
 
+/* The same for a line whose figures are already read. */
+void add_read_to_totals(LineText text, LineFigures figures, NetNames net, UsageTotals* totals);
+
 /* The sums are made as loading stores the lines, each while it is still in
  * the cache: every kept line counts, from the first one dated in the period
  * to the end of the log, in file order.  This is the program's one way of

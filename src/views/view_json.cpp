@@ -82,7 +82,7 @@ HistoryRow history_row(const History* history, const HistoryPeriod* stored, bool
                        const ChosenPeriod* chosen)
 {
     const AccountingPeriod* period = history->period;
-    int64_t year = year_of_walk(&history->rule.walk, period, stored->yearsOn);
+    int64_t year = year_of_walk(&history->walk, period, stored->yearsOn);
     HistoryRow row{};
     row.start = period_first_day(year, stored->month, period->startDay);
     row.end = period_last_day(year, stored->month, period->startDay);

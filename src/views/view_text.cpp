@@ -248,7 +248,7 @@ Span span_of(CalendarDay first, CalendarDay last)
 void print_history_row(const History* history, HistoryTextRow row, int64_t largest, const ChosenPeriod* chosen)
 {
     const AccountingPeriod* period = history->period;
-    int64_t year = year_of_walk(&history->rule.walk, period, row.yearsOn);
+    int64_t year = year_of_walk(&history->walk, period, row.yearsOn);
     CalendarDay first = period_first_day(year, row.month, period->startDay);
     CalendarDay last = period_last_day(year, row.month, period->startDay);
     /* The current period's fee a day is the report's: over its days so far. */
@@ -653,7 +653,7 @@ void print_nets_period(const NetsTable* table, const HistoryPeriod* place, const
 {
     const NetsByPeriod* nets = table->nets;
     const AccountingPeriod* period = table->history->period;
-    int64_t year = year_of_walk(&table->history->rule.walk, period, place->yearsOn);
+    int64_t year = year_of_walk(&table->history->walk, period, place->yearsOn);
     CalendarDay first = period_first_day(year, place->month, period->startDay);
     CalendarDay last = period_last_day(year, place->month, period->startDay);
     uint64_t at, end;

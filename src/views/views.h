@@ -9,11 +9,10 @@
  *
  *   period_log/year_walk.h    line_period_month, period_walk_add: which
  *                             period and year a line belongs to;
- *   totals/report_lines.h     report_lines_add: the report's lines, those
- *                             outside its current period apart;
- *   history.h    history_add_line: every line of the file, none stored;
- *   days.h       days_add_line, days_finish: the lines the report counts;
- *   nets.h       nets_add_line, nets_finish, set_shares: the same lines;
+ *   walk/line_walk.h    line_walk_add_line: a line at a time, the
+ *                report's lines told to the report's sums (report_lines.h),
+ *                the days (days.h) and the nets (nets.h), and every line
+ *                of the file to history (history.h), none stored;
  *   nets_by_period.h  nets_by_period_add, nets_by_period_finish: every
  *                line, in the period history adds it to;
  *   bars.h       bar_marks.
@@ -38,15 +37,10 @@
 #include "tallies/history.h"
 #include "tallies/nets.h"
 #include "tallies/report_lines.h"
+#include "walk/line_walk.h"
 
 /* Whether any view is asked for instead of the report. */
 bool views_asked(const RunOptions* options);
-
-/* The views' part of a run: the views asked for, in their order, as text
- * or as members of the report's JSON object, with the report's figures
- * into *reportTotals for how the run ends.  False when the log could not
- * be read or memory ran out (the error line is written). */
-bool run_views(LogList* logs, AccountingPeriod* period, const RunOptions* options, UsageTotals* reportTotals);
 
 /* The report, and the views asked for, of the chosen period (--period),
  * with its figures into *reportTotals for how the run ends; false when the
@@ -54,33 +48,16 @@ bool run_views(LogList* logs, AccountingPeriod* period, const RunOptions* option
 bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions* options,
                        const ChosenPeriod* chosen, UsageTotals* reportTotals);
 
-/* What the lines the report keeps feed: the report's own sums (null where
- * they are made apart), and the days and nets views when they are asked
- * for (null otherwise). */
-struct ViewedLines {
-    ReportLines* report;
-    DaysTally* days;
-    NetsTally* nets;
-};
+/* Reads the logs once for the views, storing no line, into walk's
+ * tallies: every line when everyLine, else those that loading keeps.  When
+ * the file cannot be opened or read, writes the error line and gives
+ * false. */
+bool read_for_views(LogList* logs, const AccountingPeriod* period, LineWalk* walk, bool everyLine);
 
-/* The loader's sink for the report's lines: the report's own, then the
- * views'; with passedToo, the lines before the report's first to the
- * report's sums as well (for its figures in JSON: the views' text has no
- * use for them). */
-KeptLineSink viewed_lines_sink(ViewedLines* viewed, bool passedToo = false);
-
-/* Reads the logs once for the views, storing no line: every line
- * into history unless it is null, and the lines the report keeps into
- * reportLines unless its take is null.  When the file cannot be opened or
- * read, or memory runs out, writes the error line and gives false. */
-bool read_for_views(LogList* logs, const AccountingPeriod* period, History* history, KeptLineSink reportLines);
-
-/* read_for_views for history alone. */
-bool read_history(const char* path, History* history);
-
-/* history_finish once a read has handed history its last line; false,
- * with the error line written, when memory ran out on the way. */
-bool finish_read_history(History* history);
+/* Once a read has handed the walk its last line: the walk finished, then
+ * history (unless null); false, with the error line written, when memory
+ * ran out on the way. */
+bool finish_read_history(LineWalk* walk, History* history);
 
 /* The text views, in code page 932 with the report's colours.  History's
  * note is the report's: its lines outside the current period (report,

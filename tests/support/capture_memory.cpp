@@ -49,13 +49,3 @@ void platform_free(void* block)
 {
     free(block);
 }
-
-void* platform_allocate_large(size_t bytes)
-{
-    return may_allocate() ? malloc(bytes) : nullptr;
-}
-
-void platform_free_large(void* block)
-{
-    free(block);
-}

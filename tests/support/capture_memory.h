@@ -1,7 +1,6 @@
 /*
- * The in-process tests' memory for the program (the table of log lines,
- * the views' tallies, a /n value's conversion), which a test can make run
- * out.
+ * The in-process tests' memory for the program (the views' tallies, a /n
+ * value's conversion), which a test can make run out.
  */
 #ifndef ZAVCALC_CAPTURE_MEMORY_H
 #define ZAVCALC_CAPTURE_MEMORY_H
