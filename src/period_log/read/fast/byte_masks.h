@@ -115,16 +115,14 @@ __attribute__((target(FAST_TARGET))) inline FeedMasks find_feeds_and_strays_avx2
     __m256i rare = _mm256_or_si256(lowRare, highRare);
     if (_mm256_testz_si256(rare, rare))
         return masks;
+    /* a rare byte is a stray unless it is a return with a line feed one
+     * byte on */
     const __m256i cr = _mm256_set1_epi8('\r');
-    __m256i lowReturns = _mm256_cmpeq_epi8(low, cr);
-    __m256i highReturns = _mm256_cmpeq_epi8(high, cr);
-    /* the bytes one on: a line feed after each return */
     __m256i lowNext = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
     __m256i highNext = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 33));
-    __m256i lone = _mm256_or_si256(_mm256_andnot_si256(_mm256_cmpeq_epi8(lowNext, lf), lowReturns),
-                                   _mm256_andnot_si256(_mm256_cmpeq_epi8(highNext, lf), highReturns));
-    __m256i others = _mm256_or_si256(_mm256_andnot_si256(lowReturns, lowRare), _mm256_andnot_si256(highReturns, highRare));
-    __m256i strays = _mm256_or_si256(lone, others);
+    __m256i lowPaired = _mm256_and_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(lowNext, lf));
+    __m256i highPaired = _mm256_and_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(highNext, lf));
+    __m256i strays = _mm256_or_si256(_mm256_andnot_si256(lowPaired, lowRare), _mm256_andnot_si256(highPaired, highRare));
     if (_mm256_testz_si256(strays, strays))
         return masks;
     const __m256i end = _mm256_set1_epi8(END_OF_FILE_MARK);
@@ -132,6 +130,76 @@ __attribute__((target(FAST_TARGET))) inline FeedMasks find_feeds_and_strays_avx2
     masks.strays = true;
     masks.endMarks = !_mm256_testz_si256(marks, marks);
     return masks;
+}
+
+/* find_line_feeds_avx2 and find_feeds_and_strays_avx2, which they must
+ * agree with, for the two chunks of 128 bytes at once: the skip loop then
+ * tests for rare bytes, and goes round, once for both. */
+struct FeedPair {
+    uint64_t lineFeeds[2];   /* the first chunk's, the second's */
+    bool strays;
+    bool endMarks;
+};
+
+__attribute__((target(FAST_TARGET))) inline uint64_t byte_mask(__m256i low, __m256i high, __m256i value)
+{
+    return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, value)))} |
+           uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, value)))} << 32;
+}
+
+/* Whether any byte of the four is a Ctrl-Z. */
+__attribute__((target(FAST_TARGET))) inline bool any_end_mark(const __m256i v[4])
+{
+    const __m256i end = _mm256_set1_epi8(END_OF_FILE_MARK);
+    __m256i marks = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v[0], end), _mm256_cmpeq_epi8(v[1], end)),
+                                    _mm256_or_si256(_mm256_cmpeq_epi8(v[2], end), _mm256_cmpeq_epi8(v[3], end)));
+    return !_mm256_testz_si256(marks, marks);
+}
+
+__attribute__((target(FAST_TARGET))) inline FeedPair find_line_feed_pair_avx2(const char* at)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    __m256i v[4];
+    for (unsigned i = 0; i < 4; i++)
+        v[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * i));
+    FeedPair pair{{byte_mask(v[0], v[1], lf), byte_mask(v[2], v[3], lf)}, false, false};
+    pair.endMarks = any_end_mark(v);
+    return pair;
+}
+
+/* RETURNS: every pair is taken to hold returns, as those of a log with
+ * CRLF line ends do, and the test that no rare byte lies in it, which
+ * would fail, is left out. */
+template <bool RETURNS>
+__attribute__((target(FAST_TARGET))) inline FeedPair find_feed_pair_and_strays_avx2(const char* at)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i rareBytes = rare_byte_table();
+    __m256i v[4], rare[4];
+    for (unsigned i = 0; i < 4; i++) {
+        v[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * i));
+        rare[i] = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rareBytes, v[i]), v[i]);
+    }
+    FeedPair pair{{byte_mask(v[0], v[1], lf), byte_mask(v[2], v[3], lf)}, false, false};
+    if (!RETURNS) {
+        __m256i anyRare = _mm256_or_si256(_mm256_or_si256(rare[0], rare[1]), _mm256_or_si256(rare[2], rare[3]));
+        if (_mm256_testz_si256(anyRare, anyRare))
+            return pair;
+    }
+    /* a rare byte is a stray unless it is a return with a line feed one
+     * byte on */
+    const __m256i cr = _mm256_set1_epi8('\r');
+    __m256i strays = _mm256_setzero_si256();
+    for (unsigned i = 0; i < 4; i++) {
+        __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * i + 1));
+        __m256i paired = _mm256_and_si256(_mm256_cmpeq_epi8(v[i], cr), _mm256_cmpeq_epi8(next, lf));
+        strays = _mm256_or_si256(strays, _mm256_andnot_si256(paired, rare[i]));
+    }
+    if (_mm256_testz_si256(strays, strays))
+        return pair;
+    pair.strays = true;
+    pair.endMarks = any_end_mark(v);
+    return pair;
 }
 
 #endif
