@@ -60,19 +60,17 @@ int end_command_line(const CommandLine* line)
     }
 }
 
-/* The report of one watched log, from its lines kept since the last
- * drawing and the bytes added since; by a run over the whole log where
- * they cannot be kept so. */
-bool run_report_watched(LogList* logs, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
-                        UsageTotals* totals)
+/* The report or the views of one watched log, from the run kept since
+ * the last drawing and the bytes added since; by a run over the whole log
+ * where it cannot be kept so. */
+bool run_watched(LogList* logs, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
+                 UsageTotals* totals)
 {
-    ReportLines lines;
-    LastLines last;
-    if (logs->count != 1 || !follow_report_lines(logs->names[0], period, options, &lines, &last))
+    FollowOutcome outcome = logs->count == 1 ? follow_run(logs->names[0], period, options, plan, logs, totals)
+                                             : FOLLOW_WHOLE_LOG;
+    if (outcome == FOLLOW_WHOLE_LOG)
         return run_planned(logs, period, options, plan, totals);
-    report_lines_settle(&lines, period, totals);
-    print_report_figures(period, options, &last, totals, logs);
-    return true;
+    return outcome == FOLLOW_DRAWN;
 }
 
 /* The run over the logs at these paths, once the command line is read
@@ -105,8 +103,8 @@ int run_logs(AccountingPeriod* period, CommandLine* command, const char* const* 
         }
         done = run_chosen_period(&logs, period, options, &chosen, &totals);
     } else {
-        done = options->watchLog && !plan.views ? run_report_watched(&logs, period, options, &plan, &totals)
-                                                : run_planned(&logs, period, options, &plan, &totals);
+        done = options->watchLog ? run_watched(&logs, period, options, &plan, &totals)
+                                 : run_planned(&logs, period, options, &plan, &totals);
     }
     log_list_release(&logs);
     if (!done) {

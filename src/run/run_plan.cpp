@@ -34,24 +34,10 @@ RunPlan plan_run(const RunOptions* options)
 
 namespace {
 
-/* What one run tallies. */
-struct PlannedRun {
-    UsageTotals totals;
-    ReportLines report;
-    DaysTally days;
-    NetsTally nets;
-    NetsByPeriod netsByPeriod;
-    History history;
-    LineWalk walk;     /* every line to history; the report's to its sums, the days and the nets */
-    LastLines lines;   /* the report's count and last ten */
-    DaysView daysView;
-    Figures netsTotal;
-    uint64_t netCount;
-};
 
 /* The tallies the plan asks for, each told by the walk; false when memory
  * ran out. */
-bool start_run(PlannedRun* run, const AccountingPeriod* period, const RunOptions* options, const RunPlan* plan)
+bool start_run_tallies(PlannedRun* run, const AccountingPeriod* period, const RunOptions* options, const RunPlan* plan)
 {
     *run = PlannedRun{};
     NetNames net = chosen_net(options);
@@ -107,40 +93,100 @@ bool ran_out_of_memory(const PlannedRun* run)
     return run->history.outOfMemory || run->nets.outOfMemory || run->netsByPeriod.outOfMemory;
 }
 
-void release_run(PlannedRun* run)
+/* A tally's context in from, as the same place in to; any other as it is. */
+void* moved_context(void* context, const PlannedRun* from, PlannedRun* to)
+{
+    uintptr_t at = reinterpret_cast<uintptr_t>(context);
+    uintptr_t begin = reinterpret_cast<uintptr_t>(from);
+    if (at < begin || at >= begin + sizeof(PlannedRun))
+        return context;
+    return reinterpret_cast<char*>(to) + (at - begin);
+}
+
+void move_tallies(TallyList* list, const PlannedRun* from, PlannedRun* to)
+{
+    for (size_t i = 0; i < list->count; i++)
+        list->at[i].context = moved_context(list->at[i].context, from, to);
+}
+
+/* Once the last line is in: the figures, or the error line where memory
+ * ran out; then the parts printed, the report's figures into *totals. */
+bool finish_and_print(PlannedRun* run, LogList* logs, AccountingPeriod* period, const RunOptions* options,
+                      const RunPlan* plan, UsageTotals* totals)
+{
+    finish_run(run, period, plan);
+    if (ran_out_of_memory(run)) {
+        write_out_of_memory();
+        return false;
+    }
+    if (!plan->views) {
+        print_report_figures(period, options, &run->lines, &run->totals, logs);
+    } else {
+        if (options->jsonOutput)
+            settle_projection(period, &run->totals);
+        ViewsParts parts{&run->lines,    &run->totals, &run->history,   &run->daysView,
+                         run->nets.rows.slots, run->netCount, &run->netsTotal, &run->netsByPeriod};
+        print_views(period, options, &parts, nullptr, logs);
+    }
+    *totals = run->totals;
+    return true;
+}
+
+}  // namespace
+
+bool start_planned_run(PlannedRun* run, const AccountingPeriod* period, const RunOptions* options,
+                       const RunPlan* plan)
+{
+    return start_run_tallies(run, period, options, plan);
+}
+
+bool copy_planned_run(const PlannedRun* from, PlannedRun* to, const RunPlan* plan)
+{
+    *to = *from;
+    /* Each copy is made, so that none of to's blocks is still from's. */
+    bool copied = history_copy(&from->history, &to->history);
+    copied = nets_by_period_copy(&from->netsByPeriod, &to->netsByPeriod) && copied;
+    if (plan->nets)
+        copied = nets_copy(&from->nets, &to->nets) && copied;
+    if (from->history.nets == &from->netsByPeriod)
+        to->history.nets = &to->netsByPeriod;
+    move_tallies(&to->walk.every, from, to);
+    move_tallies(&to->walk.kept, from, to);
+    if (!copied)
+        release_planned_run(to);
+    return copied;
+}
+
+bool end_planned_run(PlannedRun* run, LogList* logs, AccountingPeriod* period, const RunOptions* options,
+                     const RunPlan* plan, UsageTotals* totals)
+{
+    bool done = finish_and_print(run, logs, period, options, plan, totals);
+    release_planned_run(run);
+    return done;
+}
+
+void release_planned_run(PlannedRun* run)
 {
     history_release(&run->history);
     nets_release(&run->nets);
     nets_by_period_release(&run->netsByPeriod);
 }
 
-}  // namespace
-
 bool run_planned(LogList* logs, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
                  UsageTotals* totals)
 {
     PlannedRun run;
-    bool started = start_run(&run, period, options, plan);
-    bool ok = started && read_for_views(logs, period, &run.walk, plan->everyLine);
-    if (ok)
-        finish_run(&run, period, plan);
-    if ((!started || ok) && ran_out_of_memory(&run)) {
-        write_out_of_memory();
-        ok = false;
+    if (!start_run_tallies(&run, period, options, plan)) {
+        if (ran_out_of_memory(&run))
+            write_out_of_memory();
+        release_planned_run(&run);
+        return false;
     }
-    if (ok && !plan->views) {
-        print_report_figures(period, options, &run.lines, &run.totals, logs);
-    } else if (ok) {
-        if (options->jsonOutput)
-            settle_projection(period, &run.totals);
-        ViewsParts parts{&run.lines,    &run.totals, &run.history,   &run.daysView,
-                         run.nets.rows.slots, run.netCount, &run.netsTotal, &run.netsByPeriod};
-        print_views(period, options, &parts, nullptr, logs);
+    if (!read_for_views(logs, period, &run.walk, plan->everyLine)) {
+        release_planned_run(&run);
+        return false;
     }
-    if (ok)
-        *totals = run.totals;
-    release_run(&run);
-    return ok;
+    return end_planned_run(&run, logs, period, options, plan, totals);
 }
 
 void print_report_figures(AccountingPeriod* period, const RunOptions* options, const LastLines* lines,

@@ -18,7 +18,9 @@
 #include "tallies/last_lines.h"
 #include "tallies/nets.h"
 #include "tallies/nets_by_period.h"
+#include "tallies/report_lines.h"
 #include "usage_totals.h"
+#include "walk/line_walk.h"
 
 struct RunPlan {
     bool views;           /* views are printed instead of the report */
@@ -34,6 +36,40 @@ struct RunPlan {
 };
 
 RunPlan plan_run(const RunOptions* options);
+
+/* What one run tallies: a plain record, its tallies told by its walk. */
+struct PlannedRun {
+    UsageTotals totals;
+    ReportLines report;
+    DaysTally days;
+    NetsTally nets;
+    NetsByPeriod netsByPeriod;
+    History history;
+    LineWalk walk;     /* every line to history; the report's to its sums, the days and the nets */
+    LastLines lines;   /* the report's count and last ten */
+    DaysView daysView;
+    Figures netsTotal;
+    uint64_t netCount;
+};
+
+/* The tallies the plan asks for, each told by run's walk, of the period
+ * at period (which outlives the run); false when memory ran out.  To be
+ * released either way. */
+bool start_planned_run(PlannedRun* run, const AccountingPeriod* period, const RunOptions* options,
+                       const RunPlan* plan);
+
+/* Makes *to a run of its own with what from holds, its walk telling to's
+ * tallies, to be finished apart from from; false when memory ran out
+ * (then *to holds nothing to release). */
+bool copy_planned_run(const PlannedRun* from, PlannedRun* to, const RunPlan* plan);
+
+/* Once the last line is given to run's walk: the run finished and its
+ * parts printed, as run_planned prints them; released.  False with the
+ * error line written when memory ran out. */
+bool end_planned_run(PlannedRun* run, LogList* logs, AccountingPeriod* period, const RunOptions* options,
+                     const RunPlan* plan, UsageTotals* totals);
+
+void release_planned_run(PlannedRun* run);
 
 /* The report, or the views instead, as plan says, with the report's
  * figures into *totals for how the run ends.  False when the log could not
