@@ -242,6 +242,8 @@ TEST(LoadModelTest, SumsCommonRowsAsThePlainRuleWhereverAnOddLineLies)
         {"eight digits", log_line("06/15", "00:01:00", "12345678", "NET")},
         {"twelve digits", log_line("06/15", "00:01:00", "123456789012", "NET")},
         {"a space among the digits", log_line("06/15", "00:01:00", "1 23", "NET")},
+        {"a space after the digits", log_line("06/15", "00:01:00", "1234 ", "NET")},
+        {"no digits", log_line("06/15", "00:01:00", "", "NET")},
         {"seven digits", log_line("06/15", "00:01:00", "9999999", "NET")},
         {"a return before the fee", "26/06/15 21:00:00  \r   00:01:00    250 yen NET\n"},
         {"a zero byte in the fee", log_line("06/15", "00:01:00", std::string("12\0") + "45", "NET")},
@@ -265,6 +267,61 @@ TEST(LoadModelTest, SumsCommonRowsAsThePlainRuleWhereverAnOddLineLies)
             ASSERT_EQ(passed_figures(summed), passed_figures(plain)) << c.what << " at " << place;
             EXPECT_GT(summed.summedLines, 2000u) << c.what << " at " << place;
         }
+    }
+}
+
+/* Long runs of common lines before the period, shifted a byte at a time
+ * by the length of the first, so that the read blocks end at every byte of
+ * a line: just after its line feed, between its return and line feed, at
+ * its first byte and inside it.  The lines the loop passes over, their
+ * count and fees, are the plain rule's; from the second block on, once a
+ * dated line has been passed, the loop sums them itself. */
+TEST(LoadModelTest, PassesOverLinesAsThePlainRuleWhereverABlockEnds)
+{
+    if (!fast_loops_here())
+        GTEST_SKIP() << "no fast loops in this build or on this processor";
+    const char* const endings[] = {"\n", "\r\n"};
+    for (const char* ending : endings) {
+        for (size_t shift = 0; shift < 64; shift++) {
+            std::string log = log_line("06/15", "00:01:00", "10", std::string(shift + 1, 'N'), ending);
+            for (size_t i = 0; i < 8000; i++)   /* past three read blocks */
+                log += log_line("06/15", "00:01:00", std::to_string(i * 37 % 100000), "NET", ending);
+            log += log_line("12/21", "00:01:00", "10", "NET");
+            std::string path = write_temporary_file("ZAV.LOG", log);
+            Loaded plain = load(path, 12, 20, true);
+            Loaded fast = load(path, 12, 20, false);
+            Loaded summed = load(path, 12, 20, false, true);
+            ASSERT_EQ(fast.records, plain.records) << "shift " << shift;
+            ASSERT_EQ(fast.passed, plain.passed) << "shift " << shift;
+            ASSERT_EQ(passed_figures(summed), passed_figures(plain)) << "shift " << shift;
+            EXPECT_GT(summed.summedLines, 4000u) << "shift " << shift;
+        }
+    }
+}
+
+/* Long runs of short lines before the period, which end before the month
+ * field or just reach it, among dated lines of the common shape: the
+ * loop's records, passed lines, count and fees are the plain rule's, the
+ * lines that reach the field in the period where they name it. */
+TEST(LoadModelTest, PassesOverShortLinesAsThePlainRule)
+{
+    if (!fast_loops_here())
+        GTEST_SKIP() << "no fast loops in this build or on this processor";
+    const std::string shortLines[] = {"\n", "\r\n", "x\n", "\r\r\r\n", "26/\n", std::string("\0\0\0\n", 4),
+                                      "26/1\n", "26/12\n"};
+    for (const std::string& shortLine : shortLines) {
+        std::string log;
+        for (size_t i = 0; i < 6000; i++)
+            log += i % 500 == 0 ? log_line("06/15", "00:01:00", "10", "NET") : shortLine;
+        log += log_line("12/21", "00:01:00", "10", "NET");
+        std::string path = write_temporary_file("ZAV.LOG", log);
+        Loaded plain = load(path, 12, 20, true);
+        Loaded fast = load(path, 12, 20, false);
+        Loaded summed = load(path, 12, 20, false, true);
+        ASSERT_EQ(fast.records, plain.records) << "[" << shortLine << "]";
+        ASSERT_EQ(fast.passed, plain.passed) << "[" << shortLine << "]";
+        ASSERT_EQ(passed_figures(summed), passed_figures(plain)) << "[" << shortLine << "]";
+        ASSERT_EQ(fast.lead, plain.lead) << "[" << shortLine << "]";
     }
 }
 
@@ -321,9 +378,22 @@ __attribute__((target(FAST_TARGET))) FeedMasks feeds_and_strays(const char* byte
     return find_feeds_and_strays_avx2(bytes);
 }
 
-/* The quick mask of 64 bytes that the skip loop sums by: its line feeds,
- * and a stray wherever a byte loop finds a zero byte, a return with no line
- * feed after it (the 65th byte read), or a Ctrl-Z, which it also marks. */
+/* The pair's masks: the line feeds alone, with the strays, and with the
+ * strays as a log with CRLF line ends has them looked for. */
+enum PairWay { FEEDS_ALONE, WITH_STRAYS, WITH_STRAYS_AMONG_RETURNS };
+
+__attribute__((target(FAST_TARGET))) FeedPair feed_pair(const char* bytes, PairWay way)
+{
+    if (way == WITH_STRAYS_AMONG_RETURNS)
+        return find_feed_pair_and_strays_avx2<true>(bytes);
+    return way == WITH_STRAYS ? find_feed_pair_and_strays_avx2<false>(bytes) : find_line_feed_pair_avx2(bytes);
+}
+
+/* The quick masks that the skip loop goes by, of 64 bytes and of two
+ * chunks at once: their line feeds, and a stray wherever a byte loop finds
+ * a zero byte, a return with no line feed after it (the byte after the
+ * chunks read), or a Ctrl-Z, which they also mark; without strays, the
+ * pair's line feeds and whether a Ctrl-Z lies among them. */
 TEST(ByteMasksTest, FindsTheStraysAByteLoopFinds)
 {
     if (!fast_loops_here())
@@ -332,24 +402,37 @@ TEST(ByteMasksTest, FindsTheStraysAByteLoopFinds)
     const char alphabet[] = {'\r', '\n', '\0', '\x1a', '\x8d', '\x9a', '\x80', '\x0c', '\x1d', '\x0a', 'x'};
     std::mt19937 random(65);
     for (int round = 0; round < 100000; round++) {
-        char bytes[MASK_BYTES + 1];
+        char bytes[2 * MASK_BYTES + 1];
         memset(bytes, 'a', sizeof bytes);
-        for (int changes = static_cast<int>(random() % 6); changes > 0; changes--)
+        for (int changes = static_cast<int>(random() % 8); changes > 0; changes--)
             bytes[random() % sizeof bytes] = alphabet[random() % sizeof alphabet];
         if (random() % 4 == 0)   /* the returns of CRLF line ends */
             for (size_t i = random() % 50; i + 1 < sizeof bytes; i += 1 + random() % 40)
                 memcpy(bytes + i, "\r\n", 2);
-        uint64_t lineFeeds = 0;
-        bool strays = false, endMarks = false;
-        for (unsigned i = 0; i < MASK_BYTES; i++) {
-            lineFeeds |= uint64_t{bytes[i] == '\n'} << i;
-            endMarks = endMarks || bytes[i] == '\x1a';
-            strays = strays || bytes[i] == '\0' || bytes[i] == '\x1a' || (bytes[i] == '\r' && bytes[i + 1] != '\n');
+        uint64_t lineFeeds[2] = {0, 0};
+        bool strays[2] = {false, false}, endMarks[2] = {false, false};
+        for (unsigned i = 0; i < 2 * MASK_BYTES; i++) {
+            unsigned chunk = i / MASK_BYTES;
+            lineFeeds[chunk] |= uint64_t{bytes[i] == '\n'} << (i % MASK_BYTES);
+            endMarks[chunk] = endMarks[chunk] || bytes[i] == '\x1a';
+            strays[chunk] = strays[chunk] || bytes[i] == '\0' || bytes[i] == '\x1a' ||
+                            (bytes[i] == '\r' && bytes[i + 1] != '\n');
         }
         FeedMasks masks = feeds_and_strays(bytes);
-        ASSERT_EQ(masks.lineFeeds, lineFeeds) << round;
-        ASSERT_EQ(masks.strays, strays) << round;
-        ASSERT_EQ(masks.endMarks, endMarks) << round;
+        ASSERT_EQ(masks.lineFeeds, lineFeeds[0]) << round;
+        ASSERT_EQ(masks.strays, strays[0]) << round;
+        ASSERT_EQ(masks.endMarks, endMarks[0]) << round;
+        for (PairWay way : {WITH_STRAYS, WITH_STRAYS_AMONG_RETURNS}) {
+            FeedPair pair = feed_pair(bytes, way);
+            ASSERT_EQ(pair.lineFeeds[0], lineFeeds[0]) << round << " way " << way;
+            ASSERT_EQ(pair.lineFeeds[1], lineFeeds[1]) << round << " way " << way;
+            ASSERT_EQ(pair.strays, strays[0] || strays[1]) << round << " way " << way;
+            ASSERT_EQ(pair.endMarks, endMarks[0] || endMarks[1]) << round << " way " << way;
+        }
+        FeedPair feeds = feed_pair(bytes, FEEDS_ALONE);
+        ASSERT_EQ(feeds.lineFeeds[0], lineFeeds[0]) << round;
+        ASSERT_EQ(feeds.lineFeeds[1], lineFeeds[1]) << round;
+        ASSERT_EQ(feeds.endMarks, endMarks[0] || endMarks[1]) << round;
     }
 }
 

@@ -23,6 +23,7 @@
 #endif
 
 #include "platform/log_files.h"
+#include "platform/watch_screen.h"
 #include "platform/watch_setting.h"
 
 namespace {
@@ -36,15 +37,10 @@ constexpr useconds_t SETTLE_MICROSECONDS = 50000;
 constexpr char KEY_QUIT = 'q';
 constexpr char KEY_QUIT_CAPITAL = 'Q';
 constexpr char KEY_INTERRUPT = 3;             /* Ctrl-C, read as a key while keys are single */
-const char HIDE_CURSOR[] = "\x1b[?25l";
-const char SHOW_CURSOR[] = "\x1b[?25h";
-const char PLAIN_RENDITION[] = "\x1b[0m";
-const char HOME_AND_CLEAR[] = "\x1b[H\x1b[J";
 
 int changes = -1;              /* inotify, or -1: looking once a second */
 int quit_pipe[2] = {-1, -1};   /* written by the signals that end the watch */
 bool keys = false;             /* standard input is a terminal, in single keys */
-bool in_place = false;
 struct termios saved_terminal;
 
 void on_quit_signal(int)
@@ -137,11 +133,6 @@ bool key_ends()
     return key == KEY_QUIT || key == KEY_QUIT_CAPITAL || key == KEY_INTERRUPT;
 }
 
-void write_control(const char* sequence)
-{
-    platform_write(sequence, strlen(sequence));
-}
-
 constexpr int HOLDS_MAX = 64;
 constexpr size_t HOLD_PATH_ROOM = 32;
 int held_files[HOLDS_MAX];
@@ -160,26 +151,13 @@ void platform_watch_start(const char* const* paths, size_t count)
         watch_path(paths[i]);
     }
     catch_quit_signals();
-    in_place = isatty(STDOUT_FILENO) == 1;
     single_keys();
-    if (in_place)
-        write_control(HIDE_CURSOR);
+    watch_screen_start(isatty(STDOUT_FILENO) == 1);
 }
 
 void platform_watch_add(const char* path)
 {
     watch_path(path);
-}
-
-bool platform_watch_in_place()
-{
-    return in_place;
-}
-
-void platform_watch_begin_drawing()
-{
-    if (in_place)
-        write_control(HOME_AND_CLEAR);
 }
 
 WatchWake platform_watch_wait()
@@ -213,11 +191,7 @@ WatchWake platform_watch_wait()
 
 void platform_watch_end()
 {
-    if (in_place) {
-        write_control(PLAIN_RENDITION);
-        write_control(SHOW_CURSOR);
-    }
-    platform_flush();
+    watch_screen_end();
     if (keys)
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
     keys = false;

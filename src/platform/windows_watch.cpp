@@ -9,9 +9,10 @@
  */
 #include "platform.h"
 
-#include <cstring>
 #include <io.h>
 #include <windows.h>
+
+#include "platform/watch_screen.h"
 
 namespace {
 
@@ -20,14 +21,9 @@ constexpr DWORD QUIT_GLANCE_MILLISECONDS = 100;   /* how soon the console's hand
 constexpr wchar_t KEY_QUIT = L'q';
 constexpr wchar_t KEY_QUIT_CAPITAL = L'Q';
 constexpr wchar_t KEY_INTERRUPT = 3;          /* Ctrl-C, read as a key while keys are single */
-const char HIDE_CURSOR[] = "\x1b[?25l";
-const char SHOW_CURSOR[] = "\x1b[?25h";
-const char PLAIN_RENDITION[] = "\x1b[0m";
-const char HOME_AND_CLEAR[] = "\x1b[H\x1b[J";
 
 volatile LONG quit_asked = 0;
 bool keys = false;
-bool in_place = false;
 HANDLE input = INVALID_HANDLE_VALUE;
 DWORD saved_input_mode = 0;
 
@@ -71,35 +67,17 @@ bool key_ends()
     return false;
 }
 
-void write_control(const char* sequence)
-{
-    platform_write(sequence, strlen(sequence));
-}
-
 }  // namespace
 
 void platform_watch_start(const char* const*, size_t)
 {
     SetConsoleCtrlHandler(on_console_event, TRUE);
-    in_place = is_console(STD_OUTPUT_HANDLE);
     single_keys();
-    if (in_place)
-        write_control(HIDE_CURSOR);
+    watch_screen_start(is_console(STD_OUTPUT_HANDLE));
 }
 
 void platform_watch_add(const char*)
 {
-}
-
-bool platform_watch_in_place()
-{
-    return in_place;
-}
-
-void platform_watch_begin_drawing()
-{
-    if (in_place)
-        write_control(HOME_AND_CLEAR);
 }
 
 WatchWake platform_watch_wait()
@@ -124,11 +102,7 @@ WatchWake platform_watch_wait()
 
 void platform_watch_end()
 {
-    if (in_place) {
-        write_control(PLAIN_RENDITION);
-        write_control(SHOW_CURSOR);
-    }
-    platform_flush();
+    watch_screen_end();
     if (keys)
         SetConsoleMode(input, saved_input_mode);
     keys = false;

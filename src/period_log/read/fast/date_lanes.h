@@ -26,7 +26,6 @@
 #define ZAVCALC_DATE_LANES_H
 
 #include <cstdint>
-#include <cstring>
 #include <immintrin.h>
 
 #include "accounting_period.h"
@@ -40,7 +39,7 @@ struct QuickPeriod {
     uint32_t startMonth;
     uint32_t nextMonth;      /* start + 1, 13 after December */
     uint32_t otherNext;      /* 01 after December; else nextMonth again */
-    uint32_t startDay;
+    uint32_t startDayKey;    /* as day_key gives it */
 };
 
 inline uint32_t digit_pair(unsigned value)
@@ -48,11 +47,23 @@ inline uint32_t digit_pair(unsigned value)
     return static_cast<uint32_t>('0' + value / 10 % 10) | static_cast<uint32_t>('0' + value % 10) << 8;
 }
 
+/* A day of two digits as the lanes compare it: its ones digit in the low
+ * byte, its tens digit above it, so that the keys of two such days compare
+ * as the days do.  A start day of three digits or more lies after every
+ * day of two. */
+inline uint32_t day_key(unsigned value)
+{
+    constexpr uint32_t AFTER_EVERY_DAY = 0x7FFF;
+    if (value > 99)
+        return AFTER_EVERY_DAY;
+    return static_cast<uint32_t>('0' + value % 10) | static_cast<uint32_t>('0' + value / 10) << 8;
+}
+
 inline QuickPeriod quick_period(const AccountingPeriod* period)
 {
     unsigned start = static_cast<uint16_t>(period->startMonth);
     return QuickPeriod{digit_pair(start), digit_pair(start + 1), digit_pair(static_cast<unsigned>(step_month(static_cast<int>(start), 1).month)),
-                       period->startDay};
+                       day_key(period->startDay)};
 }
 
 /* Each byte of v equal to c: all ones there. */
@@ -74,23 +85,66 @@ __attribute__((target(FAST_TARGET))) inline __m256i lanes_equal(__m256i v, uint3
     return _mm256_cmpeq_epi32(v, _mm256_set1_epi32(static_cast<int>(pair)));
 }
 
-/* Four bytes from block + starts[k] + offset in lane k, read one line at a
- * time: on some processors eight plain reads cost less than a gather. */
-__attribute__((target(FAST_TARGET), always_inline)) inline __m256i four_bytes_lanes(const char* block,
-                                                                                    const uint32_t* starts,
-                                                                                    size_t offset)
+/* Bytes 0-2 and 5 (where a return would move the fields), 3-5 and a
+ * nought, and 5-8 of the line at block + starts[k], in lane k of early,
+ * month and day, and its bytes 7 and 6 as a day_key.  Each line's
+ * first 16 bytes are read at once with a plain read, two lines a register
+ * (on some processors eight plain reads cost less than a gather); a
+ * shuffle picks out the four words of each and unpacking sets them side by
+ * side.  The day's words are put together only where asked for
+ * (day_words). */
+constexpr size_t DATE_LINE_BYTES = 16;   /* read from each line's start */
+
+struct DateRows {
+    __m256i rows[4];   /* the words of lines k and k + 4 in row k, each line's in a 128-bit half */
+    __m256i early;
+    __m256i month;
+};
+
+__attribute__((target(FAST_TARGET), always_inline)) inline __m256i two_lines(const char* block, const uint32_t* starts,
+                                                                            unsigned k)
 {
-    auto four = [&](unsigned k) {
-        int32_t bytes;
-        memcpy(&bytes, block + starts[k] + offset, sizeof bytes);
-        return bytes;
-    };
-    return _mm256_setr_epi32(four(0), four(1), four(2), four(3), four(4), four(5), four(6), four(7));
+    static_assert(DATE_LINE_BYTES == sizeof(__m128i), "a line's bytes in one read");
+    __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + starts[k]));
+    __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + starts[k + 4]));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+__attribute__((target(FAST_TARGET), always_inline)) inline DateRows date_rows(const char* block,
+                                                                             const uint32_t* starts)
+{
+    /* in each half: bytes 0-2 and 5, 3-5 and a nought (an index with its
+     * high bit set), 5-8, and 7, 6 and two noughts */
+    constexpr char NOUGHT = static_cast<char>(0x80);
+    const __m256i pick = _mm256_setr_epi8(0, 1, 2, 5, 3, 4, 5, NOUGHT, 5, 6, 7, 8, 7, 6, NOUGHT, NOUGHT,
+                                          0, 1, 2, 5, 3, 4, 5, NOUGHT, 5, 6, 7, 8, 7, 6, NOUGHT, NOUGHT);
+    DateRows d;
+    for (unsigned k = 0; k < 4; k++)
+        d.rows[k] = _mm256_shuffle_epi8(two_lines(block, starts, k), pick);
+    /* lines 0 and 1 (4 and 5), then 2 and 3 (6 and 7): early and month words */
+    __m256i low01 = _mm256_unpacklo_epi32(d.rows[0], d.rows[1]);
+    __m256i low23 = _mm256_unpacklo_epi32(d.rows[2], d.rows[3]);
+    d.early = _mm256_unpacklo_epi64(low01, low23);
+    d.month = _mm256_unpackhi_epi64(low01, low23);
+    return d;
+}
+
+struct DayWords {
+    __m256i day;   /* bytes 5-8 */
+    __m256i key;   /* bytes 7 and 6 */
+};
+
+__attribute__((target(FAST_TARGET), always_inline)) inline DayWords day_words(const DateRows& d)
+{
+    __m256i high01 = _mm256_unpackhi_epi32(d.rows[0], d.rows[1]);
+    __m256i high23 = _mm256_unpackhi_epi32(d.rows[2], d.rows[3]);
+    return DayWords{_mm256_unpacklo_epi64(high01, high23), _mm256_unpackhi_epi64(high01, high23)};
 }
 
 /* Bit k set when the line at block + starts[k] surely lies outside.  Its
- * bytes 0 to 8 come as three words of four bytes each, the third only
- * where a line names a month that may pass. */
+ * bytes 0 to 8 come as words of four bytes each (date_rows), the day's
+ * only where a line names a month that may pass.  DATE_LINE_BYTES are read
+ * from each line's start. */
 __attribute__((target(FAST_TARGET))) inline unsigned surely_outside_lines_avx2(const char* block, const uint32_t* starts,
                                                                                QuickPeriod q)
 {
@@ -98,13 +152,13 @@ __attribute__((target(FAST_TARGET))) inline unsigned surely_outside_lines_avx2(c
     const __m256i byte0 = _mm256_set1_epi32(0x000000FF);
     const __m256i lowPair = _mm256_set1_epi32(0x0000FFFF);
 
-    const __m256i first = four_bytes_lanes(block, starts, 0);   /* bytes 0-3 */
-    const __m256i month = four_bytes_lanes(block, starts, 3);   /* bytes 3-6 */
+    const DateRows words = date_rows(block, starts);
+    const __m256i month = words.month;   /* bytes 3-5 and a nought */
 
-    /* Month: bytes 3 and 4 digits, byte 5 not; no return at bytes 0 to 2 or 5. */
-    __m256i returnsBefore = _mm256_or_si256(_mm256_and_si256(bytes_equal(first, '\r'), _mm256_set1_epi32(0x00FFFFFF)),
-                                            _mm256_and_si256(bytes_equal(month, '\r'), _mm256_set1_epi32(0x00FF0000)));
-    __m256i monthDigits = _mm256_and_si256(digit_bytes(month), _mm256_set1_epi32(0x00FFFFFF));
+    /* Month: bytes 3 and 4 digits, byte 5 not (the nought is none); no
+     * return at bytes 0 to 2 or 5. */
+    __m256i returnsBefore = bytes_equal(words.early, '\r');
+    __m256i monthDigits = digit_bytes(month);
     __m256i monthShape = _mm256_and_si256(_mm256_cmpeq_epi32(monthDigits, lowPair),
                                           _mm256_cmpeq_epi32(returnsBefore, zero));
     __m256i field = _mm256_and_si256(month, lowPair);
@@ -121,7 +175,8 @@ __attribute__((target(FAST_TARGET))) inline unsigned surely_outside_lines_avx2(c
 
     /* Day: byte 5 a plain separator, bytes 6 and 7 digits, byte 8 neither a
      * digit nor a return. */
-    const __m256i day = four_bytes_lanes(block, starts, 5);   /* bytes 5-8 */
+    const DayWords days = day_words(words);
+    const __m256i day = days.day;   /* bytes 5-8 */
     __m256i endsText = _mm256_or_si256(_mm256_or_si256(bytes_equal(day, '\0'), bytes_equal(day, '\n')),
                                        _mm256_or_si256(bytes_equal(day, '\r'), bytes_equal(day, END_OF_FILE_MARK)));
     __m256i dayDigits = _mm256_and_si256(digit_bytes(day), _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u)));
@@ -129,12 +184,10 @@ __attribute__((target(FAST_TARGET))) inline unsigned surely_outside_lines_avx2(c
                                       _mm256_and_si256(bytes_equal(day, '\r'), _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
     __m256i dayShape = _mm256_and_si256(_mm256_cmpeq_epi32(dayDigits, _mm256_set1_epi32(0x00FFFF00)),   /* bytes 6, 7 */
                                         _mm256_cmpeq_epi32(badEnds, zero));
-    __m256i tens = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(day, 8), byte0), _mm256_set1_epi32('0'));
-    __m256i ones = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(day, 16), byte0), _mm256_set1_epi32('0'));
-    __m256i dayValue = _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(tens, 3), _mm256_slli_epi32(tens, 1)), ones);   /* tens * 10 */
-    __m256i startDay = _mm256_set1_epi32(static_cast<int>(q.startDay));
-    __m256i beforeStart = _mm256_cmpgt_epi32(startDay, dayValue);
-    __m256i afterStart = _mm256_cmpgt_epi32(dayValue, startDay);
+    /* where bytes 6 and 7 are digits, their keys compare as the days */
+    __m256i startDay = _mm256_set1_epi32(static_cast<int>(q.startDayKey));
+    __m256i beforeStart = _mm256_cmpgt_epi32(startDay, days.key);
+    __m256i afterStart = _mm256_cmpgt_epi32(days.key, startDay);
     __m256i byDay = _mm256_and_si256(dayShape, _mm256_or_si256(_mm256_and_si256(isStart, beforeStart),
                                                                _mm256_and_si256(isNext, afterStart)));
 

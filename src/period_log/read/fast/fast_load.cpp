@@ -30,10 +30,10 @@ namespace {
 
 /* What the loops here read past the end of a block, from its last byte on
  * at most: a record copied whole from a line's start, a chunk's masks with
- * the byte after the chunk, and a line's date bytes for the quick test. */
+ * the byte after the chunk, and a line's first bytes for the quick test. */
 static_assert(LOG_RECORD_SIZE <= READ_PADDING, "a record copied from the block's last byte");
 static_assert(MASK_BYTES + 1 <= READ_PADDING, "a chunk's masks and the byte after the chunk");
-static_assert(COLUMN_DAY + 3 <= READ_PADDING, "the quick test's date bytes");
+static_assert(DATE_LINE_BYTES <= READ_PADDING, "the quick test's date bytes");
 
 /* The date of a line in the common shape, read where it lies in the block:
  * two digits at each field, each ended by a byte that is neither a digit, a
@@ -71,8 +71,16 @@ bool needs_closer_look(const AccountingPeriod* period, const char* block, size_t
 constexpr size_t NOT_FOUND = ~size_t{0};
 constexpr unsigned LANES = 8;   /* lines a quick test answers at once */
 
+/* The most bytes a line may span, its line feed too, and still lie wholly
+ * before the month field: its text as loading takes it is no longer, so
+ * that read_line_date finds no month in it, and it lies outside. */
+constexpr uint32_t UNDATED_SPAN = COLUMN_MONTH + 1;
+
 /* Tests the lines beginning at starts[0..count); gives the first that needs
- * a closer look, or NOT_FOUND. */
+ * a closer look, or NOT_FOUND.  A line the quick test does not vouch for
+ * but that ends before the next place, within UNDATED_SPAN bytes, needs
+ * none: so a run of empty lines is passed over, not taken a line at a time
+ * by the plain rule. */
 __attribute__((target(FAST_TARGET))) size_t first_doubtful_line(const AccountingPeriod* period, const char* block,
                                                                 size_t size, uint32_t* starts, size_t count,
                                                                 QuickPeriod quick)
@@ -83,7 +91,10 @@ __attribute__((target(FAST_TARGET))) size_t first_doubtful_line(const Accounting
         unsigned lanes = count - group < LANES ? (1u << (count - group)) - 1 : 0xFFu;
         unsigned doubtful = ~surely_outside_lines_avx2(block, starts + group, quick) & lanes;
         for (; doubtful != 0; doubtful &= doubtful - 1) {
-            size_t start = starts[group + static_cast<unsigned>(__builtin_ctz(doubtful))];
+            size_t at = group + static_cast<unsigned>(__builtin_ctz(doubtful));
+            size_t start = starts[at];
+            if (at + 1 < count && starts[at + 1] - starts[at] <= UNDATED_SPAN)
+                continue;
             if (needs_closer_look(period, block, size, start))
                 return start;
         }
@@ -158,44 +169,60 @@ __attribute__((target(FAST_TARGET), always_inline)) inline __m256i common_fee_la
     return _mm256_and_si256(whole, shape);
 }
 
+/* What add_fee_columns gathers of a row's lines to tell, once a row,
+ * whether all are of the common shape of common_fee_lanes. */
+struct RowShape {
+    __m256i fits;       /* all ones in a lane while each field there fits */
+    __m256i odd;        /* a set bit where a lane's spaces lie above a digit */
+    __m128i shortest;   /* the fewest bytes a line of each lane spans, its line feed too */
+};
+
 /* Four lines' fees quickly, for a row where all may be of the common
  * shape of common_fee_lanes, which they must agree with: the digits are
  * added column by column into *columns (pairs of columns, 16 bits a pair),
- * and *odd gains a set bit wherever a lane is of another shape, to be
- * tested once a row.  starts[4] is where the line after the fourth begins. */
+ * and *shape gathers what tells whether each line is of that shape.  A
+ * field is of it where its digits D (all eight bytes' as a mask) and the
+ * spaces S among bytes 0 to 5 make D + S = bytes 0 to 6 and S is a run
+ * from byte 0 (S & (S + 1) = 0): then D is bytes k to 6 and S bytes 0 to
+ * k - 1, byte 7 no digit.  starts[4] is where the line after the fourth
+ * begins. */
 __attribute__((target(FAST_TARGET), always_inline)) inline void add_fee_columns(const char* block,
                                                                                 const uint32_t* starts,
-                                                                                __m256i* columns, __m256i* odd)
+                                                                                __m256i* columns, RowShape* shape)
 {
     __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts));
     __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + 1));
+    shape->shortest = _mm_min_epu32(shape->shortest, _mm_sub_epi32(next, here));
     auto word = [&](unsigned k) {
         uint64_t bytes;
         memcpy(&bytes, block + starts[k] + COLUMN_FEE, sizeof bytes);
         return static_cast<long long>(bytes);
     };
     __m256i bytes = _mm256_set_epi64x(word(3), word(2), word(1), word(0));
-    constexpr int SHORTEST_SPAN = static_cast<int>(SHORTEST_FEE_LINE) + 1;   /* with the line feed */
-    __m128i shortOnes = _mm_cmpgt_epi32(_mm_set1_epi32(SHORTEST_SPAN), _mm_sub_epi32(next, here));
     const __m256i nine = _mm256_set1_epi8(9);
     __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
     __m256i digits = _mm256_cmpeq_epi8(_mm256_max_epu8(values, nine), nine);
-    __m256i spaces = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' '));
-    const __m256i field = _mm256_set1_epi64x(0x00FFFFFFFFFFFFFFll);   /* bytes 0 to 6 */
-    /* a byte of the field neither digit nor space; byte 6 not a digit or
-     * byte 7 one; a space above the lowest digit, where the field's spaces
-     * plus one leave a bit of them set */
-    __m256i neither = _mm256_andnot_si256(_mm256_or_si256(digits, spaces), field);
-    __m256i lastTwo = _mm256_and_si256(digits, _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ull)));
-    __m256i ends = _mm256_xor_si256(lastTwo, _mm256_set1_epi64x(0x00FF000000000000ll));
-    __m256i fieldSpaces = _mm256_and_si256(spaces, field);
-    __m256i above = _mm256_and_si256(fieldSpaces, _mm256_add_epi64(fieldSpaces, _mm256_set1_epi64x(1)));
-    __m256i wrong = _mm256_or_si256(_mm256_or_si256(neither, ends), above);
-    *odd = _mm256_or_si256(*odd, _mm256_or_si256(wrong, _mm256_zextsi128_si256(shortOnes)));
+    const __m256i leading = _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll);   /* bytes 0 to 5 */
+    __m256i spaces = _mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), leading);
+    const __m256i field = _mm256_set1_epi64x(0x00FFFFFFFFFFFFFFll);     /* bytes 0 to 6 */
+    shape->fits = _mm256_and_si256(shape->fits, _mm256_cmpeq_epi64(_mm256_add_epi64(digits, spaces), field));
+    __m256i above = _mm256_and_si256(spaces, _mm256_add_epi64(spaces, _mm256_set1_epi64x(1)));
+    shape->odd = _mm256_or_si256(shape->odd, above);
     /* bytes (0,1), (2,3), (4,5) as tens and ones, byte 6 as ones; byte 7,
      * not of the field, weighs nothing */
     const __m256i weights = _mm256_set1_epi64x(0x0001010A010A010All);
     *columns = _mm256_add_epi16(*columns, _mm256_maddubs_epi16(_mm256_and_si256(values, digits), weights));
+}
+
+/* Whether every line add_fee_columns took into shape is of the common
+ * shape. */
+__attribute__((target(FAST_TARGET))) inline bool row_is_common(const RowShape* shape)
+{
+    constexpr int SHORTEST_SPAN = static_cast<int>(SHORTEST_FEE_LINE) + 1;   /* with the line feed */
+    const __m128i span = _mm_set1_epi32(SHORTEST_SPAN);
+    bool longEnough = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_max_epu32(shape->shortest, span), shape->shortest)) == 0xFFFF;
+    return longEnough && _mm256_testz_si256(shape->odd, shape->odd) &&
+           _mm256_testc_si256(shape->fits, _mm256_set1_epi64x(-1));
 }
 
 /* The fees that add_fee_columns's pairs of columns make: the pairs weigh
@@ -247,10 +274,11 @@ __attribute__((target(FAST_TARGET))) size_t sum_row(const char* block, const uin
     size_t groups = (count - 1) / 4;
     size_t summed = 4 * groups;
     if (sums->strayEnd <= places[0] && groups <= MOST_GROUPS) {
-        __m256i columns = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
+        __m256i columns = _mm256_setzero_si256();
+        RowShape shape{_mm256_set1_epi64x(-1), _mm256_setzero_si256(), _mm_set1_epi32(-1)};
         for (size_t k = 0; k < summed; k += 4)
-            add_fee_columns(block, places + k, &columns, &odd);
-        int64_t fee = _mm256_testz_si256(odd, odd) ? fee_of_columns(columns) : lane_fees(block, places, groups, room);
+            add_fee_columns(block, places + k, &columns, &shape);
+        int64_t fee = row_is_common(&shape) ? fee_of_columns(columns) : lane_fees(block, places, groups, room);
         sums->fee = saturating_add(sums->fee, fee);
     } else {
         for (size_t k = 0; k < summed; k++)
@@ -275,81 +303,172 @@ __attribute__((target(FAST_TARGET), noinline)) void note_strays(const char* bloc
         sums->strayEnd = base + MASK_BYTES - static_cast<size_t>(__builtin_clzll(strays));
 }
 
+/* The row of line starts that the skip loop gathers: places[0, count) not
+ * yet tested, the carried places before places[0] beginning lines tested
+ * but not yet summed, and where the last line of the rows tested so far
+ * begins. */
+struct SkipRow {
+    uint32_t* places;
+    size_t count;
+    size_t carried;
+    size_t tested;
+};
+
+constexpr size_t SKIP_ROW = 256;     /* places gathered before they are tested */
+constexpr size_t SKIP_CARRY = 8;     /* room before the row for the lines sum_row leaves */
+
+/* Where the last line begun so far begins. */
+inline size_t last_place(const SkipRow* row)
+{
+    return row->count > 0 ? static_cast<size_t>(row->places[row->count - 1]) : row->tested;
+}
+
+/* The places of the lines that begin in a chunk, one past each of its line
+ * feeds (ends; after: one past the chunk's first byte), written out after
+ * the row's: two without a branch (a log line is longer than 32 bytes) and
+ * any more by a loop. */
+__attribute__((target(FAST_TARGET_WITH_BIT_OPS), always_inline)) inline void put_line_starts(SkipRow* row, uint64_t ends,
+                                                                                            uint32_t after)
+{
+    uint32_t* at = row->places + row->count;
+    row->count += static_cast<size_t>(_mm_popcnt_u64(ends));
+    at[0] = after + static_cast<uint32_t>(_tzcnt_u64(ends));
+    ends = _blsr_u64(ends);
+    at[1] = after + static_cast<uint32_t>(_tzcnt_u64(ends));
+    ends = _blsr_u64(ends);
+    for (at += 2; ends != 0; at++) {
+        *at = after + static_cast<uint32_t>(_tzcnt_u64(ends));
+        ends = _blsr_u64(ends);
+    }
+}
+
+/* The row tested eight lines at a time, and with SUMS summed by sum_row,
+ * the lines it leaves put before the next row: NOT_FOUND to go on, with
+ * the row emptied, else the first line that needs a closer look. */
+template <bool SUMS>
+__attribute__((target(FAST_TARGET), noinline)) size_t test_dropped_row(const AccountingPeriod* period,
+                                                                       QuickPeriod quick, const char* block,
+                                                                       size_t size, SkipRow* row, DroppedSums* sums,
+                                                                       char* room)
+{
+    uint32_t* places = row->places;
+    size_t doubtful = first_doubtful_line(period, block, size, places, row->count, quick);
+    if (doubtful != NOT_FOUND)
+        return doubtful;
+    if (SUMS) {
+        size_t unsummed = sum_row(block, places - row->carried, row->carried + row->count, sums, room);
+        memmove(places - unsummed, places + row->count - unsummed, unsummed * sizeof *places);
+        row->carried = unsummed;
+    }
+    row->tested = places[row->count - 1];
+    row->count = 0;
+    return NOT_FOUND;
+}
+
+/* Where a Ctrl-Z may lie in the bytes from base on: the row's first line
+ * that needs a closer look, else the line holding byte base. */
+inline size_t before_end_mark(const AccountingPeriod* period, QuickPeriod quick, const char* block, size_t size,
+                              const SkipRow* row)
+{
+    size_t doubtful = first_doubtful_line(period, block, size, row->places, row->count, quick);
+    return doubtful != NOT_FOUND ? doubtful : last_place(row);
+}
+
+/* One chunk of the skip loop, its bytes those of inside, as a pair's in
+ * skip_dropped_lines_avx2: NOT_FOUND to go on, else what the loop gives. */
+template <bool SUMS>
+__attribute__((target(FAST_TARGET_WITH_BIT_OPS), always_inline)) inline size_t
+take_dropped_chunk(const AccountingPeriod* period, QuickPeriod quick, const char* block, size_t size, size_t base,
+                   uint64_t inside, SkipRow* row, DroppedSums* sums, char* room)
+{
+    /* without sums only the line feeds and a Ctrl-Z matter; with them,
+     * where a stray byte may lie, the chunk's masks are looked at */
+    ByteMasks masks{0, 0, 0, 0};
+    if (SUMS) {
+        FeedMasks feeds = find_feeds_and_strays_avx2(block + base);
+        masks.lineFeeds = feeds.lineFeeds;
+        masks.endMarks = feeds.endMarks;
+        if (__builtin_expect(feeds.strays, 0))
+            note_strays(block, base, inside, sums);
+    } else {
+        masks = find_line_feeds_avx2(block + base);
+    }
+    if (masks.endMarks != 0)
+        return before_end_mark(period, quick, block, size, row);
+    put_line_starts(row, masks.lineFeeds & inside, static_cast<uint32_t>(base + 1));
+    if (row->count >= SKIP_ROW)
+        return test_dropped_row<SUMS>(period, quick, block, size, row, sums, room);
+    return NOT_FOUND;
+}
+
+constexpr size_t PAIR_BYTES = 2 * MASK_BYTES;
+
 /* Before the period, with AVX2 (SUMS: sums the lines it passes over into
- * *sums, else sums is unused): where each line begins is written out in a
- * row, two places a chunk without a branch (a log line is longer than 32
- * bytes) and any more by a loop; a full row is tested eight lines at a
- * time.  The row's count and the last place stay in registers.  The lines
+ * *sums, else sums is unused; RETURNS: find_feed_pair_and_strays_avx2's,
+ * chosen for a block whose lines end in CRLF, only for speed): where each
+ * line begins is written out in a
+ * row, one past each line feed, after the first line's start; a full row
+ * is tested eight lines at a time.  The bytes are taken two chunks a turn,
+ * their rare bytes looked for once for both; then a whole chunk left over,
+ * and last the block's last part chunk, the only one cut to the block.  A
+ * line feed in the block's last byte writes a place at its end, where no
+ * line begins: it is taken off before the last row is tested (within a row
+ * it only reads padding, and a closer look finds no line there).  The lines
  * of a row that sum_row leaves go before the next row, so that lines are
  * summed in whole groups of four. */
-template <bool SUMS>
+template <bool SUMS, bool RETURNS = false>
 __attribute__((target(FAST_TARGET_WITH_BIT_OPS))) size_t skip_dropped_lines_avx2(const AccountingPeriod* period,
                                                                                  const char* block, size_t size, size_t at,
                                                                                  DroppedSums* sums, char* room)
 {
-    constexpr size_t ROW = 256;   /* places gathered before they are tested */
     const QuickPeriod quick = quick_period(period);
-    constexpr size_t CARRY = 8;   /* room before the row for the lines sum_row leaves */
-    alignas(32) uint32_t store[CARRY + ROW + MASK_BYTES + LANES];
-    uint32_t* places = store + CARRY;
-    size_t carried = 0;   /* places before places[0] that begin lines not yet summed */
-    size_t count = 0;
-    size_t tested = at;        /* the last place of the rows tested so far */
-    uint64_t nextStarts = 1;   /* bit 0: a line begins at the next chunk's first byte */
-    /* where the line holding the byte before base begins */
-    auto line_before = [&](size_t base) { return nextStarts ? base : count > 0 ? places[count - 1] : tested; };
-    for (size_t base = at; base < size; base += MASK_BYTES) {
-        size_t left = size - base;
-        uint64_t inside = left < MASK_BYTES ? (uint64_t{1} << left) - 1 : ~uint64_t{0};
-        /* without sums only the line feeds and a Ctrl-Z matter; with them,
-         * where a stray byte may lie, the chunk's masks are looked at */
-        ByteMasks masks{0, 0, 0, 0};
-        if (SUMS) {
-            FeedMasks feeds = find_feeds_and_strays_avx2(block + base);
-            masks.lineFeeds = feeds.lineFeeds;
-            masks.endMarks = feeds.endMarks;
-            if (__builtin_expect(feeds.strays, 0))
-                note_strays(block, base, inside, sums);
-        } else {
-            masks = find_line_feeds_avx2(block + base);
+    alignas(32) uint32_t store[SKIP_CARRY + SKIP_ROW + PAIR_BYTES + LANES];
+    SkipRow row{store + SKIP_CARRY, 1, 0, at};
+    row.places[0] = static_cast<uint32_t>(at);
+    size_t base = at;
+    for (; size - base >= PAIR_BYTES; base += PAIR_BYTES) {
+        FeedPair pair = SUMS ? find_feed_pair_and_strays_avx2<RETURNS>(block + base) : find_line_feed_pair_avx2(block + base);
+        if (SUMS && __builtin_expect(pair.strays, 0)) {
+            note_strays(block, base, ~uint64_t{0}, sums);
+            note_strays(block, base + MASK_BYTES, ~uint64_t{0}, sums);
         }
-        if (masks.endMarks != 0) {   /* a Ctrl-Z here or in the padding: look closer */
-            size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
-            return doubtful != NOT_FOUND ? doubtful : line_before(base);
-        }
-        uint64_t lineFeeds = masks.lineFeeds & inside;
-        uint64_t begins = ((lineFeeds << 1) | nextStarts) & inside;
-        nextStarts = lineFeeds >> (MASK_BYTES - 1);
-        uint32_t here = static_cast<uint32_t>(base);
-        uint32_t* row = places + count;
-        count += static_cast<size_t>(_mm_popcnt_u64(begins));
-        row[0] = here + static_cast<uint32_t>(_tzcnt_u64(begins));
-        begins = _blsr_u64(begins);
-        row[1] = here + static_cast<uint32_t>(_tzcnt_u64(begins));
-        begins = _blsr_u64(begins);
-        for (row += 2; begins != 0; row++) {
-            *row = here + static_cast<uint32_t>(_tzcnt_u64(begins));
-            begins = _blsr_u64(begins);
-        }
-        if (count >= ROW) {
-            size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
+        if (pair.endMarks)
+            return before_end_mark(period, quick, block, size, &row);
+        put_line_starts(&row, pair.lineFeeds[0], static_cast<uint32_t>(base + 1));
+        put_line_starts(&row, pair.lineFeeds[1], static_cast<uint32_t>(base + MASK_BYTES + 1));
+        if (row.count >= SKIP_ROW) {
+            size_t doubtful = test_dropped_row<SUMS>(period, quick, block, size, &row, sums, room);
             if (doubtful != NOT_FOUND)
                 return doubtful;
-            if (SUMS) {
-                size_t unsummed = sum_row(block, places - carried, carried + count, sums, room);
-                memmove(places - unsummed, places + count - unsummed, unsummed * sizeof *places);
-                carried = unsummed;
-            }
-            tested = places[count - 1];
-            count = 0;
         }
     }
-    size_t doubtful = first_doubtful_line(period, block, size, places, count, quick);
+    if (size - base >= MASK_BYTES) {
+        size_t outcome = take_dropped_chunk<SUMS>(period, quick, block, size, base, ~uint64_t{0}, &row, sums, room);
+        if (outcome != NOT_FOUND)
+            return outcome;
+        base += MASK_BYTES;
+    }
+    if (base < size) {
+        uint64_t inside = (uint64_t{1} << (size - base)) - 1;
+        size_t outcome = take_dropped_chunk<SUMS>(period, quick, block, size, base, inside, &row, sums, room);
+        if (outcome != NOT_FOUND)
+            return outcome;
+    }
+    size_t last = last_place(&row);
+    row.count -= row.count > 0 && row.places[row.count - 1] == size;
+    size_t doubtful = first_doubtful_line(period, block, size, row.places, row.count, quick);
     if (doubtful != NOT_FOUND)
         return doubtful;
-    if (SUMS && carried + count > 0)   /* the last row but its last lines */
-        sum_row(block, places - carried, carried + count, sums, room);
-    return size > at && block[size - 1] == '\n' ? size : line_before(size);
+    if (SUMS && row.carried + row.count > 0)   /* the last row but its last lines */
+        sum_row(block, row.places - row.carried, row.carried + row.count, sums, room);
+    return last;
+}
+
+/* Whether the line from at ends in a carriage return and a line feed. */
+inline bool ends_in_return(const char* block, size_t size, size_t at)
+{
+    const char* end = static_cast<const char*>(memchr(block + at, '\n', size - at));
+    return end != nullptr && end > block + at && end[-1] == '\r';
 }
 
 /* The dropped lines [from, to) of a block, whole lines that each end in a
@@ -582,8 +701,13 @@ __attribute__((target(FAST_TARGET), flatten)) BlockOutcome take_block_avx2(LineL
              * parse_fee would. */
             DroppedSums sums{0, 0, at, 0};
             bool summed = loader->leadMonth != 0 && loader->sink.passedSums != nullptr;
-            size_t next = summed ? skip_dropped_lines_avx2<true>(loader->period, block, size, at, &sums, loader->scratch[0])
-                                 : skip_dropped_lines_avx2<false>(loader->period, block, size, at, nullptr, nullptr);
+            size_t next;
+            if (!summed)
+                next = skip_dropped_lines_avx2<false>(loader->period, block, size, at, nullptr, nullptr);
+            else if (ends_in_return(block, size, at))   /* a log with CRLF line ends, likely */
+                next = skip_dropped_lines_avx2<true, true>(loader->period, block, size, at, &sums, loader->scratch[0]);
+            else
+                next = skip_dropped_lines_avx2<true>(loader->period, block, size, at, &sums, loader->scratch[0]);
             note_dropped_lines(loader, block, at, next);
             if (summed && sums.lines > 0)
                 loader->sink.passedSums(loader->sink.context, sums.lines, sums.fee);
