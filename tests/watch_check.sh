@@ -173,12 +173,58 @@ pipe_steps() {   # what
   echo "$1: one line a change, each a fresh run's; status 3 over the limit"
 }
 
+# The views read on too: after each change the output ends with a fresh
+# run's views of the log as it is then.
+wait_for_views() {   # what switches...
+  local what=$1 deadline=$((SECONDS + hang_seconds))
+  shift
+  fresh "$@" >want.txt
+  while [ $SECONDS -lt $deadline ]; do
+    python3 - want.txt out.txt <<'PY' && return 0
+import sys
+want = open(sys.argv[1], "rb").read()
+seen = open(sys.argv[2], "rb").read()
+sys.exit(0 if want and seen.endswith(want) else 1)
+PY
+    sleep 0.05
+  done
+  fail "$what: the output does not end with the fresh run's: $(tail -c 600 out.txt | cat -v)"
+}
+
+view_steps() {   # what switches...
+  local what=$1
+  shift
+  rm -f ZAV.LOG ZAV.LOG.1 out.txt err.txt
+  { printf '26/10/20 09:00:00     00:10:00     80 yen OLDNET mail\n'
+    line "01 09:00:00" 100; line "05 10:00:00" 200; } >ZAV.LOG
+  "${runner[@]}" "$program" --watch "$@" -- ZAV.LOG >out.txt 2>err.txt &
+  watcher=$!
+  wait_for_views "$what, the first drawing" "$@"
+  line "09 11:00:00" 300 >>ZAV.LOG
+  wait_for_views "$what, a line appended" "$@"
+  printf '26/12/14 12:30:00     00:10:00     70 yen OT' >>ZAV.LOG
+  wait_for_views "$what, half a line" "$@"
+  printf 'HER mail\n26/11/30 23:00:00     00:10:00     40 yen SAKURA mail\n' >>ZAV.LOG
+  wait_for_views "$what, the line finished and one of the period before" "$@"
+  printf '26/12/14 12:40:00     00:10:00     10 yen CRLF\r\nno line of the layout\n' >>ZAV.LOG
+  wait_for_views "$what, lines of every kind" "$@"
+  : >ZAV.LOG
+  line "14 13:00:00" 500 >>ZAV.LOG
+  wait_for_views "$what, truncated" "$@"
+  kill "$watcher"
+  wait "$watcher" || true
+  watcher=""
+  echo "$what: each drawing ends with a fresh run's views"
+}
+
 if [ $wine = yes ]; then
   pipe_steps "through a pipe under Wine"
 else
   pipe_steps "through a pipe"
   ZAVCALC_TEST_NO_INOTIFY=1 pipe_steps "through a pipe, looking once a second"
 fi
+view_steps "--history --days --nets through a pipe" --history --days --nets
+view_steps "--nets-by-period through a pipe" --nets-by-period
 
 # In a real terminal.
 screen() {

@@ -60,20 +60,17 @@ int end_command_line(const CommandLine* line)
     }
 }
 
-/* The report of one watched log, from its lines kept since the last
- * drawing and the bytes added since; by a run over the whole log where
- * they cannot be kept so. */
-RunEnd run_report_watched(LogList* logs, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
-                          UsageTotals* totals)
+/* The report or the views of one watched log, from the run kept since
+ * the last drawing and the bytes added since; by a run over the whole log
+ * where it cannot be kept so. */
+RunEnd run_watched(LogList* logs, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
+                   UsageTotals* totals)
 {
-    ReportLines lines;
-    LastLines last;
-    if (logs->count != 1 || !follow_report_lines(logs->names[0], period, options, &lines, &last))
+    FollowOutcome outcome = logs->count == 1 ? follow_run(logs->names[0], period, options, plan, logs, totals)
+                                             : FOLLOW_WHOLE_LOG;
+    if (outcome == FOLLOW_WHOLE_LOG)
         return run_planned(logs, period, options, plan, nullptr, totals);
-    report_lines_settle(&lines, period, totals);
-    settle_report_projection(period, options, totals);
-    print_report_figures(period, options, &last, totals, logs);
-    return RUN_DONE;
+    return outcome == FOLLOW_DRAWN ? RUN_DONE : RUN_FAILED;
 }
 
 /* The run over the logs at these paths, once the command line is read
@@ -98,7 +95,7 @@ int run_logs(AccountingPeriod* period, CommandLine* command, const char* const* 
         return end_command_line(&line);
     }
     UsageTotals totals{};
-    RunEnd end = plan.followed ? run_report_watched(&logs, period, options, &plan, &totals)
+    RunEnd end = plan.followed ? run_watched(&logs, period, options, &plan, &totals)
                                : run_planned(&logs, period, options, &plan, &chosen, &totals);
     log_list_release(&logs);
     if (end == RUN_FAILED) {

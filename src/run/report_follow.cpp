@@ -1,11 +1,12 @@
 /*
- * The report's lines of one watched log, read on as the log grows.  The
+ * The run of one watched log, read on as the log grows.  The
  * loading rule is the one of every run (feed_block, the fast loops where
  * the processor has them), fed with the bytes after those read before;
  * the file stays open between drawings, so that a plain file's next read
- * gives what was written after its end.  The loader, the report's sink
- * and its last ten lines are plain records: a drawing copies them and
- * finishes the copies as the end of a run's reading finishes its own.
+ * gives what was written after its end.  The loader and the walk are
+ * plain records and the tallies have copies of their own: a drawing
+ * copies them and finishes the copies as the end of a run's reading
+ * finishes its own.
  */
 #include "run/report_follow.h"
 
@@ -29,12 +30,11 @@ struct ReportFollow {
     int log;
     uint64_t offset;           /* bytes read so far */
     bool ended;                /* a Ctrl-Z: nothing after it counts */
-    ReportLines lines;
-    LastLines last;
-    LineWalk walk;             /* the lines to the report's sums and its last ten */
-    LineWalk walkCopy;         /* the walk of the copies a drawing finishes */
+    RunPlan plan;
+    PlannedRun run;            /* the plan's tallies and the walk that tells them */
+    PlannedRun copy;           /* the run a drawing finishes */
     LineLoader* loader;        /* too large for the stack, as is its copy */
-    LineLoader* copy;
+    LineLoader* copyLoader;
 };
 
 ReportFollow follow;
@@ -46,37 +46,37 @@ bool same_period(const AccountingPeriod& a, const AccountingPeriod& b)
            a.startDay == b.startDay && a.startMonth == b.startMonth && a.dayCount == b.dayCount;
 }
 
-/* The walk's tallies of the report as the run plan readies them for the
- * report: its sums and its last ten lines. */
-void join_report(LineWalk* walk, ReportLines* lines, LastLines* last)
+bool same_plan(const RunPlan& a, const RunPlan& b)
 {
-    walk->kept.count = 0;
-    report_lines_join(lines, walk);
-    line_walk_add_kept_tally(walk, last_lines_tally(last));
-    walk->passesKept = true;
+    return a.views == b.views && a.history == b.history && a.netsByPeriod == b.netsByPeriod &&
+           a.everyLine == b.everyLine && a.reportSums == b.reportSums && a.reportFigures == b.reportFigures &&
+           a.days == b.days && a.nets == b.nets && a.countsPerLog == b.countsPerLog;
 }
 
-void start_lines(const RunOptions* options)
+/* The loader readied as a run's read readies it for the plan
+ * (read_for_views): every line to the walk, or the report's alone. */
+void start_loader()
 {
-    follow.last = LastLines{};
-    follow.lines = report_lines_start(chosen_net(options), follow.period.startDay);
-    follow.lines.countsMisfits = true;
-    follow.lines.today = &follow.period;
-    follow.lines.everyYear = options->everyYear != 0;
-    line_walk_start(&follow.walk, follow.period.startDay);
-    join_report(&follow.walk, &follow.lines, &follow.last);
+    LineWalk* walk = &follow.run.walk;
+    if (!follow.plan.everyLine) {
+        loader_start_kept_unstored(follow.loader, &follow.period, line_walk_sink(walk));
+        return;
+    }
+    if (walk->kept.count > 0)
+        line_walk_keep_from(walk, &follow.period);
+    loader_start_unstored(follow.loader, KeptLineSink{line_walk_take, walk, &walk->longLines});
 }
 
 bool have_loaders()
 {
     if (follow.loader == nullptr)
         follow.loader = static_cast<LineLoader*>(platform_allocate(sizeof(LineLoader)));
-    if (follow.copy == nullptr)
-        follow.copy = static_cast<LineLoader*>(platform_allocate(sizeof(LineLoader)));
-    return follow.loader != nullptr && follow.copy != nullptr;
+    if (follow.copyLoader == nullptr)
+        follow.copyLoader = static_cast<LineLoader*>(platform_allocate(sizeof(LineLoader)));
+    return follow.loader != nullptr && follow.copyLoader != nullptr;
 }
 
-bool start(const char* path, const AccountingPeriod* period, const RunOptions* options)
+bool start(const char* path, const AccountingPeriod* period, const RunOptions* options, const RunPlan* plan)
 {
     report_follow_release();
     if (!have_loaders())
@@ -88,8 +88,12 @@ bool start(const char* path, const AccountingPeriod* period, const RunOptions* o
     follow.period = *period;
     follow.offset = 0;
     follow.ended = false;
-    start_lines(options);
-    loader_start_kept_unstored(follow.loader, &follow.period, line_walk_sink(&follow.walk));
+    follow.plan = *plan;
+    if (!start_planned_run(&follow.run, &follow.period, options, plan, nullptr)) {
+        report_follow_release();
+        return false;
+    }
+    start_loader();
     if (!platform_log_facts(follow.log, &follow.facts)) {
         report_follow_release();
         return false;
@@ -98,11 +102,12 @@ bool start(const char* path, const AccountingPeriod* period, const RunOptions* o
 }
 
 /* Whether what is kept is of the log at path as it is now, read on. */
-bool still_followed(const char* path, const AccountingPeriod* period)
+bool still_followed(const char* path, const AccountingPeriod* period, const RunPlan* plan)
 {
     LogFacts now{};
-    return follow.active && same_period(follow.period, *period) && platform_log_facts_at(path, &now) &&
-           now.volume == follow.facts.volume && now.fileIndex == follow.facts.fileIndex && now.size >= follow.offset;
+    return follow.active && same_period(follow.period, *period) && same_plan(follow.plan, *plan) &&
+           platform_log_facts_at(path, &now) && now.volume == follow.facts.volume &&
+           now.fileIndex == follow.facts.fileIndex && now.size >= follow.offset;
 }
 
 /* Reads the bytes added to the end; false where the log cannot be read
@@ -124,41 +129,44 @@ bool read_on()
     return true;
 }
 
-/* The kept records copied and finished: the loader's copy gathers its
- * line in its own scratch and hands it to the sink's copy. */
-void finish_copies(ReportLines* lines, LastLines* last)
+/* The kept run copied and its reading finished: the loader's copy
+ * gathers its line in its own scratch and hands it to the walk's copy.
+ * False when memory ran out. */
+bool finish_reading_copy()
 {
-    *last = follow.last;
-    *lines = follow.lines;
-    follow.walkCopy = follow.walk;
-    join_report(&follow.walkCopy, lines, last);
-    LineLoader* copy = follow.copy;
+    if (!copy_planned_run(&follow.run, &follow.copy, &follow.plan))
+        return false;
+    LineLoader* copy = follow.copyLoader;
     *copy = *follow.loader;
     copy->slot = copy->scratch[0] + (follow.loader->slot - follow.loader->scratch[0]);
-    copy->sink.context = &follow.walkCopy;
-    copy->sink.longLines = &follow.walkCopy.longLines;
+    copy->sink.context = &follow.copy.walk;
+    copy->sink.longLines = &follow.copy.walk.longLines;
     finish_lines(copy);
-    line_walk_finish(&follow.walkCopy);
+    return true;
 }
 
 }  // namespace
 
-bool follow_report_lines(const char* path, const AccountingPeriod* period, const RunOptions* options,
-                         ReportLines* lines, LastLines* last)
+FollowOutcome follow_run(const char* path, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
+                         LogList* logs, UsageTotals* totals)
 {
-    if (!still_followed(path, period) && !start(path, period, options))
-        return false;
-    if (!read_on()) {
+    if (!still_followed(path, period, plan) && !start(path, period, options, plan))
+        return FOLLOW_WHOLE_LOG;
+    if (!read_on() || !finish_reading_copy()) {
         report_follow_release();
-        return false;
+        return FOLLOW_WHOLE_LOG;
     }
-    finish_copies(lines, last);
-    return true;
+    if (end_planned_run(&follow.copy, logs, period, options, plan, nullptr, totals) == RUN_DONE)
+        return FOLLOW_DRAWN;
+    report_follow_release();
+    return FOLLOW_FAILED;
 }
 
 void report_follow_release()
 {
-    if (follow.active)
+    if (follow.active) {
         platform_close_log(follow.log);
+        release_planned_run(&follow.run);
+    }
     follow.active = false;
 }

@@ -32,7 +32,7 @@ RunPlan plan_run(const RunOptions* options)
     plan.days = options->showDays != 0;
     plan.nets = options->showNets != 0;
     plan.countsPerLog = options->jsonOutput || plan.history;
-    plan.followed = options->watchLog && !plan.views && !options->checkLog && !options->choosePeriod;
+    plan.followed = options->watchLog && !options->checkLog && !options->choosePeriod;
     if (options->checkLog) {
         RunPlan check{};
         check.check = true;
@@ -56,26 +56,9 @@ RunPlan plan_run(const RunOptions* options)
 
 namespace {
 
-/* What one run tallies. */
-struct PlannedRun {
-    UsageTotals totals;
-    ReportLines report;
-    DaysTally days;
-    NetsTally nets;
-    NetsByPeriod netsByPeriod;
-    History history;
-    LineWalk walk;     /* every line to history; the report's to its sums, the days and the nets */
-    LastLines lines;   /* the report's count and last ten */
-    DaysView daysView;
-    Figures netsTotal;
-    uint64_t netCount;
-    LogCheck* check;
-    PeriodRun chosen;
-};
-
 /* The tallies the plan asks for, each told by the walk; false when memory
  * ran out. */
-bool start_run(PlannedRun* run, const AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
+bool start_tallies(PlannedRun* run, const AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
                const ChosenPeriod* chosen)
 {
     *run = PlannedRun{};
@@ -185,7 +168,65 @@ bool print_run(PlannedRun* run, AccountingPeriod* period, const RunOptions* opti
     return false;
 }
 
-void release_run(PlannedRun* run)
+
+/* A tally's context in from, as the same place in to; any other as it is. */
+void* moved_context(void* context, const PlannedRun* from, PlannedRun* to)
+{
+    uintptr_t at = reinterpret_cast<uintptr_t>(context);
+    uintptr_t begin = reinterpret_cast<uintptr_t>(from);
+    if (at < begin || at >= begin + sizeof(PlannedRun))
+        return context;
+    return reinterpret_cast<char*>(to) + (at - begin);
+}
+
+void move_tallies(TallyList* list, const PlannedRun* from, PlannedRun* to)
+{
+    for (size_t i = 0; i < list->count; i++)
+        list->at[i].context = moved_context(list->at[i].context, from, to);
+}
+
+}  // namespace
+
+bool start_planned_run(PlannedRun* run, const AccountingPeriod* period, const RunOptions* options,
+                       const RunPlan* plan, const ChosenPeriod* chosen)
+{
+    return start_tallies(run, period, options, plan, chosen);
+}
+
+bool copy_planned_run(const PlannedRun* from, PlannedRun* to, const RunPlan* plan)
+{
+    *to = *from;
+    /* Each copy is made, so that none of to's blocks is still from's. */
+    bool copied = history_copy(&from->history, &to->history);
+    copied = nets_by_period_copy(&from->netsByPeriod, &to->netsByPeriod) && copied;
+    if (plan->nets)
+        copied = nets_copy(&from->nets, &to->nets) && copied;
+    if (from->history.nets == &from->netsByPeriod)
+        to->history.nets = &to->netsByPeriod;
+    move_tallies(&to->walk.every, from, to);
+    move_tallies(&to->walk.kept, from, to);
+    if (!copied)
+        release_planned_run(to);
+    return copied;
+}
+
+RunEnd end_planned_run(PlannedRun* run, LogList* logs, AccountingPeriod* period, const RunOptions* options,
+                       const RunPlan* plan, const ChosenPeriod* chosen, UsageTotals* totals)
+{
+    finish_run(run, period, plan);
+    bool ok = !ran_out_of_memory(run);
+    if (!ok)
+        write_out_of_memory();
+    bool found = ok && print_run(run, period, options, plan, chosen, logs);
+    if (ok)
+        *totals = run->totals;
+    release_planned_run(run);
+    if (!ok)
+        return RUN_FAILED;
+    return found ? RUN_FOUND_MISFITS : RUN_DONE;
+}
+
+void release_planned_run(PlannedRun* run)
 {
     if (run->check != nullptr)
         check_release(run->check);
@@ -195,27 +236,21 @@ void release_run(PlannedRun* run)
     nets_by_period_release(&run->netsByPeriod);
 }
 
-}  // namespace
-
 RunEnd run_planned(LogList* logs, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
                    const ChosenPeriod* chosen, UsageTotals* totals)
 {
     PlannedRun run;
-    bool started = start_run(&run, period, options, plan, chosen);
-    bool ok = started && read_planned(logs, period, &run, plan, chosen);
-    if (ok)
-        finish_run(&run, period, plan);
-    if ((!started || ok) && ran_out_of_memory(&run)) {
-        write_out_of_memory();
-        ok = false;
-    }
-    bool found = ok && print_run(&run, period, options, plan, chosen, logs);
-    if (ok)
-        *totals = run.totals;
-    release_run(&run);
-    if (!ok)
+    if (!start_tallies(&run, period, options, plan, chosen)) {
+        if (ran_out_of_memory(&run))
+            write_out_of_memory();
+        release_planned_run(&run);
         return RUN_FAILED;
-    return found ? RUN_FOUND_MISFITS : RUN_DONE;
+    }
+    if (!read_planned(logs, period, &run, plan, chosen)) {
+        release_planned_run(&run);
+        return RUN_FAILED;
+    }
+    return end_planned_run(&run, logs, period, options, plan, chosen, totals);
 }
 
 void settle_report_projection(AccountingPeriod* period, const RunOptions* options, UsageTotals* totals)

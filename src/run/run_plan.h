@@ -17,13 +17,17 @@
 #include "tallies/history.h"
 #include "tallies/last_lines.h"
 #include "tallies/nets.h"
+#include "run/log_check.h"
+#include "run/period_run.h"
 #include "tallies/nets_by_period.h"
+#include "tallies/report_lines.h"
 #include "usage_totals.h"
+#include "walk/line_walk.h"
 
 struct RunPlan {
     bool check;           /* --check's tally alone, of every line */
     bool chosen;          /* --period: history hands the chosen period's lines to their tallies */
-    bool followed;        /* the report of a watched log, followed from its last drawing */
+    bool followed;        /* a watched log, its run followed from its last drawing */
     bool views;           /* views are printed instead of the report */
     bool history;         /* history's tally, of every line */
     bool netsByPeriod;    /* with it, each line's net in its period */
@@ -43,6 +47,43 @@ enum RunEnd {
     RUN_FOUND_MISFITS,   /* --check found a line that does not fit */
     RUN_FAILED,          /* the log could not be read or memory ran out: the error line is written */
 };
+
+/* What one run tallies: a plain record, its tallies told by its walk. */
+struct PlannedRun {
+    UsageTotals totals;
+    ReportLines report;
+    DaysTally days;
+    NetsTally nets;
+    NetsByPeriod netsByPeriod;
+    History history;
+    LineWalk walk;     /* every line to history; the report's to its sums, the days and the nets */
+    LastLines lines;   /* the report's count and last ten */
+    DaysView daysView;
+    Figures netsTotal;
+    uint64_t netCount;
+    LogCheck* check;   /* --check's tally, or null */
+    PeriodRun chosen;  /* --period's tallies */
+};
+
+/* The tallies the plan asks for, each told by run's walk, of the period
+ * at period (which outlives the run) and of the chosen period where
+ * plan->chosen; false when memory ran out.  To be released either way. */
+bool start_planned_run(PlannedRun* run, const AccountingPeriod* period, const RunOptions* options,
+                       const RunPlan* plan, const ChosenPeriod* chosen);
+
+/* Makes *to a run of its own with what from holds, its walk telling to's
+ * tallies, to be finished apart from from: of a followed run (plan's
+ * followed, which has no tally of --check or --period).  False when memory
+ * ran out (then *to holds nothing to release). */
+bool copy_planned_run(const PlannedRun* from, PlannedRun* to, const RunPlan* plan);
+
+/* Once the last line is given to run's walk: the run finished and its
+ * parts printed, the report's figures into *totals; released.  RUN_FAILED
+ * with the error line written when memory ran out. */
+RunEnd end_planned_run(PlannedRun* run, LogList* logs, AccountingPeriod* period, const RunOptions* options,
+                       const RunPlan* plan, const ChosenPeriod* chosen, UsageTotals* totals);
+
+void release_planned_run(PlannedRun* run);
 
 /* The run as plan says, of the chosen period where plan->chosen, with the
  * report's figures into *totals for how the run ends. */

@@ -3,6 +3,8 @@
  */
 #include "tallies/history.h"
 
+#include <cstring>
+
 #include <cstdint>
 
 #include "platform.h"
@@ -124,6 +126,21 @@ void history_finish(History* history)
      * periods' sums are the sums of their cells, runs and all. */
     for (uint64_t p = 0; p < history->count && !history->nets->outOfMemory; p++)
         history->periods[p].figures = period_sums(history->nets, p);
+}
+
+bool history_copy(const History* from, History* to)
+{
+    *to = *from;
+    if (from->capacity == 0)
+        return true;
+    size_t bytes = static_cast<size_t>(from->capacity) * sizeof(HistoryPeriod);
+    to->periods = static_cast<HistoryPeriod*>(platform_allocate(bytes));
+    if (to->periods == nullptr) {
+        to->count = to->capacity = 0;
+        return false;
+    }
+    memcpy(to->periods, from->periods, bytes);
+    return true;
 }
 
 void history_release(History* history)

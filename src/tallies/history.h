@@ -51,6 +51,12 @@ void history_finish(History* history);
 
 void history_release(History* history);
 
+/* Makes *to a history of its own with what from holds, to go on apart
+ * from it; its nets and chosen lines are still from's, for the caller to
+ * point at copies of its own.  False when memory ran out (then *to holds
+ * nothing to release). */
+bool history_copy(const History* from, History* to);
+
 /* After the last line: whether the last stored period is the current one. */
 bool history_has_current(const History* history);
 

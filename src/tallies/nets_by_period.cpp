@@ -401,3 +401,43 @@ void nets_by_period_release(NetsByPeriod* tally)
     platform_free(tally->fees);
     *tally = NetsByPeriod{};
 }
+
+namespace {
+
+/* A copy of count items of size bytes each at from; null for none, and
+ * null with *failed set when memory ran out. */
+template <typename Item>
+Item* copy_items(const Item* from, uint64_t count, bool* failed)
+{
+    if (from == nullptr || count == 0)
+        return nullptr;
+    size_t bytes = static_cast<size_t>(count) * sizeof(Item);
+    Item* copy = static_cast<Item*>(platform_allocate(bytes));
+    if (copy == nullptr)
+        *failed = true;
+    else
+        memcpy(copy, from, bytes);
+    return copy;
+}
+
+}  // namespace
+
+bool nets_by_period_copy(const NetsByPeriod* from, NetsByPeriod* to)
+{
+    bool failed = false;
+    *to = *from;
+    to->nets = copy_items(from->nets, from->netCapacity, &failed);
+    to->slots = copy_items(from->slots, from->slotCount, &failed);
+    /* The cache gives places among the cells, which the copy keeps. */
+    to->nameCache = copy_items(from->nameCache, uint64_t{NAME_CACHE_SLOTS}, &failed);
+    to->cells = copy_items(from->cells, from->cellCapacity, &failed);
+    to->firstCell = copy_items(from->firstCell, from->periodCapacity, &failed);
+    to->waiting = copy_items(from->waiting, from->waitingCapacity, &failed);
+    /* Only a finished tally has its order, ranks and fees. */
+    to->order = nullptr;
+    to->rank = nullptr;
+    to->fees = nullptr;
+    if (failed)
+        nets_by_period_release(to);
+    return !failed;
+}

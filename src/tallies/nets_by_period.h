@@ -126,4 +126,9 @@ NetRow cell_row(const NetsByPeriod* tally, const NetCell* cell);
 
 void nets_by_period_release(NetsByPeriod* tally);
 
+/* Makes *to a tally of its own with what from (not yet finished) holds,
+ * to go on apart from it; false when memory ran out (then *to holds
+ * nothing to release). */
+bool nets_by_period_copy(const NetsByPeriod* from, NetsByPeriod* to);
+
 #endif
