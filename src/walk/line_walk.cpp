@@ -167,16 +167,24 @@ size_t latest_run(LineWalk* walk, const LineText* lines, size_t i, size_t count,
  * and no group waits: each goes into none, with no step of the rule.  An
  * undated line may pass the report's test (a Month of 13, a Day of 0):
  * the first that does is kept, and ends the run. */
+bool ends_no_period_run(const LineWalk* walk, LineDate date)
+{
+    return line_period_month(date, walk->rule.walk.startDay) != 0 ||
+           (!walk->keptBegun && is_in_period(walk->keptFrom, date.month, date.day));
+}
+
 size_t no_period_run(const LineWalk* walk, const LineText* lines, size_t i, size_t count)
 {
     if (walk->rule.walk.month != 0 || walk->rule.waiting)
         return 0;
-    bool looksForKept = !walk->keptBegun;
+    /* Every empty line has the one date of no digits: its verdict is
+     * found once, and a log padded with empty lines is not read a line
+     * at a time. */
+    bool emptyEnds = ends_no_period_run(walk, read_line_date("", 0));
     size_t n = 0;
     for (; i + n < count; n++) {
-        LineDate date = read_line_date(lines[i + n].bytes, lines[i + n].length);
-        if (line_period_month(date, walk->rule.walk.startDay) != 0 ||
-            (looksForKept && is_in_period(walk->keptFrom, date.month, date.day)))
+        LineText text = lines[i + n];
+        if (text.length == 0 ? emptyEnds : ends_no_period_run(walk, read_line_date(text.bytes, text.length)))
             break;
     }
     return n;
@@ -349,6 +357,16 @@ void line_walk_pass(void* context, const LineText* lines, size_t count)
      * on, every passed line lies in an earlier one, and a batch is summed
      * at once. */
     for (; i < count && !walk->passedDated; i++) {
+        /* An empty line is undated and of no fee: a run of them is
+         * passed at once. */
+        size_t empty = 0;
+        while (i + empty < count && lines[i + empty].length == 0)
+            empty++;
+        if (empty > 0) {
+            tell_pass(walk, empty, 0, true);
+            i += empty - 1;
+            continue;
+        }
         LineDate date = read_line_date(lines[i].bytes, lines[i].length);
         if (line_period_month(date, walk->rule.walk.startDay) != 0) {
             walk->passedDated = true;
