@@ -157,8 +157,10 @@ size_t latest_run(LineWalk* walk, const LineText* lines, size_t i, size_t count,
     /* Where the lines fit, as they do in a log as written, the run is
      * found by the pass that vouches for them, and none of it is judged
      * again; a line of another shape goes in the run that the year rule
-     * alone finds, whose lines are judged one by one. */
-    size_t run = judged ? latest_fitting_run(&walk->rule, lines, i, count, cursor) : 0;
+     * alone finds, whose lines are judged one by one.  The pass vouches
+     * too that no line of its run is dated after today, so that such a
+     * run is not read again to count them. */
+    size_t run = judged ? latest_fitting_run(&walk->rule, lines, i, count, cursor, walk->today) : 0;
     *fitting = run > 0;
     return run > 0 ? run : latest_period_run(&walk->rule, lines + i, count - i);
 }
@@ -331,7 +333,7 @@ size_t line_walk_take_from(LineWalk* walk, const LineText* lines, size_t from, s
             taken.sums = run_figures(lines + i, run);
         if (runs_judged(walk) && !fitting)
             taken.misfits = count_misfits(lines, i, i + run, &cursor);
-        taken.afterToday = count_after_today(walk, lines + i, run);
+        taken.afterToday = fitting ? 0 : count_after_today(walk, lines + i, run);
         tell_run(&walk->every, &taken);
         tell_kept_run(walk, &taken);
         i += run;
