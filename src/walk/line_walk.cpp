@@ -201,7 +201,9 @@ LineDate quick_line_date(LineText text)
 
 /* The lines of a run dated after today: only in a period of today's
  * start month can there be any.  The stretches without one are passed
- * over by run_length, those of them one by one. */
+ * over by run_length, those of them a date at a time: the lines that
+ * same_date_run finds after one read each as its date, so that
+ * is_after_today takes them as it takes it. */
 uint64_t count_after_today(const LineWalk* walk, const LineText* lines, size_t count)
 {
     if (walk->today.startMonth == 0 || walk->rule.walk.month != walk->today.startMonth)
@@ -213,8 +215,10 @@ uint64_t count_after_today(const LineWalk* walk, const LineText* lines, size_t c
     while (i < count) {
         i += run_length(lines + i, count - i, &notAfter);
         size_t from = i;
-        while (i < count && is_after_today(quick_line_date(lines[i]), startDay, walk->today))
-            i++;
+        while (i < count && is_after_today(quick_line_date(lines[i]), startDay, walk->today)) {
+            size_t same = same_date_run(lines + i, count - i);
+            i += same > 0 ? same : 1;
+        }
         after += i - from;
         if (i == from && i < count)
             i++;   /* a line of a shape the fast loop leaves to the plain one, not after today */
