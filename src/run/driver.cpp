@@ -4,7 +4,8 @@
  * the run ends instead), the period, the log with its totals summed as it
  * is loaded, today's date once more with the projected fee, and the report
  * (or, with --json or --csv, its figures for scripts); or instead --check, the
- * report of a chosen period, or the views.  The logs the command line
+ * report of a chosen period, or the views, as the run plan (run_plan.h)
+ * says.  The logs the command line
  * names are read as one log; with --watch, again at each change
  * (watch.cpp).
  */
@@ -20,7 +21,6 @@
 #include "run/switches.h"
 #include "totals/totals.h"
 #include "usage_texts.h"
-#include "run/log_check.h"
 #include "run/report_follow.h"
 #include "run/watch.h"
 #include "watch_texts.h"
@@ -63,16 +63,17 @@ int end_command_line(const CommandLine* line)
 /* The report of one watched log, from its lines kept since the last
  * drawing and the bytes added since; by a run over the whole log where
  * they cannot be kept so. */
-bool run_report_watched(LogList* logs, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
-                        UsageTotals* totals)
+RunEnd run_report_watched(LogList* logs, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
+                          UsageTotals* totals)
 {
     ReportLines lines;
     LastLines last;
     if (logs->count != 1 || !follow_report_lines(logs->names[0], period, options, &lines, &last))
-        return run_planned(logs, period, options, plan, totals);
+        return run_planned(logs, period, options, plan, nullptr, totals);
     report_lines_settle(&lines, period, totals);
+    settle_report_projection(period, options, totals);
     print_report_figures(period, options, &last, totals, logs);
-    return true;
+    return RUN_DONE;
 }
 
 /* The run over the logs at these paths, once the command line is read
@@ -88,35 +89,26 @@ int run_logs(AccountingPeriod* period, CommandLine* command, const char* const* 
     const char* path = names[count - 1];
     RunPlan plan = plan_run(options);
     LogList logs{names, count, options->readAsGiven != 0, plan.countsPerLog, nullptr, 0};
-    UsageTotals totals{};
-    bool done = false;
-    CheckOutcome checked = CHECK_CLEAN;
-    if (options->checkLog) {
-        checked = run_check(&logs, period);
-        done = checked != CHECK_FAILED;
-    } else if (options->choosePeriod) {
-        /* Only now is the current period known, which the chosen one may
-         * not lie after: such a value is a bad switch. */
-        ChosenPeriod chosen;
-        if (!place_chosen_period(&options->periodChoice, period, &chosen)) {
-            line.outcome = COMMAND_LINE_BAD_PERIOD;
-            line.rejected = options->periodTyped;
-            return end_command_line(&line);
-        }
-        done = run_chosen_period(&logs, period, options, &chosen, &totals);
-    } else {
-        done = options->watchLog && !plan.views ? run_report_watched(&logs, period, options, &plan, &totals)
-                                                : run_planned(&logs, period, options, &plan, &totals);
+    /* Only now is the current period known, which the chosen one may not
+     * lie after: such a value is a bad switch. */
+    ChosenPeriod chosen{};
+    if (plan.chosen && !place_chosen_period(&options->periodChoice, period, &chosen)) {
+        line.outcome = COMMAND_LINE_BAD_PERIOD;
+        line.rejected = options->periodTyped;
+        return end_command_line(&line);
     }
+    UsageTotals totals{};
+    RunEnd end = plan.followed ? run_report_watched(&logs, period, options, &plan, &totals)
+                               : run_planned(&logs, period, options, &plan, &chosen, &totals);
     log_list_release(&logs);
-    if (!done) {
+    if (end == RUN_FAILED) {
         if (last_log_open_failure() < 0)
             explain_log_not_opened(&line, path, last_log_open_failure());
         return end_failed(EXIT_FAILED);
     }
     /* --check ends as a run that failed when it found a line that does
      * not fit, so that a script can tell. */
-    if (checked == CHECK_FOUND)
+    if (end == RUN_FOUND_MISFITS)
         return end_failed(EXIT_FAILED);
     bool alert = options->alertOnLimit && limit_exceeded(options, &totals);
     return end_done(alert ? EXIT_LIMIT_EXCEEDED : EXIT_DONE);

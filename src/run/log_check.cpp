@@ -27,6 +27,8 @@ const char* const KINDS[] = TEXT_CHECK_KINDS;
 static_assert(sizeof REASONS / sizeof REASONS[0] == LINE_FAULT_KINDS, "a reason for each fault");
 static_assert(sizeof KINDS / sizeof KINDS[0] == LINE_FAULT_KINDS, "a count's name for each fault");
 
+}  // namespace
+
 /* A row held back while a group of lines waits for the year rule: the
  * group's first line, when the rule takes it as out of order, is listed
  * before the undated lines after it. */
@@ -53,13 +55,15 @@ struct LogCheck {
     bool titled;
     uint64_t lines;   /* told of so far */
     uint64_t counts[LINE_FAULT_KINDS];
-    LineWalk walk;            /* every line, to the check's tally */
+    LineWalk* walk;           /* every line, to the check's tally */
     PeriodWalk latest;        /* the walk as its latest period opened */
     bool waitingFits;         /* the waiting group's first line fits the layout */
     uint64_t waitingNumber;
     size_t heldCount;
     HeldRow held[HELD_ROWS];
 };
+
+namespace {
 
 /* Once the log is open and read from. */
 void print_title(LogCheck* check)
@@ -71,6 +75,7 @@ void print_title(LogCheck* check)
 
 void list_line(LogCheck* check, uint64_t number, LineFault fault, LineDate date)
 {
+    print_title(check);
     check->counts[fault]++;
     if (fault != LINE_NO_SUCH_DAY) {
         write_format(FORMAT_CHECK_ROW, number, REASONS[fault]);
@@ -187,7 +192,7 @@ void take_checked_lines(void* context, const LineText* lines, size_t count)
 {
     LogCheck* check = static_cast<LogCheck*>(context);
     print_title(check);
-    line_walk_take(&check->walk, lines, count);
+    line_walk_take(check->walk, lines, count);
 }
 
 /* The text of a format, cut as write_format cuts it. */
@@ -227,34 +232,46 @@ void print_counts(const LogCheck* check, uint64_t found)
 
 }  // namespace
 
-CheckOutcome run_check(LogList* logs, const AccountingPeriod* period)
+LogCheck* check_start(LineWalk* walk, const AccountingPeriod* period)
 {
     static LogCheck check;   /* the notes and held rows are too large for a small thread's stack */
     check = LogCheck{};
     check.period = period;
-    line_walk_start(&check.walk, period->startDay);
-    line_walk_add_tally(&check.walk, Tally{&check, check_line, check_run, check_open_period, check_settle, nullptr});
-    if (!read_every_line_of(logs, KeptLineSink{take_checked_lines, &check, &check.walk.longLines}))
-        return CHECK_FAILED;
-    print_title(&check);
-    line_walk_finish(&check.walk);
-    if (check.afterToday.outOfMemory) {
-        platform_free(check.afterToday.numbers);
-        write_out_of_memory();
-        return CHECK_FAILED;
+    check.walk = walk;
+    line_walk_add_tally(walk, Tally{&check, check_line, check_run, check_open_period, check_settle, nullptr});
+    return &check;
+}
+
+KeptLineSink check_sink(LogCheck* check)
+{
+    return KeptLineSink{take_checked_lines, check, &check->walk->longLines};
+}
+
+bool check_out_of_memory(const LogCheck* check)
+{
+    return check->afterToday.outOfMemory;
+}
+
+bool print_check(LogCheck* check)
+{
+    print_title(check);
+    if (walk_ends_in_current(&check->latest, check->period)) {
+        for (size_t i = 0; i < check->afterToday.count; i++)
+            list_line(check, check->afterToday.numbers[i], LINE_AFTER_TODAY, LineDate{0, 0, false});
     }
-    if (walk_ends_in_current(&check.latest, period)) {
-        for (size_t i = 0; i < check.afterToday.count; i++)
-            list_line(&check, check.afterToday.numbers[i], LINE_AFTER_TODAY, LineDate{0, 0, false});
-    }
-    platform_free(check.afterToday.numbers);
     uint64_t found = 0;
-    for (uint64_t count : check.counts)
+    for (uint64_t count : check->counts)
         found += count;
     if (found == 0) {
-        write_format(FORMAT_CHECK_CLEAN, check.lines);
-        return CHECK_CLEAN;
+        write_format(FORMAT_CHECK_CLEAN, check->lines);
+        return false;
     }
-    print_counts(&check, found);
-    return CHECK_FOUND;
+    print_counts(check, found);
+    return true;
+}
+
+void check_release(LogCheck* check)
+{
+    platform_free(check->afterToday.numbers);
+    check->afterToday.numbers = nullptr;
 }

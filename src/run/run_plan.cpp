@@ -1,14 +1,17 @@
 /*
- * The run plan, and the run of the report or the views that it plans: the
- * log is read once over one walk and no line is stored; history takes
- * every line, the report's own sums, the days and the nets the lines the
- * report keeps, and its figures for the report or the JSON object also
- * their count and the last ten of them.
+ * The run plan, and the run that it plans: the log is read once over one
+ * walk and no line is stored; history takes every line, the report's own
+ * sums, the days and the nets the lines the report keeps, and its figures
+ * for the report or the JSON object also their count and the last ten of
+ * them; --period's tallies the lines history hands them, --check's every
+ * line.  One check then that memory sufficed, and the parts are printed.
  */
 #include "run/run_plan.h"
 
 #include "period_log/read/log_load.h"
 #include "report/report.h"
+#include "run/log_check.h"
+#include "run/period_run.h"
 #include "tallies/report_lines.h"
 #include "views/views.h"
 #include "walk/line_walk.h"
@@ -29,6 +32,25 @@ RunPlan plan_run(const RunOptions* options)
     plan.days = options->showDays != 0;
     plan.nets = options->showNets != 0;
     plan.countsPerLog = options->jsonOutput || plan.history;
+    plan.followed = options->watchLog && !plan.views && !options->checkLog && !options->choosePeriod;
+    if (options->checkLog) {
+        RunPlan check{};
+        check.check = true;
+        check.everyLine = true;
+        check.countsPerLog = plan.countsPerLog;
+        return check;
+    }
+    if (options->choosePeriod) {
+        /* History finds the chosen period's lines and hands them to its
+         * own tallies, which stand for the report's, the days' and the
+         * nets'. */
+        plan.chosen = true;
+        plan.history = true;
+        plan.reportSums = false;
+        plan.reportFigures = false;
+        plan.days = false;
+        plan.nets = false;
+    }
     return plan;
 }
 
@@ -47,11 +69,14 @@ struct PlannedRun {
     DaysView daysView;
     Figures netsTotal;
     uint64_t netCount;
+    LogCheck* check;
+    PeriodRun chosen;
 };
 
 /* The tallies the plan asks for, each told by the walk; false when memory
  * ran out. */
-bool start_run(PlannedRun* run, const AccountingPeriod* period, const RunOptions* options, const RunPlan* plan)
+bool start_run(PlannedRun* run, const AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
+               const ChosenPeriod* chosen)
 {
     *run = PlannedRun{};
     NetNames net = chosen_net(options);
@@ -63,6 +88,10 @@ bool start_run(PlannedRun* run, const AccountingPeriod* period, const RunOptions
         return false;
     if (plan->netsByPeriod)
         run->history.nets = &run->netsByPeriod;   /* each line's net in its period, and the sums */
+    if (plan->chosen)
+        period_run_start(&run->chosen, &run->history, chosen, period, options);
+    if (plan->check)
+        run->check = check_start(walk, period);
     if (plan->history)
         line_walk_add_tally(walk, history_tally(&run->history));
     run->report = report_lines_start(net, period->startDay);
@@ -100,15 +129,67 @@ void finish_run(PlannedRun* run, const AccountingPeriod* period, const RunPlan* 
         run->netCount = nets_finish(&run->nets, &run->netsTotal);
     if (plan->netsByPeriod)
         nets_by_period_finish(&run->netsByPeriod);
+    if (plan->chosen && !run->history.outOfMemory)
+        period_run_settle(&run->chosen, &run->history, period);
 }
 
 bool ran_out_of_memory(const PlannedRun* run)
 {
-    return run->history.outOfMemory || run->nets.outOfMemory || run->netsByPeriod.outOfMemory;
+    return run->history.outOfMemory || run->nets.outOfMemory || run->netsByPeriod.outOfMemory ||
+           run->chosen.lines.outOfMemory || (run->check != nullptr && check_out_of_memory(run->check));
+}
+
+/* The logs read once into the walk: every line for --check; else as for
+ * the views, but for --period when history is not shown, the lines from
+ * the first one that can be of a period keyed by the chosen month.  The
+ * chosen period's year is told by the year ends after it alone, and the
+ * year rule is told of the dropped lines' last dated one; every line of
+ * such a period passes the report's test for a period of that start
+ * month, so loading drops the lines before it as the report drops its
+ * own. */
+bool read_planned(LogList* logs, const AccountingPeriod* period, PlannedRun* run, const RunPlan* plan,
+                  const ChosenPeriod* chosen)
+{
+    if (plan->check)
+        return read_every_line_of(logs, check_sink(run->check));
+    if (plan->chosen && !plan->everyLine) {
+        AccountingPeriod keyed = *period;
+        keyed.startMonth = static_cast<int16_t>(chosen->month);
+        return read_kept_lines_of(logs, &keyed, line_walk_sink(&run->walk));
+    }
+    return read_for_views(logs, period, &run->walk, plan->everyLine);
+}
+
+/* What the run prints once its tallies are finished; whether --check
+ * found a line that does not fit. */
+bool print_run(PlannedRun* run, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
+               const ChosenPeriod* chosen, const LogList* logs)
+{
+    if (plan->check)
+        return print_check(run->check);
+    if (plan->chosen) {
+        print_period_run(&run->chosen, period, options, chosen, &run->history, &run->netsByPeriod, logs,
+                         &run->totals);
+        return false;
+    }
+    if (!plan->views) {
+        settle_report_projection(period, options, &run->totals);
+        print_report_figures(period, options, &run->lines, &run->totals, logs);
+        return false;
+    }
+    if (options->jsonOutput)
+        settle_projection(period, &run->totals);
+    ViewsParts parts{&run->lines,    &run->totals, &run->history,   &run->daysView,
+                     run->nets.rows.slots, run->netCount, &run->netsTotal, &run->netsByPeriod};
+    print_views(period, options, &parts, nullptr, logs);
+    return false;
 }
 
 void release_run(PlannedRun* run)
 {
+    if (run->check != nullptr)
+        check_release(run->check);
+    period_run_release(&run->chosen);
     history_release(&run->history);
     nets_release(&run->nets);
     nets_by_period_release(&run->netsByPeriod);
@@ -116,46 +197,44 @@ void release_run(PlannedRun* run)
 
 }  // namespace
 
-bool run_planned(LogList* logs, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
-                 UsageTotals* totals)
+RunEnd run_planned(LogList* logs, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
+                   const ChosenPeriod* chosen, UsageTotals* totals)
 {
     PlannedRun run;
-    bool started = start_run(&run, period, options, plan);
-    bool ok = started && read_for_views(logs, period, &run.walk, plan->everyLine);
+    bool started = start_run(&run, period, options, plan, chosen);
+    bool ok = started && read_planned(logs, period, &run, plan, chosen);
     if (ok)
         finish_run(&run, period, plan);
     if ((!started || ok) && ran_out_of_memory(&run)) {
         write_out_of_memory();
         ok = false;
     }
-    if (ok && !plan->views) {
-        print_report_figures(period, options, &run.lines, &run.totals, logs);
-    } else if (ok) {
-        if (options->jsonOutput)
-            settle_projection(period, &run.totals);
-        ViewsParts parts{&run.lines,    &run.totals, &run.history,   &run.daysView,
-                         run.nets.rows.slots, run.netCount, &run.netsTotal, &run.netsByPeriod};
-        print_views(period, options, &parts, nullptr, logs);
-    }
+    bool found = ok && print_run(&run, period, options, plan, chosen, logs);
     if (ok)
         *totals = run.totals;
     release_run(&run);
-    return ok;
+    if (!ok)
+        return RUN_FAILED;
+    return found ? RUN_FOUND_MISFITS : RUN_DONE;
 }
 
-void print_report_figures(AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
-                          UsageTotals* totals, const LogList* logs)
+void settle_report_projection(AccountingPeriod* period, const RunOptions* options, UsageTotals* totals)
 {
     if (report_shows_projection(options))
         settle_projection(period, totals);
+}
+
+void print_report_figures(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
+                          const UsageTotals* totals, const LogList* logs, const ChosenPeriod* chosen)
+{
     if (options->jsonOutput)
-        print_json(period, options, lines, totals, nullptr, logs);
+        print_json(period, options, lines, totals, chosen, logs);
     else if (options->csvOutput)
-        print_report_csv(period, options, totals);
+        print_report_csv(period, options, totals, chosen);
     else if (options->onelineOutput)
-        print_oneline(period, options, totals);
+        print_oneline(period, options, totals, chosen);
     else
-        print_report(period, options, lines, totals);
+        print_report(period, options, lines, totals, chosen);
 }
 
 void print_views(const AccountingPeriod* period, const RunOptions* options, const ViewsParts* parts,

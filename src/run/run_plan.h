@@ -1,7 +1,7 @@
 /*
- * The run plan: what a run of the report or of the views computes, decided
- * once from the options (which tallies it needs, whether every line or
- * only the report's are read, whether the report's misfits, lines after
+ * The run plan: what a run of the report, the views, --check or --period
+ * computes, decided once from the options (which tallies it needs,
+ * whether every line or only the report's are read, whether the report's misfits, lines after
  * today, lines before its first and last ten are counted, whether the
  * lines of each log are counted); then one read over one walk, one check
  * that memory sufficed, and the parts printed in one order.
@@ -21,6 +21,9 @@
 #include "usage_totals.h"
 
 struct RunPlan {
+    bool check;           /* --check's tally alone, of every line */
+    bool chosen;          /* --period: history hands the chosen period's lines to their tallies */
+    bool followed;        /* the report of a watched log, followed from its last drawing */
     bool views;           /* views are printed instead of the report */
     bool history;         /* history's tally, of every line */
     bool netsByPeriod;    /* with it, each line's net in its period */
@@ -35,16 +38,24 @@ struct RunPlan {
 
 RunPlan plan_run(const RunOptions* options);
 
-/* The report, or the views instead, as plan says, with the report's
- * figures into *totals for how the run ends.  False when the log could not
- * be read or memory ran out (the error line is written). */
-bool run_planned(LogList* logs, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
-                 UsageTotals* totals);
+enum RunEnd {
+    RUN_DONE,
+    RUN_FOUND_MISFITS,   /* --check found a line that does not fit */
+    RUN_FAILED,          /* the log could not be read or memory ran out: the error line is written */
+};
+
+/* The run as plan says, of the chosen period where plan->chosen, with the
+ * report's figures into *totals for how the run ends. */
+RunEnd run_planned(LogList* logs, AccountingPeriod* period, const RunOptions* options, const RunPlan* plan,
+                   const ChosenPeriod* chosen, UsageTotals* totals);
+
+/* The projected fee, where the report shows it, of a period not chosen. */
+void settle_report_projection(AccountingPeriod* period, const RunOptions* options, UsageTotals* totals);
 
 /* The report, or its figures for scripts, of its settled totals and last
- * ten lines, with the projected fee where it is shown. */
-void print_report_figures(AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
-                          UsageTotals* totals, const LogList* logs);
+ * ten lines; of the chosen period when chosen is set. */
+void print_report_figures(const AccountingPeriod* period, const RunOptions* options, const LastLines* lines,
+                          const UsageTotals* totals, const LogList* logs, const ChosenPeriod* chosen = nullptr);
 
 /* What the views print, tallied and finished. */
 struct ViewsParts {

@@ -42,12 +42,6 @@
 /* Whether any view is asked for instead of the report. */
 bool views_asked(const RunOptions* options);
 
-/* The report, and the views asked for, of the chosen period (--period),
- * with its figures into *reportTotals for how the run ends; false when the
- * log could not be read (its error line is written). */
-bool run_chosen_period(LogList* logs, AccountingPeriod* period, const RunOptions* options,
-                       const ChosenPeriod* chosen, UsageTotals* reportTotals);
-
 /* Reads the logs once for the views, storing no line, into walk's
  * tallies: every line when everyLine, else those that loading keeps.  When
  * the file cannot be opened or read, writes the error line and gives

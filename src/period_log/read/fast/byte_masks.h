@@ -26,6 +26,13 @@ struct ByteMasks {
     uint64_t endMarks;
 };
 
+/* The bytes equal to value among the 64 of the two halves, as a mask. */
+__attribute__((target(FAST_TARGET))) inline uint64_t byte_mask(__m256i low, __m256i high, __m256i value)
+{
+    return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, value)))} |
+           uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, value)))} << 32;
+}
+
 /* Only the line feeds, with endMarks non-zero when a Ctrl-Z is among the
  * bytes (its place is not given): enough to pass over dropped lines. */
 __attribute__((target(FAST_TARGET))) inline ByteMasks find_line_feeds_avx2(const char* at)
@@ -35,8 +42,7 @@ __attribute__((target(FAST_TARGET))) inline ByteMasks find_line_feeds_avx2(const
     __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
     ByteMasks masks{0, 0, 0, 0};
-    masks.lineFeeds = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))} |
-                      uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
+    masks.lineFeeds = byte_mask(low, high, lf);
     __m256i marks = _mm256_or_si256(_mm256_cmpeq_epi8(low, end), _mm256_cmpeq_epi8(high, end));
     masks.endMarks = !_mm256_testz_si256(marks, marks);
     return masks;
@@ -55,36 +61,58 @@ __attribute__((target(FAST_TARGET))) inline __m256i rare_byte_table()
                             0x0F, 0x00);
 }
 
+/* The bytes of v that are rare, as a vector mask: their lookup in the
+ * table gives them back. */
+__attribute__((target(FAST_TARGET))) inline __m256i rare_bytes_in(__m256i v)
+{
+    return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rare_byte_table(), v), v);
+}
+
+/* A chunk's first look, which the searches of its rare bytes begin with:
+ * its two halves, its line feeds, and where a rare byte may lie. */
+struct ChunkLook {
+    __m256i low;
+    __m256i high;
+    __m256i lowRare;
+    __m256i highRare;
+    uint64_t lineFeeds;
+    bool anyRare;
+};
+
+__attribute__((target(FAST_TARGET))) inline ChunkLook look_at_chunk_avx2(const char* at)
+{
+    ChunkLook chunk;
+    chunk.low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    chunk.high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    chunk.lineFeeds = byte_mask(chunk.low, chunk.high, _mm256_set1_epi8('\n'));
+    chunk.lowRare = rare_bytes_in(chunk.low);
+    chunk.highRare = rare_bytes_in(chunk.high);
+    __m256i rare = _mm256_or_si256(chunk.lowRare, chunk.highRare);
+    chunk.anyRare = !_mm256_testz_si256(rare, rare);
+    return chunk;
+}
+
 __attribute__((target(FAST_TARGET))) inline ByteMasks find_line_bytes_avx2(const char* at)
 {
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i rareBytes = rare_byte_table();
-    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    ChunkLook chunk = look_at_chunk_avx2(at);
     ByteMasks masks{0, 0, 0, 0};
-    masks.lineFeeds = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))} |
-                      uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
-    __m256i lowRare = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rareBytes, low), low);
-    __m256i highRare = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rareBytes, high), high);
-    __m256i rare = _mm256_or_si256(lowRare, highRare);
-    if (_mm256_testz_si256(rare, rare))
+    masks.lineFeeds = chunk.lineFeeds;
+    if (!chunk.anyRare)
         return masks;
     /* the returns of a CRLF log are in every chunk; the other two are rare */
     const __m256i cr = _mm256_set1_epi8('\r');
-    __m256i lowReturns = _mm256_cmpeq_epi8(low, cr);
-    __m256i highReturns = _mm256_cmpeq_epi8(high, cr);
+    __m256i lowReturns = _mm256_cmpeq_epi8(chunk.low, cr);
+    __m256i highReturns = _mm256_cmpeq_epi8(chunk.high, cr);
     masks.returns = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(lowReturns))} |
                     uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(highReturns))} << 32;
-    __m256i others = _mm256_or_si256(_mm256_andnot_si256(lowReturns, lowRare), _mm256_andnot_si256(highReturns, highRare));
+    __m256i others = _mm256_or_si256(_mm256_andnot_si256(lowReturns, chunk.lowRare),
+                                     _mm256_andnot_si256(highReturns, chunk.highRare));
     if (_mm256_testz_si256(others, others))
         return masks;
     const __m256i nul = _mm256_setzero_si256();
     const __m256i end = _mm256_set1_epi8(END_OF_FILE_MARK);
-    for (unsigned i = 0; i < 2; i++) {
-        __m256i v = i == 0 ? low : high;
-        masks.zeros |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, nul)))} << (32 * i);
-        masks.endMarks |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, end)))} << (32 * i);
-    }
+    masks.zeros = byte_mask(chunk.low, chunk.high, nul);
+    masks.endMarks = byte_mask(chunk.low, chunk.high, end);
     return masks;
 }
 
@@ -103,30 +131,25 @@ struct FeedMasks {
 
 __attribute__((target(FAST_TARGET))) inline FeedMasks find_feeds_and_strays_avx2(const char* at)
 {
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i rareBytes = rare_byte_table();
-    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    ChunkLook chunk = look_at_chunk_avx2(at);
     FeedMasks masks{0, false, false};
-    masks.lineFeeds = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))} |
-                      uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
-    __m256i lowRare = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rareBytes, low), low);
-    __m256i highRare = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rareBytes, high), high);
-    __m256i rare = _mm256_or_si256(lowRare, highRare);
-    if (_mm256_testz_si256(rare, rare))
+    masks.lineFeeds = chunk.lineFeeds;
+    if (!chunk.anyRare)
         return masks;
     /* a rare byte is a stray unless it is a return with a line feed one
      * byte on */
     const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
     __m256i lowNext = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
     __m256i highNext = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 33));
-    __m256i lowPaired = _mm256_and_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(lowNext, lf));
-    __m256i highPaired = _mm256_and_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(highNext, lf));
-    __m256i strays = _mm256_or_si256(_mm256_andnot_si256(lowPaired, lowRare), _mm256_andnot_si256(highPaired, highRare));
+    __m256i lowPaired = _mm256_and_si256(_mm256_cmpeq_epi8(chunk.low, cr), _mm256_cmpeq_epi8(lowNext, lf));
+    __m256i highPaired = _mm256_and_si256(_mm256_cmpeq_epi8(chunk.high, cr), _mm256_cmpeq_epi8(highNext, lf));
+    __m256i strays = _mm256_or_si256(_mm256_andnot_si256(lowPaired, chunk.lowRare),
+                                     _mm256_andnot_si256(highPaired, chunk.highRare));
     if (_mm256_testz_si256(strays, strays))
         return masks;
     const __m256i end = _mm256_set1_epi8(END_OF_FILE_MARK);
-    __m256i marks = _mm256_or_si256(_mm256_cmpeq_epi8(low, end), _mm256_cmpeq_epi8(high, end));
+    __m256i marks = _mm256_or_si256(_mm256_cmpeq_epi8(chunk.low, end), _mm256_cmpeq_epi8(chunk.high, end));
     masks.strays = true;
     masks.endMarks = !_mm256_testz_si256(marks, marks);
     return masks;
@@ -140,12 +163,6 @@ struct FeedPair {
     bool strays;
     bool endMarks;
 };
-
-__attribute__((target(FAST_TARGET))) inline uint64_t byte_mask(__m256i low, __m256i high, __m256i value)
-{
-    return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, value)))} |
-           uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, value)))} << 32;
-}
 
 /* Whether any byte of the four is a Ctrl-Z. */
 __attribute__((target(FAST_TARGET))) inline bool any_end_mark(const __m256i v[4])
@@ -174,11 +191,10 @@ template <bool RETURNS>
 __attribute__((target(FAST_TARGET))) inline FeedPair find_feed_pair_and_strays_avx2(const char* at)
 {
     const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i rareBytes = rare_byte_table();
     __m256i v[4], rare[4];
     for (unsigned i = 0; i < 4; i++) {
         v[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * i));
-        rare[i] = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(rareBytes, v[i]), v[i]);
+        rare[i] = rare_bytes_in(v[i]);
     }
     FeedPair pair{{byte_mask(v[0], v[1], lf), byte_mask(v[2], v[3], lf)}, false, false};
     if (!RETURNS) {
