@@ -921,6 +921,96 @@ bool same(const Figures& figures, uint64_t accesses, int64_t fee, int64_t second
     return figures.accesses == accesses && figures.fee == fee && figures.seconds == seconds;
 }
 
+/* The report's figures and every period of history, as text. */
+std::string walked_rows(const ReportLines* report, History* history, const AccountingPeriod* period)
+{
+    UsageTotals totals{};
+    ReportLines settled = *report;
+    report_lines_settle(&settled, period, &totals);
+    std::string rows = std::to_string(totals.accesses) + " " + std::to_string(totals.totalFee) + " " +
+                       std::to_string(totals.earlierAccesses) + " " + std::to_string(totals.noPeriodAccesses) + " " +
+                       std::to_string(totals.noPeriodFee) + "\n" + passed_row(totals);
+    if (history == nullptr)
+        return rows;
+    history_finish(history);
+    for (uint64_t i = 0; i < history->count; i++) {
+        const HistoryPeriod& p = history->periods[i];
+        rows += std::to_string(p.yearsOn) + "/" + std::to_string(p.month) + " " + std::to_string(p.figures.accesses) +
+                " " + std::to_string(p.figures.fee) + "\n";
+    }
+    history_release(history);
+    return rows;
+}
+
+/* Runs of empty lines, which the walk passes over at once, before, among
+ * and after undated and dated lines: the report and history, from the
+ * loader's batches, are what the plain step makes of the log a line at a
+ * time. */
+TEST(WalkEmptyLinesTest, BatchesAgreeWithThePlainStep)
+{
+    auto empty = [](size_t n) { return std::string(n, '\n'); };
+    std::string before = log_line("11/05", "00:01:00", "30", "A");
+    std::string kept = log_line("12/02", "00:02:00", "50", "A") + log_line("12/03", "00:03:00", "70", "B");
+    const std::string logs[] = {
+        empty(3000),
+        empty(3000) + kept,
+        empty(3000) + "garbage line 40 yen\n" + empty(5) + before + empty(3000) + kept + empty(7),
+        before + empty(3000) + log_line("11/06", "00:01:00", "9", "A") + empty(3) + kept,
+        empty(20) + log_line("13/05", "00:01:00", "11", "A") + empty(20) + log_line("12/00", "00:01:00", "13", "A") +
+            empty(20) + kept,
+        empty(SINK_BATCH - 1) + before + empty(2 * SINK_BATCH + 1) + kept,
+    };
+    AccountingPeriod period = period_of_14_december_2026();
+    for (const std::string& log : logs) {
+        SCOPED_TRACE(std::to_string(log.size()) + " bytes");
+        std::string path = write_temporary_file("empty.log", log);
+        const char* name = path.c_str();
+
+        /* The plain step, a line at a time. */
+        ReportLines stepped = report_lines_start(NetNames{"A", ""}, period.startDay);
+        History steppedHistory;
+        history_start(&steppedHistory, &period);
+        LineWalk steps;
+        line_walk_start(&steps, period.startDay);
+        line_walk_add_tally(&steps, history_tally(&steppedHistory));
+        report_lines_join(&stepped, &steps);
+        steps.passesKept = true;
+        line_walk_keep_from(&steps, &period);
+        for (size_t at = 0; at < log.size();) {
+            size_t end = log.find('\n', at);
+            line_walk_add_line(&steps, LineText{log.data() + at, end - at});
+            at = end + 1;
+        }
+        line_walk_finish(&steps);
+
+        /* Every line in batches, with history. */
+        ReportLines everyLine = report_lines_start(NetNames{"A", ""}, period.startDay);
+        WalkedHistory walked;
+        walked_history_start(&walked, &period);
+        report_lines_join(&everyLine, &walked.walk);
+        walked.walk.passesKept = true;
+        LogList one = single_log(&name);
+        ASSERT_TRUE(read_for_views(&one, &period, &walked.walk, true));
+        log_list_release(&one);
+        ASSERT_TRUE(finish_read_history(&walked.walk, nullptr));
+
+        /* The kept lines in batches, the rest passed. */
+        ReportLines keptOnly = report_lines_start(NetNames{"A", ""}, period.startDay);
+        LineWalk walk;
+        line_walk_start(&walk, period.startDay);
+        report_lines_join(&keptOnly, &walk);
+        walk.passesKept = true;
+        LogList same = single_log(&name);
+        ASSERT_TRUE(read_for_views(&same, &period, &walk, false));
+        log_list_release(&same);
+        line_walk_finish(&walk);
+
+        std::string plainReport = walked_rows(&stepped, nullptr, &period);
+        EXPECT_EQ(walked_rows(&keptOnly, nullptr, &period), plainReport);
+        EXPECT_EQ(walked_rows(&everyLine, &walked.history, &period), walked_rows(&stepped, &steppedHistory, &period));
+    }
+}
+
 /* The sums the views share with the report: history's current row (and,
  * with --every-year, the report's lines outside its period); the days and
  * the other dates; the nets, whose shares add up to 100.0. */

@@ -157,8 +157,10 @@ size_t latest_run(LineWalk* walk, const LineText* lines, size_t i, size_t count,
     /* Where the lines fit, as they do in a log as written, the run is
      * found by the pass that vouches for them, and none of it is judged
      * again; a line of another shape goes in the run that the year rule
-     * alone finds, whose lines are judged one by one. */
-    size_t run = judged ? latest_fitting_run(&walk->rule, lines, i, count, cursor) : 0;
+     * alone finds, whose lines are judged one by one.  The pass vouches
+     * too that no line of its run is dated after today, so that such a
+     * run is not read again to count them. */
+    size_t run = judged ? latest_fitting_run(&walk->rule, lines, i, count, cursor, walk->today) : 0;
     *fitting = run > 0;
     return run > 0 ? run : latest_period_run(&walk->rule, lines + i, count - i);
 }
@@ -167,16 +169,24 @@ size_t latest_run(LineWalk* walk, const LineText* lines, size_t i, size_t count,
  * and no group waits: each goes into none, with no step of the rule.  An
  * undated line may pass the report's test (a Month of 13, a Day of 0):
  * the first that does is kept, and ends the run. */
+bool ends_no_period_run(const LineWalk* walk, LineDate date)
+{
+    return line_period_month(date, walk->rule.walk.startDay) != 0 ||
+           (!walk->keptBegun && is_in_period(walk->keptFrom, date.month, date.day));
+}
+
 size_t no_period_run(const LineWalk* walk, const LineText* lines, size_t i, size_t count)
 {
     if (walk->rule.walk.month != 0 || walk->rule.waiting)
         return 0;
-    bool looksForKept = !walk->keptBegun;
+    /* Every empty line has the one date of no digits: its verdict is
+     * found once, and a log padded with empty lines is not read a line
+     * at a time. */
+    bool emptyEnds = ends_no_period_run(walk, read_line_date("", 0));
     size_t n = 0;
     for (; i + n < count; n++) {
-        LineDate date = read_line_date(lines[i + n].bytes, lines[i + n].length);
-        if (line_period_month(date, walk->rule.walk.startDay) != 0 ||
-            (looksForKept && is_in_period(walk->keptFrom, date.month, date.day)))
+        LineText text = lines[i + n];
+        if (text.length == 0 ? emptyEnds : ends_no_period_run(walk, read_line_date(text.bytes, text.length)))
             break;
     }
     return n;
@@ -191,7 +201,9 @@ LineDate quick_line_date(LineText text)
 
 /* The lines of a run dated after today: only in a period of today's
  * start month can there be any.  The stretches without one are passed
- * over by run_length, those of them one by one. */
+ * over by run_length, those of them a date at a time: the lines that
+ * same_date_run finds after one read each as its date, so that
+ * is_after_today takes them as it takes it. */
 uint64_t count_after_today(const LineWalk* walk, const LineText* lines, size_t count)
 {
     if (walk->today.startMonth == 0 || walk->rule.walk.month != walk->today.startMonth)
@@ -203,8 +215,10 @@ uint64_t count_after_today(const LineWalk* walk, const LineText* lines, size_t c
     while (i < count) {
         i += run_length(lines + i, count - i, &notAfter);
         size_t from = i;
-        while (i < count && is_after_today(quick_line_date(lines[i]), startDay, walk->today))
-            i++;
+        while (i < count && is_after_today(quick_line_date(lines[i]), startDay, walk->today)) {
+            size_t same = same_date_run(lines + i, count - i);
+            i += same > 0 ? same : 1;
+        }
         after += i - from;
         if (i == from && i < count)
             i++;   /* a line of a shape the fast loop leaves to the plain one, not after today */
@@ -323,7 +337,7 @@ size_t line_walk_take_from(LineWalk* walk, const LineText* lines, size_t from, s
             taken.sums = run_figures(lines + i, run);
         if (runs_judged(walk) && !fitting)
             taken.misfits = count_misfits(lines, i, i + run, &cursor);
-        taken.afterToday = count_after_today(walk, lines + i, run);
+        taken.afterToday = fitting ? 0 : count_after_today(walk, lines + i, run);
         tell_run(&walk->every, &taken);
         tell_kept_run(walk, &taken);
         i += run;
@@ -349,6 +363,16 @@ void line_walk_pass(void* context, const LineText* lines, size_t count)
      * on, every passed line lies in an earlier one, and a batch is summed
      * at once. */
     for (; i < count && !walk->passedDated; i++) {
+        /* An empty line is undated and of no fee: a run of them is
+         * passed at once. */
+        size_t empty = 0;
+        while (i + empty < count && lines[i + empty].length == 0)
+            empty++;
+        if (empty > 0) {
+            tell_pass(walk, empty, 0, true);
+            i += empty - 1;
+            continue;
+        }
         LineDate date = read_line_date(lines[i].bytes, lines[i].length);
         if (line_period_month(date, walk->rule.walk.startDay) != 0) {
             walk->passedDated = true;

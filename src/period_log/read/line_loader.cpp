@@ -99,12 +99,35 @@ void drop_line(LineLoader* loader, LineDate date)
 
 }  // namespace
 
+namespace {
+
+/* Where the lines [from, end) of a block stop being empty, read back from
+ * end: a line of line feeds and carriage returns alone holds no date,
+ * as the plain look at each line in note_dropped_lines finds, so a run of
+ * them (a log padded with empty lines) is passed over at once.  What is
+ * left ends in the line feed of the last line with another byte. */
+size_t past_empty_lines(const char* block, size_t from, size_t end)
+{
+    size_t p = end;
+    while (p > from && (block[p - 1] == '\n' || block[p - 1] == '\r'))
+        p--;
+    if (p == from)
+        return from;
+    const void* feed = memchr(block + p, '\n', end - p);
+    return static_cast<size_t>(static_cast<const char*>(feed) - block) + 1;
+}
+
+}  // namespace
+
 void note_dropped_lines(LineLoader* loader, const char* block, size_t from, size_t to)
 {
     /* Back from the last line: each ends in a line feed just before the
      * next one begins. */
     size_t end = to;
     while (end > from) {
+        end = past_empty_lines(block, from, end);
+        if (end == from)
+            return;
         size_t start = end - 1;
         while (start > from && block[start - 1] != '\n')
             start--;
