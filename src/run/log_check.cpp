@@ -15,7 +15,9 @@
 #include "output.h"
 #include "platform.h"
 #include "period_log/read/log_load.h"
+#include "period_log/year_walk/period_runs.h"
 #include "period_log/year_walk/year_walk.h"
+#include "totals/fitting_runs.h"
 #include "totals/line_check.h"
 #include "views/screen_columns.h"
 #include "walk/line_walk.h"
@@ -162,29 +164,64 @@ void check_line(void* context, Bucket bucket, const WalkLine* line)
     check->held[check->heldCount++] = HeldRow{number, fault, line->date};
 }
 
+/* One line of a run, numbered, judged as check_line judges it: its
+ * layout, and where dates matter whether it lies after today. */
+void check_run_line(LogCheck* check, uint64_t number, LineText text, bool longer, bool datesMatter)
+{
+    bool fits = fits_plainly(text, longer);
+    LineFault fault = fits ? LINE_FITS : line_fault(text, longer);
+    if (!datesMatter && fault == LINE_FITS)
+        return;
+    LineDate date = fits ? plain_line_date(text) : read_line_date(text.bytes, text.length);
+    if (datesMatter)
+        dated_in_latest(check, number, date, fault == LINE_FITS);
+    if (fault != LINE_FITS)
+        list_line(check, number, fault, date);
+}
+
+/* Lines that fits_plainly vouches for, numbered from firstNumber on, in
+ * the current period's month: those after today held as check_run_line
+ * holds each, a date read for each stretch of lines with the same date
+ * bytes (same_date_run), which read as one date. */
+void hold_fitting_after_today(LogCheck* check, const LineText* lines, size_t count, uint64_t firstNumber)
+{
+    size_t i = 0;
+    while (i < count) {
+        size_t same = same_date_run(lines + i, count - i);
+        if (same == 0)
+            same = 1;
+        if (is_after_today(plain_line_date(lines[i]), check->period))
+            for (size_t k = 0; k < same; k++)
+                hold_after_today(check, firstNumber + i + k);
+        i += same;
+    }
+}
+
 /* A run of the walk's latest period: only the layout is judged, and, in
  * the current period's month, each line's date, to hold those after today
- * as check_line does: the walk's runs go on through them. */
+ * as check_line does: the walk's runs go on through them.  The lines the
+ * quick test vouches for are passed over a stretch at a time, as
+ * check_run_line would pass each. */
 void check_run(void* context, const WalkRun* run)
 {
     LogCheck* check = static_cast<LogCheck*>(context);
     TodayLimit limit = today_limit(check->period);
     bool datesMatter = run->bucket == BUCKET_LATEST && limit.startMonth != 0 && check->latest.month == limit.startMonth;
     LongLineCursor cursor{run->longLines, 0};
-    for (size_t i = 0; i < run->count; i++) {
-        uint64_t number = ++check->lines;
-        LineText text = run->lines[i];
-        bool longer = is_long_line(&cursor, run->first + i);
-        bool fits = fits_plainly(text, longer);
-        LineFault fault = fits ? LINE_FITS : line_fault(text, longer);
-        if (datesMatter || fault != LINE_FITS) {
-            LineDate date = fits ? plain_line_date(text) : read_line_date(text.bytes, text.length);
-            if (datesMatter)
-                dated_in_latest(check, number, date, fault == LINE_FITS);
-            if (fault != LINE_FITS)
-                list_line(check, number, fault, date);
+    uint64_t before = check->lines;
+    size_t i = 0;
+    while (i < run->count) {
+        size_t stop = next_long_line(&cursor, run->first + i, run->first + run->count) - run->first;
+        size_t fitting = plainly_fitting_run(run->lines + i, stop - i);
+        if (datesMatter)
+            hold_fitting_after_today(check, run->lines + i, fitting, before + i + 1);
+        i += fitting;
+        if (i < run->count) {
+            check_run_line(check, before + i + 1, run->lines[i], is_long_line(&cursor, run->first + i), datesMatter);
+            i++;
         }
     }
+    check->lines = before + run->count;
 }
 
 /* The lines of a batch, once the log is open and read from. */

@@ -11,20 +11,6 @@
 #include "totals/fast/plain_fits.h"
 #endif
 
-namespace {
-
-/* The index of the batch's next cut line from index on, or end if none
- * comes before end. */
-size_t next_long_line(LongLineCursor* cursor, size_t index, size_t end)
-{
-    const LongLines* notes = cursor->longLines;
-    while (cursor->next < notes->count && notes->at[cursor->next] < index)
-        cursor->next++;
-    return cursor->next < notes->count && notes->at[cursor->next] < end ? notes->at[cursor->next] : end;
-}
-
-}  // namespace
-
 size_t plainly_fitting_run(const LineText* lines, size_t count, FittingPeriod period)
 {
 #if ZAVCALC_VECTOR

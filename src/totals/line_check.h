@@ -155,6 +155,16 @@ inline bool is_long_line(LongLineCursor* cursor, size_t index)
     return cursor->next < notes->count && notes->at[cursor->next] == index;
 }
 
+/* The index of the batch's next cut line from index on, or end if none
+ * comes before end. */
+inline size_t next_long_line(LongLineCursor* cursor, size_t index, size_t end)
+{
+    const LongLines* notes = cursor->longLines;
+    while (cursor->next < notes->count && notes->at[cursor->next] < index)
+        cursor->next++;
+    return cursor->next < notes->count && notes->at[cursor->next] < end ? notes->at[cursor->next] : end;
+}
+
 /* line_fault's answer, by the quick test where it vouches. */
 inline bool line_fits(LineText text, bool longer)
 {
