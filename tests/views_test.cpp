@@ -281,8 +281,8 @@ size_t widest_line(const std::string& text)
 
 /* Rows whose figures pass their columns: the cells after a wide figure move
  * right, a space always between figures, and what passes 78 columns goes
- * on a line of its own; in the report's texts with the figures as the
- * issue gives them. */
+ * on a line of its own; in the report's texts, with figures too wide
+ * for their columns. */
 TEST(ViewsTextTest, WideFiguresStayWithinTheLine)
 {
     /* 1,096 hours and 1,096,000 yen in the current period. */
