@@ -112,10 +112,11 @@ pipe_steps() {   # what
   stays_quiet "$1, after a line appended"
 
   # A line written in two pieces: counted as a last line without its line
-  # feed, then as the one line it becomes.
-  printf '26/12/14 12:30:00     00:10:00     70 yen SA' >>ZAV.LOG
+  # feed, then as the one line it becomes.  The cut falls in its fee, so
+  # that the two drawings differ however quickly the pieces come.
+  printf '26/12/14 12:30:00     00:10:00     7' >>ZAV.LOG
   wait_for_line "$1, half a line"
-  printf 'KURA mail\n' >>ZAV.LOG
+  printf '0 yen SAKURA mail\n' >>ZAV.LOG
   wait_for_line "$1, the line finished"
   # Lines of every kind the loading rule tells apart, in one write.
   printf '26/12/14 12:40:00     00:10:00     10 yen CRLF\r\n26/12/14 12:50:00     00:10:00     20 yen %s\nno line of the layout\n' \
